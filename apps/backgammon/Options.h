@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Everything the command line can set. Defaults are the values a player gets with no options.
+struct Options {
+    bool headless = false;
+    std::optional<std::uint64_t> frames;
+    std::optional<std::uint64_t> seed;
+    float timeScale = 1.0f;
+    // Empty: the default persistent data folder.
+    std::string dataDir;
+    std::string logFile;
+};
+
+// Outcome of parsing: either options to run with, or an exit status with the text already
+// printed (help, version, or one line naming the wrong option).
+struct ParseResult {
+    Options options;
+    std::optional<int> exitStatus;
+};
+
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace app

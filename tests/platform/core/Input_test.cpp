@@ -1,0 +1,33 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/Input.h"
+
+namespace platform {
+namespace {
+
+TEST(Input, InjectedEventsBecomeTheNextFramesState) {
+    Input input;
+    input.InjectTap({100.0f, 200.0f});
+    input.InjectKeyDown(keys::Space);
+    input.InjectText("ab");
+    EXPECT_FALSE(input.PointerPressedThisFrame());
+
+    input.BeginFrame();
+    EXPECT_TRUE(input.PointerPressedThisFrame());
+    EXPECT_TRUE(input.PointerHeld());
+    EXPECT_EQ(input.PointerPosition(), glm::vec2(100.0f, 200.0f));
+    EXPECT_TRUE(input.KeyPressedThisFrame(keys::Space));
+    EXPECT_EQ(input.TextThisFrame(), "ab");
+
+    input.BeginFrame();  // the tap's release arrives one frame later
+    EXPECT_FALSE(input.PointerPressedThisFrame());
+    EXPECT_TRUE(input.PointerReleasedThisFrame());
+    EXPECT_FALSE(input.PointerHeld());
+    EXPECT_FALSE(input.KeyPressedThisFrame(keys::Space));
+    EXPECT_TRUE(input.KeyHeld(keys::Space));
+    EXPECT_TRUE(input.TextThisFrame().empty());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,167 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "tests/platform/core/Recorder.h"
+
+namespace platform {
+namespace {
+
+using testing::Recorder;
+using ::testing::ElementsAre;
+
+constexpr double kStep = 1.0 / 60.0;
+
+TEST(WorldHooks, CreateOnAddStartBeforeFirstUpdateDestroyAtEndOfFrame) {
+    std::vector<std::string> journal;  // outlives the world, whose end destroys recorders
+    World world;
+    SceneObject* o = world.CreateObject("A");
+    o->AddComponent<Recorder>(&journal, "a");
+    EXPECT_THAT(journal, ElementsAre("a:Create", "a:Enable"));
+
+    world.Step(kStep);
+    world.Step(kStep);
+    EXPECT_THAT(journal, ElementsAre("a:Create", "a:Enable", "a:Start", "a:Update", "a:Update"));
+
+    journal.clear();
+    ObjectRef<SceneObject> ref(o);
+    world.Destroy(o);
+    EXPECT_TRUE(ref) << "destruction waits for the end of the frame";
+    EXPECT_TRUE(journal.empty());
+    world.Step(kStep);
+    EXPECT_THAT(journal, ElementsAre("a:Disable", "a:Destroy"))
+        << "a destroyed object gets no more steps";
+    EXPECT_FALSE(ref);
+}
+
+TEST(WorldHooks, ConstructionDefersCreateUntilTheTreeIsConfigured) {
+    std::vector<std::string> journal;  // outlives the world, whose end destroys recorders
+    World world;
+    struct Configured : Component {
+        int value = 0;
+        int seenAtCreate = -1;
+        void OnCreate() override { seenAtCreate = value; }
+    };
+    Configured* c = nullptr;
+    world.Construct([&] {
+        c = world.CreateObject("A")->AddComponent<Configured>();
+        c->value = 7;
+    });
+    EXPECT_EQ(c->seenAtCreate, 7);
+}
+
+TEST(WorldHooks, InactiveObjectsGetNoStepsAndCreateOnFirstActivation) {
+    std::vector<std::string> journal;  // outlives the world, whose end destroys recorders
+    World world;
+    SceneObject* parent = world.CreateObject("Parent");
+    SceneObject* child = world.CreateObject("Child", parent);
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    child->AddComponent<Recorder>(&journal, "c");
+    world.Step(kStep);
+    EXPECT_TRUE(journal.empty());
+
+    parent->SetActive(true);
+    world.Step(kStep);
+    EXPECT_THAT(journal, ElementsAre("c:Create", "c:Enable", "c:Start", "c:Update"));
+
+    journal.clear();
+    parent->SetActive(false);
+    world.Step(kStep);
+    EXPECT_THAT(journal, ElementsAre("c:Disable"));
+}
+
+TEST(WorldHooks, DisabledComponentSkipsStepsButObjectStaysActive) {
+    std::vector<std::string> journal;  // outlives the world, whose end destroys recorders
+    World world;
+    auto* r = world.CreateObject("A")->AddComponent<Recorder>(&journal, "a");
+    r->SetEnabled(false);
+    world.Step(kStep);
+    EXPECT_THAT(journal, ElementsAre("a:Create", "a:Enable", "a:Disable"));
+}
+
+TEST(WorldHooks, ComponentAddedDuringUpdateStartsNextFrame) {
+    std::vector<std::string> journal;  // outlives the world, whose end destroys recorders
+    World world;
+    struct Spawner : Component {
+        std::vector<std::string>* journal;
+        bool done = false;
+        void OnUpdate() override {
+            if (done) return;
+            done = true;
+            object().AddComponent<Recorder>(journal, "late");
+        }
+    };
+    auto* s = world.CreateObject("A")->AddComponent<Spawner>();
+    s->journal = &journal;
+    world.Step(kStep);
+    EXPECT_THAT(journal, ElementsAre("late:Create", "late:Enable"));
+    world.Step(kStep);
+    EXPECT_THAT(journal, ElementsAre("late:Create", "late:Enable", "late:Start", "late:Update"));
+}
+
+TEST(WorldDestroy, DestroyingAParentEndsEveryDescendantAndItsReferences) {
+    std::vector<std::string> journal;  // outlives the world, whose end destroys recorders
+    World world;
+    SceneObject* parent = world.CreateObject("Parent");
+    SceneObject* child = world.CreateObject("Child", parent);
+    child->AddComponent<Recorder>(&journal, "child");
+    ObjectRef<SceneObject> childRef(child);
+    ObjectRef<Recorder> componentRef(child->GetComponent<Recorder>());
+    world.Destroy(parent);
+    EXPECT_TRUE(child->IsDestroying());
+    world.Step(kStep);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(componentRef);
+    EXPECT_EQ(world.Find("Parent"), nullptr);
+    EXPECT_THAT(journal, ::testing::Contains("child:Destroy"));
+}
+
+TEST(WorldDestroy, DestroyingOneComponentKeepsTheObject) {
+    std::vector<std::string> journal;  // outlives the world, whose end destroys recorders
+    World world;
+    SceneObject* o = world.CreateObject("A");
+    auto* r = o->AddComponent<Recorder>(&journal, "a");
+    world.Destroy(r);
+    world.Step(kStep);
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(world.Find("A"), o);
+}
+
+TEST(WorldErrors, AThrowingHookIsLoggedAndTheFrameGoesOn) {
+    std::vector<std::string> journal;
+    log::Capture capture;
+    World world;
+    struct Thrower : Component {
+        void OnUpdate() override { throw std::runtime_error("boom"); }
+    };
+    world.CreateObject("Bad")->AddComponent<Thrower>();
+    world.CreateObject("Good")->AddComponent<Recorder>(&journal, "good");
+    world.Step(kStep);
+    EXPECT_EQ(world.scriptErrorCount(), 1u);
+    EXPECT_TRUE(capture.Contains("OnUpdate of 'Bad': boom"));
+    EXPECT_THAT(journal, ::testing::Contains("good:Update"));
+}
+
+TEST(WorldLookups, ByTagByNameAndByComponentTypeInSceneOrder) {
+    World world;
+    SceneObject* a = world.CreateObject("A");
+    SceneObject* b = world.CreateObject("B", a);
+    SceneObject* c = world.CreateObject("C");
+    b->SetTag("Chip");
+    c->SetTag("Chip");
+    auto* hb = b->AddComponent<testing::Host>();
+    auto* hc = c->AddComponent<testing::Host>();
+    EXPECT_EQ(world.Find("B"), b);
+    EXPECT_EQ(world.FindWithTag("Chip"), b);
+    EXPECT_THAT(world.FindAllWithTag("Chip"), ElementsAre(b, c));
+    EXPECT_THAT(world.FindComponents<testing::Host>(), ElementsAre(hb, hc));
+    c->SetActive(false);
+    EXPECT_THAT(world.FindComponents<testing::Host>(), ElementsAre(hb));
+    EXPECT_THAT(world.FindComponents<testing::Host>(true), ElementsAre(hb, hc));
+}
+
+}  // namespace
+}  // namespace platform
