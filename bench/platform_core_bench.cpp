@@ -16,7 +16,8 @@ protected:
 
 private:
     platform::Routine Tick() {
-        for (;;) co_await platform::NextFrame{};
+        for (;;)
+            co_await platform::NextFrame{};
     }
 };
 
@@ -32,7 +33,8 @@ void BM_HeadlessFrame200Objects(benchmark::State& state) {
     world.LoadScene("Bench");
     world.Step(1.0 / 60.0);
     world.Step(1.0 / 60.0);
-    for (auto _ : state) world.Step(1.0 / 60.0);
+    for (auto _ : state)
+        world.Step(1.0 / 60.0);
 }
 BENCHMARK(BM_HeadlessFrame200Objects);
 

@@ -14,8 +14,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
 
     CLI::App cli{"A 3D backgammon game against a computer opponent.", "backgammon"};
     cli.set_version_flag("--version", std::string("backgammon ") + kVersion);
-    cli.add_flag("--headless", o.headless, "No window and no sound; a virtual clock stepped as "
-                                           "fast as the CPU allows");
+    cli.add_flag("--headless", o.headless,
+                 "No window and no sound; a virtual clock stepped as "
+                 "fast as the CPU allows");
     cli.add_option("--frames", o.frames, "Stop after N frames");
     cli.add_option("--seed", o.seed, "Seed every random draw of the run");
     cli.add_option("--time-scale", o.timeScale, "Speed of the game clock")

@@ -6,9 +6,13 @@
 
 namespace platform {
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
-const std::string& Component::name() const { return object_->name(); }
+const std::string& Component::name() const {
+    return object_->name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -16,7 +20,9 @@ void Component::SetEnabled(bool enabled) {
     world().EnableChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy();
+}
 
 RoutineId Component::StartRoutine(Routine routine) {
     if (!object_->activeInHierarchy()) {
@@ -27,8 +33,12 @@ RoutineId Component::StartRoutine(Routine routine) {
     return world().scheduler().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineId id) { world().scheduler().Stop(id); }
-void Component::StopAllRoutines() { world().scheduler().StopRoutines(this); }
+void Component::StopRoutine(RoutineId id) {
+    world().scheduler().Stop(id);
+}
+void Component::StopAllRoutines() {
+    world().scheduler().StopRoutines(this);
+}
 bool Component::IsRoutineRunning(RoutineId id) const {
     return world().scheduler().IsRunning(id);
 }
@@ -36,8 +46,14 @@ bool Component::IsRoutineRunning(RoutineId id) const {
 TimedCallId Component::CallAfter(double delay, std::function<void()> action) {
     return world().scheduler().CallAfter(this, delay, std::move(action));
 }
-void Component::CancelCall(TimedCallId id) { world().scheduler().Cancel(id); }
-void Component::CancelAllCalls() { world().scheduler().CancelCalls(this); }
-bool Component::HasPendingCalls() const { return world().scheduler().HasPendingCalls(this); }
+void Component::CancelCall(TimedCallId id) {
+    world().scheduler().Cancel(id);
+}
+void Component::CancelAllCalls() {
+    world().scheduler().CancelCalls(this);
+}
+bool Component::HasPendingCalls() const {
+    return world().scheduler().HasPendingCalls(this);
+}
 
 }  // namespace platform

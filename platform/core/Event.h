@@ -36,7 +36,8 @@ public:
     }
 
     void Clear() {
-        for (auto& e : listeners_) *e.fn = nullptr;
+        for (auto& e : listeners_)
+            *e.fn = nullptr;
         listeners_.clear();
     }
 

@@ -4,12 +4,24 @@
 
 namespace platform {
 
-void Input::InjectPointerDown(glm::vec2 position) { queue_.push_back({Kind::Down, position}); }
-void Input::InjectPointerUp(glm::vec2 position) { queue_.push_back({Kind::Up, position}); }
-void Input::InjectPointerMove(glm::vec2 position) { queue_.push_back({Kind::Move, position}); }
-void Input::InjectWheel(float delta) { queue_.push_back({Kind::Wheel, {}, delta}); }
-void Input::InjectKeyDown(KeyCode key) { queue_.push_back({Kind::KeyDown, {}, 0.0f, key}); }
-void Input::InjectKeyUp(KeyCode key) { queue_.push_back({Kind::KeyUp, {}, 0.0f, key}); }
+void Input::InjectPointerDown(glm::vec2 position) {
+    queue_.push_back({Kind::Down, position});
+}
+void Input::InjectPointerUp(glm::vec2 position) {
+    queue_.push_back({Kind::Up, position});
+}
+void Input::InjectPointerMove(glm::vec2 position) {
+    queue_.push_back({Kind::Move, position});
+}
+void Input::InjectWheel(float delta) {
+    queue_.push_back({Kind::Wheel, {}, delta});
+}
+void Input::InjectKeyDown(KeyCode key) {
+    queue_.push_back({Kind::KeyDown, {}, 0.0f, key});
+}
+void Input::InjectKeyUp(KeyCode key) {
+    queue_.push_back({Kind::KeyUp, {}, 0.0f, key});
+}
 void Input::InjectText(std::string utf8) {
     queue_.push_back({Kind::Text, {}, 0.0f, 0, std::move(utf8)});
 }

@@ -29,7 +29,8 @@ void Write(std::string_view line) {
     }
     // A sink may add or remove sinks while it runs; iterate over a copy.
     auto sinks = r.sinks;
-    for (auto& [id, sink] : sinks) sink(line);
+    for (auto& [id, sink] : sinks)
+        sink(line);
 }
 
 SinkId AddSink(Sink sink) {
@@ -44,13 +45,17 @@ void RemoveSink(SinkId id) {
     std::erase_if(sinks, [id](const auto& entry) { return entry.first == id; });
 }
 
-void SetStderrEnabled(bool enabled) { registry().toStderr = enabled; }
+void SetStderrEnabled(bool enabled) {
+    registry().toStderr = enabled;
+}
 
 Capture::Capture() {
     id_ = AddSink([this](std::string_view line) { lines_.emplace_back(line); });
 }
 
-Capture::~Capture() { RemoveSink(id_); }
+Capture::~Capture() {
+    RemoveSink(id_);
+}
 
 bool Capture::Contains(std::string_view fragment) const {
     return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) {

@@ -20,7 +20,8 @@ std::uint64_t RunLoop(World& world, FrameBackend& backend, const LoopOptions& op
 }
 
 void StepFrames(World& world, std::uint64_t frames, double step) {
-    for (std::uint64_t i = 0; i < frames; ++i) world.Step(step);
+    for (std::uint64_t i = 0; i < frames; ++i)
+        world.Step(step);
 }
 
 void StepSeconds(World& world, double seconds, double step) {

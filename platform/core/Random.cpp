@@ -10,12 +10,15 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
 void Random::Seed(std::uint64_t seed) {
-    for (auto& s : state_) s = SplitMix(seed);
+    for (auto& s : state_)
+        s = SplitMix(seed);
 }
 
 // xoshiro256**
@@ -33,8 +36,8 @@ std::uint64_t Random::NextU64() {
 
 std::int32_t Random::Range(std::int32_t min, std::int32_t maxExclusive) {
     if (maxExclusive <= min) return min;
-    const std::uint64_t span = static_cast<std::uint64_t>(
-        static_cast<std::int64_t>(maxExclusive) - static_cast<std::int64_t>(min));
+    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
+                                                          static_cast<std::int64_t>(min));
     // Rejection keeps every value equally likely.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t x;
@@ -45,7 +48,9 @@ std::int32_t Random::Range(std::int32_t min, std::int32_t maxExclusive) {
                                      static_cast<std::int64_t>(x % span));
 }
 
-float Random::Value() { return static_cast<float>(NextU64() >> 40) * (1.0f / 16777216.0f); }
+float Random::Value() {
+    return static_cast<float>(NextU64() >> 40) * (1.0f / 16777216.0f);
+}
 
 float Random::Range(float min, float max) {
     return min + (max - min) * (static_cast<float>(NextU64() >> 40) * (1.0f / 16777215.0f));
@@ -56,6 +61,8 @@ Random& RunRandom() {
     return random;
 }
 
-void SeedRunRandom(std::uint64_t seed) { RunRandom().Seed(seed); }
+void SeedRunRandom(std::uint64_t seed) {
+    RunRandom().Seed(seed);
+}
 
 }  // namespace platform

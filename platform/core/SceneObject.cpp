@@ -15,7 +15,8 @@ SceneObject::~SceneObject() = default;
 
 Scene* SceneObject::scene() const {
     const SceneObject* root = this;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     return root->scene_;
 }
 
@@ -95,7 +96,9 @@ void SceneObject::SetSiblingIndex(std::size_t index) {
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
 }
 
-void SceneObject::SetAsLastSibling() { SetSiblingIndex(Siblings().size() - 1); }
+void SceneObject::SetAsLastSibling() {
+    SetSiblingIndex(Siblings().size() - 1);
+}
 
 bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
     for (const SceneObject* o = parent_; o; o = o->parent_) {

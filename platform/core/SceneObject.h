@@ -134,7 +134,8 @@ private:
         for (auto& c : components_) {
             if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
         }
-        for (auto& child : children_) child->CollectInChildren<T>(found, includeInactive);
+        for (auto& child : children_)
+            child->CollectInChildren<T>(found, includeInactive);
     }
     std::vector<std::unique_ptr<SceneObject>>& Siblings();
 

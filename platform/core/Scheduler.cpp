@@ -108,7 +108,8 @@ void Scheduler::StopRoutines(const void* owner) {
     for (auto& r : routines_) {
         if (r.owner == owner && r.handle) ids.push_back(r.id);
     }
-    for (RoutineId id : ids) Stop(id);
+    for (RoutineId id : ids)
+        Stop(id);
 }
 
 TimedCallId Scheduler::CallAfter(const void* owner, double delay, std::function<void()> action) {
@@ -182,7 +183,8 @@ bool Scheduler::Ready(const Routine::promise_type& p) const {
 
 bool Scheduler::Step(RoutineId id, Routine::Handle root) {
     Routine::Handle leaf = root;
-    while (leaf.promise().child) leaf = leaf.promise().child;
+    while (leaf.promise().child)
+        leaf = leaf.promise().child;
     if (!Ready(leaf.promise())) return true;
     executing_.push_back(id);
     leaf.resume();

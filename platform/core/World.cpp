@@ -22,7 +22,8 @@ World::World() : scheduler_(time_) {
 
 World::~World() {
     // Scenes go first, while every service their components may use still exists.
-    while (scenes_.size() > 1) UnloadNow(*scenes_.back());
+    while (scenes_.size() > 1)
+        UnloadNow(*scenes_.back());
     UnloadNow(*scenes_.front());
     scenes_.clear();
 }
@@ -145,8 +146,10 @@ void World::Destroy(SceneObject* object) {
     if (!object || object->destroying_) return;
     std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
         o.destroying_ = true;
-        for (auto& c : o.components_) c->destroying_ = true;
-        for (auto& child : o.children_) mark(*child);
+        for (auto& c : o.components_)
+            c->destroying_ = true;
+        for (auto& child : o.children_)
+            mark(*child);
     };
     mark(*object);
     destroyObjects_.emplace_back(object);
@@ -188,13 +191,15 @@ void World::CallDestroyHooks(SceneObject& o) {
         // A hook may have started new work on its way out; it dies with the component.
         scheduler_.StopOwner(c.get());
     }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) CallDestroyHooks(*o.children_[i]);
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        CallDestroyHooks(*o.children_[i]);
 }
 
 void World::DestroyNow(SceneObject& o) {
     CallDestroyHooks(o);
     auto& siblings = o.Siblings();
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &o; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &o; });
     if (it != siblings.end()) {
         std::unique_ptr<SceneObject> doomed = std::move(*it);
         siblings.erase(it);
@@ -281,7 +286,8 @@ Scene* World::FindScene(const std::string& name) const {
 
 std::vector<Scene*> World::Scenes() const {
     std::vector<Scene*> all;
-    for (auto& s : scenes_) all.push_back(s.get());
+    for (auto& s : scenes_)
+        all.push_back(s.get());
     return all;
 }
 
@@ -302,7 +308,8 @@ Scene& World::BuildScene(const std::string& name) {
 
 void World::UnloadNow(Scene& scene) {
     // Roots are destroyed last to first, so later objects never outlive what they were built on.
-    while (!scene.roots_.empty()) DestroyNow(*scene.roots_.back());
+    while (!scene.roots_.empty())
+        DestroyNow(*scene.roots_.back());
     if (active_ == &scene) active_ = nullptr;
     const std::string name = scene.name();
     const bool persistent = scene.persistent();
@@ -335,7 +342,8 @@ void World::RunSceneOperations() {
     pendingLoads_.clear();
     for (auto& load : loads) {
         if (load.mode == LoadMode::Replace) {
-            while (scenes_.size() > 1) UnloadNow(*scenes_.back());
+            while (scenes_.size() > 1)
+                UnloadNow(*scenes_.back());
         }
         Scene& scene = BuildScene(load.name);
         if (load.mode == LoadMode::Replace || !active_) active_ = &scene;
@@ -365,7 +373,8 @@ void World::RunSceneOperations() {
             continue;
         } else if (op->allowActivation) {
             if (op->mode_ == LoadMode::Replace) {
-                while (scenes_.size() > 1) UnloadNow(*scenes_.back());
+                while (scenes_.size() > 1)
+                    UnloadNow(*scenes_.back());
             }
             BuildScene(op->scene_);
             if (op->mode_ == LoadMode::Replace || !active_) active_ = scenes_.back().get();
@@ -387,10 +396,12 @@ void World::ForEachObject(const std::function<void(SceneObject&)>& fn, bool incl
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         if (!includeInactive && !o.activeInHierarchy()) return;
         fn(o);
-        for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+        for (std::size_t i = 0; i < o.children_.size(); ++i)
+            walk(*o.children_[i]);
     };
     for (auto& scene : scenes_) {
-        for (std::size_t i = 0; i < scene->roots_.size(); ++i) walk(*scene->roots_[i]);
+        for (std::size_t i = 0; i < scene->roots_.size(); ++i)
+            walk(*scene->roots_[i]);
     }
 }
 
@@ -436,11 +447,14 @@ void World::Step(double dt) {
     frameComponents_.clear();
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
         if (!o.activeInHierarchy_) return;
-        for (auto& c : o.components_) frameComponents_.push_back(c.get());
-        for (auto& child : o.children_) collect(*child);
+        for (auto& c : o.components_)
+            frameComponents_.push_back(c.get());
+        for (auto& child : o.children_)
+            collect(*child);
     };
     for (auto& scene : scenes_) {
-        for (auto& root : scene->roots_) collect(*root);
+        for (auto& root : scene->roots_)
+            collect(*root);
     }
     // Nothing in the list is freed before the end of the frame, but a step may deactivate or
     // disable a later component: check again before each call.

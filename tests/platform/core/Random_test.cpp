@@ -26,7 +26,8 @@ TEST(Random, SameSeedSameSequenceAndRangesStayInBounds) {
         ASSERT_LT(f, 1.0f);
     }
     EXPECT_TRUE(differs);
-    for (int n : counts) EXPECT_NEAR(n, 1000, 150);
+    for (int n : counts)
+        EXPECT_NEAR(n, 1000, 150);
     EXPECT_EQ(a.Range(5, 5), 5);
 }
 

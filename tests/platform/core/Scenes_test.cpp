@@ -18,14 +18,17 @@ struct ScenesTest : ::testing::Test {
 
     ScenesTest() {
         for (const char* name : {"Globals", "Menu", "Game", "Loading"}) {
-            world.RegisterScene(name, [name](World& w) { w.CreateObject(std::string(name) + "Root"); });
+            world.RegisterScene(name,
+                                [name](World& w) { w.CreateObject(std::string(name) + "Root"); });
         }
-        world.sceneLoaded.Add([this](const std::string& name, LoadMode) { loaded.push_back(name); });
+        world.sceneLoaded.Add(
+            [this](const std::string& name, LoadMode) { loaded.push_back(name); });
     }
 
     std::vector<std::string> SceneNames() const {
         std::vector<std::string> names;
-        for (Scene* s : world.Scenes()) names.push_back(s->name());
+        for (Scene* s : world.Scenes())
+            names.push_back(s->name());
         return names;
     }
 };

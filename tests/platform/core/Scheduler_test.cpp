@@ -8,8 +8,8 @@
 namespace platform {
 namespace {
 
-using testing::Host;
 using ::testing::ElementsAre;
+using testing::Host;
 
 constexpr double kStep = 1.0 / 60.0;
 
@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"StopRoutine", [](World&, Host& h, RoutineId id) { h.StopRoutine(id); }},
         StopCase{"StopAllRoutines", [](World&, Host& h, RoutineId) { h.StopAllRoutines(); }},
         StopCase{"DestroyOwner", [](World& w, Host& h, RoutineId) { w.Destroy(&h.object()); }},
-        StopCase{"DeactivateOwner", [](World&, Host& h, RoutineId) { h.object().SetActive(false); }},
+        StopCase{"DeactivateOwner",
+                 [](World&, Host& h, RoutineId) { h.object().SetActive(false); }},
         StopCase{"DeactivateParent",
                  [](World& w, Host& h, RoutineId) {
                      SceneObject* parent = w.CreateObject("Parent");

@@ -8,8 +8,8 @@
 namespace platform {
 namespace {
 
-using testing::Recorder;
 using ::testing::ElementsAre;
+using testing::Recorder;
 
 constexpr double kStep = 1.0 / 60.0;
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+
+namespace platform::paths {
+
+// Folder of the running executable.
+std::filesystem::path ExecutableDir();
+
+// Where the shipped read-only data lives: <exe dir>/../share/backgammon, so a build tree and an
+// installed game both find it. The environment variable BACKGAMMON_DATA_PREFIX overrides it.
+std::filesystem::path ShippedDataDir();
+
+// The player's own data folder when none is given: $XDG_DATA_HOME/backgammon, else
+// ~/.local/share/backgammon. Not created here.
+std::filesystem::path DefaultPersistentDataDir();
+
+}  // namespace platform::paths
