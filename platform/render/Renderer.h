@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/render/Canvas.h"
+
+namespace platform {
+class World;
+}
+
+namespace platform::render {
+
+// The drawing service of the world: `world.GetService<platform::render::Renderer>()`.
+// Two implementations: the OpenGL one of the window backend and the null one used headless.
+// Both keep textures and the canvas list, so everything above the platform runs the same.
+class Renderer : public TextureStore {
+public:
+    ~Renderer() override = default;
+
+    // The 2D draw list of the current frame (see Canvas).
+    Canvas& canvas() { return canvas_; }
+    const Canvas& canvas() const { return canvas_; }
+
+    // False for the null renderer: nothing reaches the screen.
+    virtual bool DrawsPixels() const = 0;
+    // Draws the world's scene through its main camera, then the canvas, into the back buffer.
+    // The window backend calls it once per frame; the null renderer does nothing.
+    virtual void Render(World& world) = 0;
+    // Writes the last frame drawn as a PNG. False (with a log line) when nothing was drawn yet,
+    // headless, or the file cannot be written.
+    virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
+
+    // Registers `renderer` as the world's Renderer service and empties its canvas at the start
+    // of every frame.
+    static Renderer& Install(World& world, std::shared_ptr<Renderer> renderer);
+
+private:
+    Canvas canvas_;
+};
+
+// The headless renderer: ids and sizes of textures, no GPU.
+std::shared_ptr<Renderer> MakeNullRenderer();
+
+}  // namespace platform::render
