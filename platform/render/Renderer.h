@@ -12,6 +12,8 @@ class World;
 
 namespace platform::render {
 
+struct Image;
+
 // The drawing service of the world: `world.GetService<platform::render::Renderer>()`.
 // Two implementations: the OpenGL one of the window backend and the null one used headless.
 // Both keep textures and the canvas list, so everything above the platform runs the same.
@@ -28,9 +30,12 @@ public:
     // Draws the world's scene through its main camera, then the canvas, into the back buffer.
     // The window backend calls it once per frame; the null renderer does nothing.
     virtual void Render(World& world) = 0;
-    // Writes the last frame drawn as a PNG. False (with a log line) when nothing was drawn yet,
-    // headless, or the file cannot be written.
-    virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
+    // Draws the world as Render does and reads the pixels back (top row first). False headless.
+    virtual bool CaptureFrame(World& world, Image& out) = 0;
+    // Writes the world's current frame (what the last frame showed, when nothing changed since)
+    // as a PNG. False, with one log line saying why, headless or when the file cannot be
+    // written.
+    bool SaveScreenshot(World& world, const std::filesystem::path& file);
 
     // Registers `renderer` as the world's Renderer service and empties its canvas at the start
     // of every frame.

@@ -1,0 +1,208 @@
+#include "platform/device/Device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+extern char** environ;
+
+namespace platform::device {
+namespace {
+
+constexpr const char* kDeviceIdFile = "device_id";
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+bool IsDeviceId(const std::string& s) {
+    return s.size() == 32 && std::all_of(s.begin(), s.end(), [](unsigned char c) {
+               return std::isdigit(c) || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string NewDeviceId() {
+    std::random_device source;
+    static const char* hex = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 8; ++i) {
+        std::uint32_t v = source();
+        for (int k = 0; k < 4; ++k, v >>= 8) {
+            id += hex[(v >> 4) & 0xF];
+            id += hex[v & 0xF];
+        }
+    }
+    return id;
+}
+
+}  // namespace
+
+std::string LanguageNameForLocale(const std::string& locale) {
+    std::string code = locale.substr(0, locale.find_first_of(".@"));
+    std::string region;
+    const auto sep = code.find_first_of("_-");
+    if (sep != std::string::npos) {
+        region = Lower(code.substr(sep + 1));
+        code = code.substr(0, sep);
+    }
+    code = Lower(code);
+    if (code == "zh") {
+        if (region == "tw" || region == "hk" || region == "mo" || region == "hant")
+            return "ChineseTraditional";
+        if (region == "cn" || region == "sg" || region == "hans") return "ChineseSimplified";
+        return "Chinese";
+    }
+    static const std::map<std::string, std::string> kNames = {
+        {"af", "Afrikaans"},     {"ar", "Arabic"},        {"eu", "Basque"},
+        {"be", "Belarusian"},    {"bg", "Bulgarian"},     {"ca", "Catalan"},
+        {"cs", "Czech"},         {"da", "Danish"},        {"nl", "Dutch"},
+        {"en", "English"},       {"et", "Estonian"},      {"fo", "Faroese"},
+        {"fi", "Finnish"},       {"fr", "French"},        {"de", "German"},
+        {"el", "Greek"},         {"he", "Hebrew"},        {"iw", "Hebrew"},
+        {"hu", "Hungarian"},     {"is", "Icelandic"},     {"id", "Indonesian"},
+        {"in", "Indonesian"},    {"it", "Italian"},       {"ja", "Japanese"},
+        {"ko", "Korean"},        {"lv", "Latvian"},       {"lt", "Lithuanian"},
+        {"no", "Norwegian"},     {"nb", "Norwegian"},     {"nn", "Norwegian"},
+        {"pl", "Polish"},        {"pt", "Portuguese"},    {"ro", "Romanian"},
+        {"ru", "Russian"},       {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"},
+        {"bs", "SerboCroatian"}, {"sh", "SerboCroatian"}, {"sk", "Slovak"},
+        {"sl", "Slovenian"},     {"es", "Spanish"},       {"sv", "Swedish"},
+        {"th", "Thai"},          {"tr", "Turkish"},       {"uk", "Ukrainian"},
+        {"vi", "Vietnamese"},
+    };
+    auto it = kNames.find(code);
+    return it == kNames.end() ? "Unknown" : it->second;
+}
+
+std::string LocaleLanguageName() {
+    // LANGUAGE is a colon-separated preference list; the others hold one locale each.
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(var);
+        if (!value || !*value) continue;
+        std::string first = value;
+        first = first.substr(0, first.find(':'));
+        if (first.empty()) continue;
+        return LanguageNameForLocale(first);
+    }
+    return "Unknown";
+}
+
+Device::Device(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec)
+        log::Line("Device: cannot create the data folder ", dataDir_.string(), ": ", ec.message());
+}
+
+Device::~Device() {
+    ReapChildren(false);
+}
+
+const std::string& Device::DeviceId() {
+    if (deviceId_) return *deviceId_;
+    const std::filesystem::path file = dataDir_ / kDeviceIdFile;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        std::ifstream in(file);
+        std::string text;
+        std::getline(in, text);
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+            text.pop_back();
+        if (IsDeviceId(text)) return *(deviceId_ = text);
+        // Never delete what the player's folder holds: keep it aside and say so.
+        const std::filesystem::path aside = dataDir_ / (std::string(kDeviceIdFile) + ".bad");
+        std::filesystem::rename(file, aside, ec);
+        log::Line("Device: ", file.string(), " does not hold a device id; kept as ", aside.string(),
+                  ec ? " (could not be moved: " + ec.message() + ")" : "");
+    }
+    deviceId_ = NewDeviceId();
+    // Written beside and renamed into place, so a crash never leaves half an id.
+    const std::filesystem::path temp = dataDir_ / (std::string(kDeviceIdFile) + ".tmp");
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << *deviceId_ << '\n';
+        out.close();
+        if (!out) {
+            log::Line("Device: cannot write ", temp.string(),
+                      "; the device id lasts for this run only");
+            return *deviceId_;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) log::Line("Device: cannot store the device id in ", file.string(), ": ", ec.message());
+    return *deviceId_;
+}
+
+glm::ivec2 Device::ScreenSize(const World& world) {
+    return {world.screenWidth, world.screenHeight};
+}
+
+bool Device::OpenURL(const std::string& url) {
+    ReapChildren(false);
+    const std::string lower = Lower(url.substr(0, 8));
+    const bool schemeOk = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 ||
+                          lower.rfind("mailto:", 0) == 0;
+    const bool clean =
+        std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+    if (!schemeOk || !clean) {
+        log::Line("Device: not opening '", clean ? url : std::string("(unprintable)"),
+                  "': only http, https and mailto links are opened");
+        return false;
+    }
+    std::vector<char*> argv{const_cast<char*>(linkOpener.c_str()), const_cast<char*>(url.c_str()),
+                            nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, linkOpener.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        log::Line("Device: cannot start ", linkOpener, " to open ", url, " (",
+                  std::generic_category().message(rc), "); install xdg-utils");
+        return false;
+    }
+    children_.push_back(pid);
+    log::Line("Device: opening ", url);
+    return true;
+}
+
+void Device::ReapChildren(bool wait) {
+    std::erase_if(children_, [wait](int pid) {
+        int status = 0;
+        return waitpid(pid, &status, wait ? 0 : WNOHANG) != 0;
+    });
+}
+
+void Device::Vibrate() {
+    ++vibrations_;
+    log::Line("Device: vibrate");
+}
+
+struct LogFile::State {
+    std::ofstream out;
+    log::SinkId sink = 0;
+};
+
+LogFile::LogFile(const std::filesystem::path& file) : state_(std::make_unique<State>()) {
+    state_->out.open(file, std::ios::app);
+    ok_ = bool(state_->out);
+    if (!ok_) return;
+    state_->sink = log::AddSink([out = &state_->out](std::string_view line) {
+        *out << line << '\n';
+        out->flush();
+    });
+}
+
+LogFile::~LogFile() {
+    if (state_ && state_->sink) log::RemoveSink(state_->sink);
+}
+
+}  // namespace platform::device

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/render/Renderer.h"
+
+namespace platform::render {
+
+// The OpenGL 3.3 core renderer. Needs a current context; the window backend owns it.
+class GlRenderer : public Renderer {
+public:
+    // Null, with the reason in `error`, when the context lacks what the renderer needs or a
+    // shader fails to build.
+    static std::shared_ptr<GlRenderer> Create(std::string* error);
+    // Frees every GPU object while the context is still current; afterwards the renderer draws
+    // nothing but still answers texture sizes, so late callers do no harm.
+    virtual void Shutdown() = 0;
+};
+
+}  // namespace platform::render

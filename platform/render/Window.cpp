@@ -1,0 +1,193 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+
+#include <strings.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/WindowInput.h"
+
+namespace platform::render {
+namespace {
+
+constexpr const char* kNoDisplayHint =
+    "run it with a display, or with --headless, or with SDL_VIDEODRIVER=offscreen to render "
+    "without a display";
+
+bool Invisible(const char* driver) {
+    return driver && (!strcasecmp(driver, "offscreen") || !strcasecmp(driver, "dummy"));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's drivers are unloaded before LeakSanitizer reports, so their one-off allocations show
+// as leaks of an unknown module that no suppression can name. Pinning the GL stack in memory
+// keeps the module names, which tests/lsan.supp then suppresses.
+void PinGraphicsLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            const char* name = info->dlpi_name;
+            if (!name || !*name) return 0;
+            for (const char* part : {"/dri/", "libEGL", "libGL", "libgallium", "libLLVM",
+                                     "libglapi", "libgbm", "libdbus-1", "libdrm"}) {
+                if (std::strstr(name, part)) {
+                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOptions& options,
+                                                   std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("cannot open a window (") + SDL_GetError() +
+                    "): " + kNoDisplayHint);
+    std::unique_ptr<WindowBackend> b(new WindowBackend());
+    b->options_ = options;
+
+    // With no display SDL quietly picks a driver that shows nothing: a game that "runs" with no
+    // window in sight. Only an explicit request gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (Invisible(driver) && !(requested && !strcasecmp(requested, driver))) {
+        return fail(std::string("no display found (SDL would fall back to its invisible '") +
+                    driver + "' driver): " + kNoDisplayHint);
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    b->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(options.width, 1), std::max(options.height, 1), flags);
+    if (!b->window_) return fail(std::string("cannot create the window: ") + SDL_GetError());
+    b->context_ = SDL_GL_CreateContext(b->window_);
+    if (!b->context_)
+        return fail(std::string("no OpenGL 3.3 core context (") + SDL_GetError() +
+                    "): install Mesa's OpenGL drivers (libgl1-mesa-dri libegl-mesa0) or update "
+                    "the graphics driver");
+    SDL_GL_MakeCurrent(b->window_, b->context_);
+#if defined(__SANITIZE_ADDRESS__)
+    PinGraphicsLibraries();
+#endif
+
+    std::string why;
+    b->renderer_ = GlRenderer::Create(&why);
+    if (!b->renderer_) return fail("the renderer cannot start: " + why);
+    Renderer::Install(world, b->renderer_);
+    b->UpdateSize(world);
+    b->ApplySwapInterval(world.vsync);
+    log::Line("Window ", world.screenWidth, "x", world.screenHeight, " on the '", driver,
+              "' video driver");
+    return b;
+}
+
+WindowBackend::~WindowBackend() {
+    if (renderer_ && context_) {
+        SDL_GL_MakeCurrent(window_, context_);
+        renderer_->Shutdown();
+    }
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string WindowBackend::VideoDriver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+}
+
+void WindowBackend::UpdateSize(World& world) {
+    int w = 0, h = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (w <= 0 || h <= 0) {  // some drivers report no drawable size; the window's will do
+        w = ww;
+        h = wh;
+    }
+    world.screenWidth = std::max(w, 1);
+    world.screenHeight = std::max(h, 1);
+    pixelScaleX_ = ww > 0 ? float(w) / float(ww) : 1.0f;
+    pixelScaleY_ = wh > 0 ? float(h) / float(wh) : 1.0f;
+}
+
+void WindowBackend::ApplySwapInterval(bool vsync) {
+    if (swapIntervalFor_ == int(vsync)) return;
+    swapIntervalFor_ = int(vsync);
+    vsyncActive_ = SDL_GL_SetSwapInterval(vsync ? 1 : 0) == 0 && vsync;
+}
+
+bool WindowBackend::BeginFrame(World& world) {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 60;
+    // A stall (a dragged window, a breakpoint) must not throw the dice through the board.
+    delta_ = lastBegin_ ? std::clamp(double(now - lastBegin_) / freq, 0.0, 0.1) : 1.0 / fps;
+    lastBegin_ = now;
+
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) running = false;
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          e.window.event == SDL_WINDOWEVENT_RESIZED))
+            UpdateSize(world);
+        translator_.Translate(e, world.input(), {pixelScaleX_, pixelScaleY_},
+                              {float(world.screenWidth), float(world.screenHeight)});
+    }
+    return running;
+}
+
+double WindowBackend::FrameDelta(World&) {
+    return delta_;
+}
+
+void WindowBackend::EndFrame(World& world) {
+    renderer_->Render(world);
+    SDL_GL_SwapWindow(window_);
+    ApplySwapInterval(world.vsync);
+    if (!pacing_) return;
+    // Vsync paces the loop when it is on and no rate was asked for; otherwise sleep to the rate.
+    if (vsyncActive_ && world.targetFrameRate <= 0) return;
+    const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 60;
+    const std::uint64_t freq = SDL_GetPerformanceFrequency();
+    const std::uint64_t period = freq / std::uint64_t(fps);
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (nextDeadline_ == 0 || now > nextDeadline_ + period) nextDeadline_ = now;
+    nextDeadline_ += period;
+    if (nextDeadline_ > now) {
+        const std::uint64_t waitMs = (nextDeadline_ - now) * 1000 / freq;
+        if (waitMs > 0) SDL_Delay(Uint32(waitMs));
+    }
+}
+
+void WindowBackend::Finish(World& world) {
+    if (options_.screenshot.empty()) return;
+    screenshotOk_ = renderer_->SaveScreenshot(world, options_.screenshot);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/MainLoop.h"
+#include "platform/render/WindowInput.h"
+
+struct SDL_Window;
+
+namespace platform::render {
+
+class GlRenderer;
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string title = "Backgammon";
+    // Written when the loop ends; empty for none.
+    std::filesystem::path screenshot;
+};
+
+// The real frame loop: an SDL2 window with an OpenGL 3.3 core context, events from the window
+// into the world's input, drawing through the GL renderer, and pacing to the world's frame-rate
+// wishes (World::targetFrameRate, 60 when unset; World::vsync where the driver offers it).
+class WindowBackend final : public FrameBackend {
+public:
+    // Opens the window and installs the renderer as the world's Renderer service. Null when
+    // there is no display or no OpenGL 3.3, with one line in `error` saying what is missing and
+    // what to do. SDL's invisible "offscreen" driver is used only when SDL_VIDEODRIVER asks for
+    // it, never as a silent fallback.
+    static std::unique_ptr<WindowBackend> Open(World& world, const WindowOptions& options,
+                                               std::string* error);
+    ~WindowBackend() override;
+
+    bool BeginFrame(World& world) override;
+    double FrameDelta(World& world) override;
+    void EndFrame(World& world) override;
+    void Finish(World& world) override;
+
+    GlRenderer& renderer() { return *renderer_; }
+    std::string VideoDriver() const;
+    // Benchmarks draw as fast as they can.
+    void SetPacing(bool on) { pacing_ = on; }
+    // False when a screenshot was asked for and could not be written.
+    bool ScreenshotOk() const { return screenshotOk_; }
+
+private:
+    WindowBackend() = default;
+    void UpdateSize(World& world);
+    void ApplySwapInterval(bool vsync);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::shared_ptr<GlRenderer> renderer_;
+    EventTranslator translator_;
+    WindowOptions options_;
+    bool pacing_ = true;
+    bool screenshotOk_ = true;
+    int swapIntervalFor_ = -1;  // the vsync wish the swap interval was last set for
+    bool vsyncActive_ = false;
+    std::uint64_t lastBegin_ = 0;
+    std::uint64_t nextDeadline_ = 0;
+    double delta_ = 1.0 / 60.0;
+    float pixelScaleX_ = 1.0f, pixelScaleY_ = 1.0f;
+};
+
+}  // namespace platform::render
