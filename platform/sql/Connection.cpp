@@ -231,7 +231,7 @@ void Connection::Fill(const RecordType& type, std::string_view sql,
         Record& record = next();
         for (const auto& [column, field] : mapped) {
             if (sqlite3_column_type(stmt.get(), column) == SQLITE_NULL) continue;
-            field->set(record, ReadColumn(stmt.get(), column, field->type));
+            field->set(record, ReadColumn(stmt.get(), column, field->readAs));
         }
         if (firstOnly) break;
     }

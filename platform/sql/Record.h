@@ -33,12 +33,14 @@ enum class ColumnType { Integer, BigInteger, Real, Text };
 // A value as SQLite stores it: NULL, integer, real or text.
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
-// One column of a record type. `get` turns the member into a value to bind; `set` stores a value
-// that has already been read in the column type's own form (integer for Integer and BigInteger,
-// double for Real, text for Text); NULL never reaches `set`.
+// One column of a record type. `type` is the SQL type a created table declares; `readAs` is the
+// form the member takes its value in (integer for Integer and BigInteger, double for Real, text
+// for Text). `get` turns the member into a value to bind; `set` stores a value already read in
+// the `readAs` form; NULL never reaches `set`.
 struct Field {
     std::string name;
     ColumnType type = ColumnType::Text;
+    ColumnType readAs = ColumnType::Text;
     std::function<Value(const Record&)> get;
     std::function<void(Record&, Value&&)> set;
 };
@@ -136,6 +138,7 @@ public:
         Field f;
         f.name = std::move(name);
         f.type = type.value_or(Traits::type);
+        f.readAs = Traits::type;
         f.get = [member](const Record& r) { return Traits::Get(static_cast<const T&>(r).*member); };
         f.set = [member](Record& r, Value&& v) {
             Traits::Set(static_cast<T&>(r).*member, std::move(v));

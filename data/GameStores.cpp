@@ -1,0 +1,60 @@
+#include "data/GameStores.h"
+
+std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
+    // The game's own code raises the ids, the avatar and the cover from 0 when it first finds
+    // them there, so 0 is the right start for every number.
+    std::vector<DataVariableInitializer> declaration;
+    for (const char* name : {"sound_off",
+                             "music_off",
+                             "autoroll_off",
+                             "moves_hint_off",
+                             "user_chip_id",
+                             "opponent_chip_id",
+                             "current_avatar_id",
+                             "id",
+                             "level",
+                             "wins",
+                             "today_wins",
+                             "last_win_date",
+                             "keys",
+                             "exp",
+                             "is_authorized",
+                             "current_avatar",
+                             "current_gadget",
+                             "current_cover",
+                             "current_position",
+                             "today_cups",
+                             "quest_id",
+                             "quest_progress",
+                             "main_menu_counter"}) {
+        declaration.push_back({name, 0.0f, std::nullopt});
+    }
+    declaration.push_back({"username", 0.0f, std::string()});
+    return declaration;
+}
+
+void ConfigureDictionaryStore(DataManager& store, const std::filesystem::path& shippedDataDir) {
+    store.dataTypesNamespace = "DictTypes";
+    store.dataBaseVersion = kDictionaryDatabaseVersion;
+    store.isReadOnly = true;
+    store.enableDataCaching = true;
+    store.databaseFile = shippedDataDir / kDictionaryDatabaseFile;
+}
+
+void ConfigureLocalizationStore(DataManager& store, const std::filesystem::path& shippedDataDir) {
+    store.dataTypesNamespace = "L10nTypes";
+    store.dataBaseVersion = kLocalizationDatabaseVersion;
+    store.isReadOnly = true;
+    // The localization manager keeps its own cache of the answers it gives.
+    store.enableDataCaching = false;
+    store.databaseFile = shippedDataDir / kLocalizationDatabaseFile;
+}
+
+void ConfigureMetricsStore(DataManager& store, const std::filesystem::path& playerDataDir) {
+    store.dataTypesNamespace = "MetricsTypes";
+    store.dataBaseVersion = kMetricsDatabaseVersion;
+    store.isReadOnly = false;
+    store.enableDataCaching = true;
+    store.dataVariablesDeclaration = MetricsVariablesDeclaration();
+    store.databaseFile = playerDataDir / kMetricsDatabaseFile;
+}
