@@ -1,0 +1,5 @@
+#include "ui/UIElement.h"
+
+void UIElement::SetActive(bool active) {
+    object().SetActive(active);
+}
