@@ -22,12 +22,13 @@ using Object = std::vector<Member>;
 // written back digit for digit and never rounded through a binary float.
 class Node {
 public:
-    Node() = default;  // null
-    Node(std::nullptr_t) {}
-    Node(bool value) : value_(value) {}
-    Node(const char* text) : value_(std::string(text)) {}
-    Node(std::string text) : value_(std::move(text)) {}
-    Node(std::string_view text) : value_(std::string(text)) {}
+    // Defined below Member, which must be complete wherever the value is built.
+    Node();  // null
+    Node(std::nullptr_t);
+    Node(bool value);
+    Node(const char* text);
+    Node(std::string text);
+    Node(std::string_view text);
     Node(Array items);
     Node(Object members);
 
@@ -42,8 +43,8 @@ public:
     // A number from its decimal text; the text must follow the JSON number grammar (checked by
     // the reader before it calls this).
     static Node FromNumberText(std::string text);
-    static Node MakeArray() { return Node(Array{}); }
-    static Node MakeObject() { return Node(Object{}); }
+    static Node MakeArray();
+    static Node MakeObject();
 
     Node(const Node&);
     Node(Node&&) noexcept;
@@ -109,6 +110,19 @@ struct Member {
     Node value;
     friend bool operator==(const Member&, const Member&) = default;
 };
+
+inline Node::Node() = default;
+inline Node::Node(std::nullptr_t) {}
+inline Node::Node(bool value) : value_(value) {}
+inline Node::Node(const char* text) : value_(std::string(text)) {}
+inline Node::Node(std::string text) : value_(std::move(text)) {}
+inline Node::Node(std::string_view text) : value_(std::string(text)) {}
+inline Node Node::MakeArray() {
+    return Node(Array{});
+}
+inline Node Node::MakeObject() {
+    return Node(Object{});
+}
 
 // Reads a number from text: optional surrounding blanks, an optional sign, decimal digits with
 // an optional fraction and exponent. False for anything else, including the words nan and inf;

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/World.h"
+#include "platform/sql/RecordRegistry.h"
 #include "util/Utils.h"
 
 namespace Korvi::Utils {
@@ -120,6 +121,39 @@ TEST(GetRandom, TheRunSourceReplaysForTheSameSeed) {
     const auto first = draw();
     platform::SeedRunRandom(42);
     EXPECT_EQ(draw(), first);
+}
+
+struct Avatars : platform::sql::Record {
+    std::int32_t id = 0;
+    static constexpr const char* kTableName = "avatars";
+    static void DescribeFields(platform::sql::FieldList<Avatars>& f) { f.Add("id", &Avatars::id); }
+};
+struct Chips : platform::sql::Record {
+    std::int32_t id = 0;
+    static constexpr const char* kTableName = "chips";
+    static void DescribeFields(platform::sql::FieldList<Chips>& f) { f.Add("id", &Chips::id); }
+};
+
+TEST(GetTypesInNamespace, RegisteredTypesInOrderAndNoneForAnUnknownNamespace) {
+    auto& registry = platform::sql::RecordRegistry::Global();
+    registry.Register<Chips>("UtilsTestTypes");
+    registry.Register<Avatars>("UtilsTestTypes");
+    const auto& types = GetTypesInNamespace("UtilsTestTypes");
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types[0]->name(), "chips");
+    EXPECT_EQ(types[1]->name(), "avatars");
+    EXPECT_TRUE(GetTypesInNamespace("NoSuchNamespace").empty());
+}
+
+TEST(CoverScale, StretchesForWideCanvasesAndScalesUniformlyForTallOnes) {
+    EXPECT_EQ(CoverScale({100, 100}, {200, 100}, 3), glm::vec3(2, 1, 3));
+    EXPECT_EQ(CoverScale({100, 100}, {100, 200}, 1), glm::vec3(2, 2, 1));
+    platform::World world;
+    auto* image = world.CreateObject("Image");
+    adjustImageSize(image, nullptr);
+    adjustImageSize(nullptr, image);
+    adjustImageSize(image, image);  // no layout rectangles: unchanged
+    EXPECT_EQ(image->transform.localScale, glm::vec3(1.0f));
 }
 
 struct ScaleAdaptiveTest : ::testing::Test {
