@@ -1,0 +1,80 @@
+#pragma once
+
+// Bullet stays behind this header: nothing outside platform/physics sees it.
+
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace platform::physics {
+
+inline btVector3 ToBt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+
+// What a collision object's user index says its user pointer is.
+enum OwnerKind : int { kOwnerCollider = 1, kOwnerBody = 2 };
+
+struct PhysicsWorld::Engine {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+};
+
+// The inputs a collider's Bullet shape was built from; a change means a rebuild.
+struct ColliderKey {
+    glm::vec3 center{0.0f};
+    glm::vec3 size{0.0f};
+    float friction = 0.0f;
+    float restitution = 0.0f;
+    bool operator==(const ColliderKey&) const = default;
+};
+
+struct BoxCollider::Native {
+    std::unique_ptr<btBoxShape> shape;
+    btCollisionObject object;
+    bool inWorld = false;
+    bool valid = false;
+    glm::mat4 matrix{1.0f};
+    glm::vec3 halfExtents{0.0f};
+    ColliderKey key;
+    int layer = -1;
+};
+
+struct RigidBody::Native {
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btBoxShape>> children;
+    // Compound child index → collider (a single box: element 0).
+    std::vector<BoxCollider*> colliders;
+    std::vector<ColliderKey> keys;
+    glm::vec3 scale{0.0f};
+    std::unique_ptr<btRigidBody> body;
+    bool inWorld = false;
+    bool kinematic = false;
+    float mass = 0.0f;
+    int layer = -1;
+    // The object's pose as last written or taken; a difference is a script's teleport.
+    glm::vec3 seenPosition{0.0f};
+    glm::quat seenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace platform::physics
