@@ -19,9 +19,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Bounds on what one Parse call accepts, so that no answer can exhaust memory or the stack: with
-// the defaults a tree takes at most about 100 MB (a value node is 48 bytes, plus its text), and
-// the reader and writer recurse at most maxDepth levels.
+// Bounds on what one Parse call accepts, so that no answer can exhaust memory or the stack. With
+// the defaults the worst text measured (a million object members) peaks at about 110 MB, the
+// text included, and fails in a quarter of a second; the reader recurses at most maxDepth levels,
+// and so do the writer and the destructor of any tree it built.
 struct ReadLimits {
     std::size_t maxBytes = std::size_t{16} << 20;
     // Arrays and objects open at once.
