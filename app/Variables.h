@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Component.h"
+
+// Values handed from one scene to the next.
+class Variables : public platform::Component {
+public:
+    // Game type of the next game: 1 classic, 2 long.
+    std::int32_t CurrentGameType = 1;
+    // "SinglePlayer" once a game has been started from the menu.
+    std::string previousScene;
+    // Shown after a slash behind the player's key count in the menu.
+    std::int32_t KeysPerChest = 10;
+};
