@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "data/GameStores.h"
+#include "tests/data/StoreHarness.h"
+
+namespace sql = platform::sql;
+
+namespace {
+
+std::unique_ptr<StoreRun> StartWith(const std::filesystem::path& file,
+                                    std::vector<DataVariableInitializer> declaration) {
+    return StartStore([&](DataManager& s) {
+        s.dataTypesNamespace = "MetricsTypes";
+        s.enableDataCaching = true;
+        s.dataVariablesDeclaration = std::move(declaration);
+        s.databaseFile = file;
+    });
+}
+
+std::optional<DataVariable> StoredRow(const std::filesystem::path& file, const std::string& name) {
+    sql::Connection db(file, sql::OpenMode::ReadOnly);
+    return db.QueryFirst<DataVariable>("SELECT * FROM Variables WHERE name = ?", {name});
+}
+
+TEST(DataManagerVariables, DeclarationIsAppliedAtEveryStart) {
+    TempDir dir;
+    const auto file = dir / "vars.bytes";
+    {
+        auto run = StartWith(file, {{"keys", 3, std::nullopt},
+                                    {"", 9, "skipped"},
+                                    {"username", 0, "anna"},
+                                    {"level", 1, std::nullopt}});
+        ASSERT_TRUE(run->errors.empty()) << run->errors.front();
+        EXPECT_EQ(run->store->GetVariable("keys").number, 3.0f);
+        EXPECT_EQ(run->store->GetVariable("username").text, "anna");
+        EXPECT_FALSE(run->store->GetVariable("level").text.has_value());
+        run->store->SetVariable("keys", 7);
+        run->store->SetVariable("stray", 1);  // not declared: gone at the next start
+    }
+    auto run = StartWith(file, {{"keys", 3, std::nullopt},
+                                {"username", 0, "other"},
+                                {"wins", 2, "w"},
+                                {"wins", 5, "twice"}});
+    ASSERT_TRUE(run->errors.empty()) << run->errors.front();
+    DataManager& store = *run->store;
+    EXPECT_EQ(store.GetVariable("keys").number, 7.0f);      // kept as stored
+    EXPECT_EQ(store.GetVariable("username").text, "anna");  // kept as stored
+    EXPECT_EQ(store.GetVariable("wins").number, 2.0f);      // added, once
+    sql::Connection db(file, sql::OpenMode::ReadOnly);
+    EXPECT_EQ(db.QueryValue("SELECT count(*) FROM Variables WHERE name = 'wins'"),
+              sql::Value{std::int64_t{1}});
+    for (const char* gone : {"level", "stray"}) {
+        try {
+            store.GetVariable(gone);
+            ADD_FAILURE() << gone;
+        } catch (const DataManagerException& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Variable with name '") + gone + "' is not exists");
+        }
+    }
+}
+
+TEST(DataManagerVariables, WritesReachTheDatabaseAndKeepTheOtherPart) {
+    TempDir dir;
+    const auto file = dir / "vars.bytes";
+    auto run = StartWith(
+        file, {{"keys", 0, "note"}, {"music_off", 0, std::nullopt}, {"o'brien", 0, std::nullopt}});
+    DataManager& store = *run->store;
+
+    struct Step {
+        std::string name;
+        std::function<void()> write;
+        float number;
+        std::optional<std::string> text;
+    };
+    const std::vector<Step> steps = {
+        {"keys", [&] { store.SetVariable("keys", 3); }, 3.0f, "note"},
+        {"keys", [&] { store.SetVariable("keys", std::string("txt")); }, 3.0f, "txt"},
+        {"keys", [&] { store.SetVariable("keys", "lit"); }, 3.0f, "lit"},
+        {"keys", [&] { store.SetVariable("keys", 2.5); }, 2.5f, "lit"},
+        {"music_off", [&] { store.SetVariable("music_off", true); }, 1.0f, std::nullopt},
+        {"music_off", [&] { store.SetVariable("music_off", false); }, 0.0f, std::nullopt},
+        {"music_off", [&] { store.SetVariable("music_off", 16777217); }, 16777216.0f, std::nullopt},
+        {"music_off", [&] { store.SetVariable(DataVariable("music_off", 0.25f, "t")); }, 0.25f,
+         "t"},
+        {"o'brien", [&] { store.SetVariable("o'brien", 5.0f); }, 5.0f, std::nullopt},
+        {"fresh", [&] { store.SetVariable("fresh", "new"); }, 0.0f, "new"},
+    };
+    for (const Step& step : steps) {
+        step.write();
+        const DataVariable cached = store.GetVariable(step.name);
+        EXPECT_EQ(cached.number, step.number) << step.name;
+        EXPECT_EQ(cached.text, step.text) << step.name;
+        EXPECT_EQ(cached.id, 0);
+        const auto stored = StoredRow(file, step.name);
+        ASSERT_TRUE(stored) << step.name;
+        EXPECT_EQ(stored->number, step.number) << step.name;
+        EXPECT_EQ(stored->text, step.text) << step.name;
+    }
+}
+
+TEST(DataManagerVariables, CopiesAndRejectedValuesChangeNothing) {
+    TempDir dir;
+    const auto file = dir / "vars.bytes";
+    auto run = StartWith(file, {{"keys", 4, "k"}});
+    DataManager& store = *run->store;
+
+    DataVariable copy = store.GetVariable("keys");
+    copy.number = 99;
+    copy.text = "changed";
+    EXPECT_EQ(store.GetVariable("keys").number, 4.0f);
+    EXPECT_EQ(StoredRow(file, "keys")->number, 4.0f);
+
+    try {
+        store.SetVariable("keys", std::int64_t{5});
+        FAIL();
+    } catch (const DataManagerException& e) {
+        EXPECT_EQ(std::string(e.what()), "Unknown variable type 'long'");
+    }
+    EXPECT_EQ(store.GetVariable("keys").number, 4.0f);
+    EXPECT_EQ(StoredRow(file, "keys")->text, "k");
+}
+
+TEST(DataManagerVariables, VariablesTableCreatedAfterDetectionIsNotSeenUntilTheNextStart) {
+    TempDir dir;
+    const auto file = dir / "vars.bytes";
+    // First start without variables, so the version is already current at the second start.
+    StartWith(file, {});
+    auto run = StartWith(file, {{"keys", 1, std::nullopt}});
+    ASSERT_TRUE(run->errors.empty()) << run->errors.front();
+    EXPECT_THROW(run->store->GetVariable("keys"), DataManagerException);
+    EXPECT_TRUE(StoredRow(file, "keys").has_value());
+    run = StartWith(file, {{"keys", 1, std::nullopt}});
+    EXPECT_EQ(run->store->GetVariable("keys").number, 1.0f);
+}
+
+}  // namespace
