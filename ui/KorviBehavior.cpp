@@ -1,6 +1,7 @@
 #include "ui/KorviBehavior.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
 #include "ui/KorviObject.h"
 #include "util/Utils.h"
 
@@ -46,6 +47,8 @@ const KorviBehavior::Children& KorviBehavior::children() {
 glm::vec3 KorviBehavior::GetSize(const platform::SceneObject* object) {
     if (!object) return glm::vec3(0.0f);
     if (auto rect = Korvi::Utils::LayoutRectSize(*object)) return glm::vec3(rect->x, rect->y, 0.0f);
+    if (auto* renderer = object->GetComponent<platform::render::MeshRenderer>())
+        return renderer->WorldBounds().Size();
     return glm::vec3(0.0f);
 }
 

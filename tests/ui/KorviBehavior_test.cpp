@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/World.h"
+#include "platform/render/MeshRenderer.h"
 #include "ui/KorviBehavior.h"
 #include "ui/KorviObject.h"
 
@@ -208,9 +209,15 @@ TEST_F(KorviBehaviorTest, PrintWritesTheObjectNameInBoldThenTheArguments) {
                     "<b>Menu</b>: 0.5, 2.25, true, s, Menu, (1, 0.5, -2), c", "<b>Menu</b>: "));
 }
 
-TEST_F(KorviBehaviorTest, SizeOfAnObjectWithNeitherRectangleNorMeshIsZero) {
+TEST_F(KorviBehaviorTest, SizeIsTheMeshBoundsInTheWorldElseZero) {
     EXPECT_EQ(script->GetSize(), glm::vec3(0.0f));
     EXPECT_EQ(KorviBehavior::GetSize(nullptr), glm::vec3(0.0f));
+
+    auto* die = Add("Die", root);
+    die->AddComponent<platform::render::MeshRenderer>(platform::render::meshes::Box({1, 2, 3}),
+                                                      nullptr);
+    root->transform.localScale = glm::vec3(2.0f);
+    EXPECT_EQ(KorviBehavior::GetSize(die), glm::vec3(2, 4, 6));
 }
 
 }  // namespace
