@@ -36,7 +36,7 @@ std::string NewDeviceId() {
     std::random_device source;
     static const char* hex = "0123456789abcdef";
     std::string id;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {  // 128 bits
         std::uint32_t v = source();
         for (int k = 0; k < 4; ++k, v >>= 8) {
             id += hex[(v >> 4) & 0xF];

@@ -56,6 +56,17 @@ struct CanvasQuad {
 class Canvas {
 public:
     void Add(const CanvasQuad& quad) { quads_.push_back(quad); }
+    // A plain rectangle.
+    void AddColor(const Rect& rect, const glm::vec4& color,
+                  std::optional<ScissorRect> scissor = std::nullopt) {
+        quads_.push_back({rect, Rect{0.0f, 0.0f, 1.0f, 1.0f}, color, kNoTexture, scissor});
+    }
+    // A part of a texture (uv), tinted by color.
+    void AddTexture(const Rect& rect, TextureId texture, const Rect& uv,
+                    const glm::vec4& color = glm::vec4(1.0f),
+                    std::optional<ScissorRect> scissor = std::nullopt) {
+        quads_.push_back({rect, uv, color, texture, scissor});
+    }
     void Clear() { quads_.clear(); }
     const std::vector<CanvasQuad>& Quads() const { return quads_; }
 

@@ -260,6 +260,9 @@ public:
     }
 
     bool DrawsPixels() const override { return alive_; }
+    void WaitIdle() override {
+        if (alive_) glFinish();
+    }
 
     // --- textures of the canvas ---
     TextureId CreateTexture(int w, int h, const std::uint8_t* rgba, TextureFilter filter) override {
@@ -617,7 +620,7 @@ private:
                 continue;
             for (const auto& p : ps->Particles()) {
                 const float life = p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f;
-                const float fade = (1.0f - life) * (1.0f - life);
+                const float fade = 1.0f - life * life;
                 // A spark flickers out near its end, as burning powder does.
                 const float flicker =
                     life > 0.6f ? 0.6f + 0.4f * float((int(p.age * 40.0f)) & 1) : 1.0f;

@@ -16,6 +16,9 @@ public:
     // Frees every GPU object while the context is still current; afterwards the renderer draws
     // nothing but still answers texture sizes, so late callers do no harm.
     virtual void Shutdown() = 0;
+    // Waits until the GPU (or the software rasteriser's threads) has finished every command;
+    // benchmarks use it to charge a frame its whole cost.
+    virtual void WaitIdle() = 0;
 };
 
 }  // namespace platform::render

@@ -87,6 +87,12 @@ void main() {
     float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
     vec3 specColor = mix(vec3(1.0), albedo, uMetallic);
     vec3 color = albedo * (ambient + uLightColor * ndl * lit) + specColor * uLightColor * spec * lit;
+    // A cheap room to reflect: bright above, dark below. It gives metal its sheen and lacquer
+    // its glancing highlights where the single light gives none.
+    vec3 r = reflect(-v, n);
+    vec3 room = mix(uAmbientGround * 0.6, uAmbientSky * 2.2, smoothstep(-0.3, 0.7, r.y));
+    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    color += specColor * room * uSpecular * mix(0.04 + 0.5 * fresnel, 0.9, uMetallic) * mix(1.0, lit, 0.5);
     color += toLinear(uEmission);
     if (uInnerGlow > 0.0) {
         float rim = pow(1.0 - max(dot(n, v), 0.0), 2.0);

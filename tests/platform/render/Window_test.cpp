@@ -1,0 +1,173 @@
+// Drawing through a real OpenGL context on SDL's offscreen driver (EGL on Mesa, no display).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/Highlight.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Window.h"
+
+namespace platform::render {
+namespace {
+
+// Sets an environment variable (or unsets it, for nullopt) for one scope.
+class EnvVar {
+public:
+    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb At(const Image& img, int x, int y) {
+    const std::uint8_t* p = img.Pixel(x, y);
+    return {p[0], p[1], p[2]};
+}
+bool Near(Rgb a, Rgb b, int tolerance = 3) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+class OffscreenWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.width = 160;
+        options.height = 120;
+        std::string error;
+        backend = WindowBackend::Open(world, options, &error);
+        ASSERT_TRUE(backend) << error;
+        renderer = world.GetService<Renderer>();
+        ASSERT_NE(renderer, nullptr);
+    }
+    Image Frame() {
+        Image img;
+        EXPECT_TRUE(renderer->CaptureFrame(world, img));
+        return img;
+    }
+
+    EnvVar driver{"SDL_VIDEODRIVER", "offscreen"};
+    World world;
+    std::unique_ptr<WindowBackend> backend;
+    Renderer* renderer = nullptr;
+};
+
+TEST_F(OffscreenWindow, CanvasQuadsLandWhereTheirTopLeftPixelRectanglesSay) {
+    ASSERT_EQ(world.screenWidth, 160);
+    ASSERT_EQ(world.screenHeight, 120);
+    // 2 × 2 texture: red, green on the top row; blue, white below.
+    const std::uint8_t texels[] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                   0,   0, 255, 255, 255, 255, 255, 255};
+    const TextureId tex = renderer->CreateTexture(2, 2, texels, TextureFilter::Nearest);
+    ASSERT_NE(tex, kNoTexture);
+    Canvas& canvas = renderer->canvas();
+    canvas.AddColor({10, 10, 40, 20}, {1, 1, 0, 1});
+    canvas.AddTexture({100, 10, 40, 40}, tex, {0, 0, 1, 1});
+    // Clipped to its left half.
+    canvas.AddColor({10, 70, 60, 30}, {0, 1, 1, 1}, ScissorRect{10, 70, 30, 30});
+    // Half-transparent white over yellow.
+    canvas.AddColor({10, 10, 10, 10}, {1, 1, 1, 0.5f});
+    const Image img = Frame();
+    const Rgb bg = At(img, 80, 60);
+
+    EXPECT_TRUE(Near(At(img, 30, 25), {255, 255, 0}));
+    EXPECT_TRUE(Near(At(img, 30, 35), bg)) << "the rectangle ends at y = 30";
+    EXPECT_TRUE(Near(At(img, 110, 20), {255, 0, 0})) << "texture row 0 is the top";
+    EXPECT_TRUE(Near(At(img, 130, 20), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(img, 110, 40), {0, 0, 255}));
+    EXPECT_TRUE(Near(At(img, 20, 85), {0, 255, 255}));
+    EXPECT_TRUE(Near(At(img, 50, 85), bg)) << "outside the scissor rectangle";
+    EXPECT_TRUE(Near(At(img, 14, 14), {255, 255, 128}, 6)) << "straight alpha blending";
+
+    renderer->DestroyTexture(tex);
+    renderer->canvas().Clear();
+    renderer->canvas().AddTexture({100, 10, 40, 40}, tex, {0, 0, 1, 1});
+    EXPECT_TRUE(Near(At(Frame(), 110, 20), bg)) << "a destroyed texture draws nothing";
+}
+
+TEST_F(OffscreenWindow, LitMeshAndTheGlowOfAHiddenHighlightedMesh) {
+    SceneObject* cam = world.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform.localPosition = {0, 0, 1};
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 0, 1};
+    SceneObject* lightObject = world.CreateObject("Light");
+    lightObject->AddComponent<DirectionalLight>();  // shines along −Z, toward the box
+
+    auto material = std::make_shared<Material>();
+    material->baseColor = {0.8f, 0.2f, 0.2f, 1.0f};
+    SceneObject* box = world.CreateObject("Box");
+    auto* mesh = box->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.3f)), material);
+    auto* glow = box->AddComponent<HighlightEffect>();
+    glow->outlineColor = {0, 1, 0, 1};
+    glow->outlineWidth = 0.05f;
+
+    Image img = Frame();
+    const Rgb lit = At(img, 80, 60);
+    EXPECT_GT(lit.r, 100);
+    EXPECT_GT(lit.r, lit.g + 50);
+    EXPECT_TRUE(Near(At(img, 5, 5), {0, 0, 0}));
+
+    // Lifted: the renderer is off, the outline stays.
+    mesh->SetEnabled(false);
+    glow->highlighted = true;
+    glow->showWhenHidden = true;
+    img = Frame();
+    const Rgb centre = At(img, 80, 60);
+    EXPECT_LT(centre.r, 20) << "the mesh itself is not drawn";
+    EXPECT_GT(centre.g, 10) << "a faint body of glow";
+    // The box spans about ±0.15 at distance 0.85: find the glow just outside its right edge.
+    bool ring = false;
+    for (int x = 80; x < 160; ++x)
+        if (At(img, x, 60).g > 80 && At(img, x, 60).r < 30) ring = true;
+    EXPECT_TRUE(ring) << "an outline around the silhouette";
+
+    glow->showWhenHidden = false;
+    img = Frame();
+    EXPECT_TRUE(Near(At(img, 80, 60), {0, 0, 0})) << "hidden and not shown when hidden";
+}
+
+TEST(WindowOpen, NoDisplayIsRefusedWithAHintAndNeverAnInvisibleWindow) {
+    const std::optional<std::string> drivers[] = {std::nullopt, std::string("x11")};
+    for (const auto& d : drivers) {
+        SCOPED_TRACE(d.value_or("(unset)"));
+        EnvVar driver("SDL_VIDEODRIVER", d);
+        EnvVar display("DISPLAY", std::nullopt);
+        EnvVar wayland("WAYLAND_DISPLAY", std::nullopt);
+        World world;
+        std::string error;
+        auto backend = WindowBackend::Open(world, WindowOptions{}, &error);
+        EXPECT_EQ(backend, nullptr);
+        EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+        EXPECT_NE(error.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << error;
+        EXPECT_EQ(world.GetService<Renderer>(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace platform::render
