@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -14,6 +15,12 @@ enum class Kind { Null, Boolean, Number, String, Array, Object };
 
 class Node;
 struct Member;
+
+template <typename T>
+concept NonBoolArithmetic = std::is_arithmetic_v<T> && !std::same_as<T, bool>;
+template <typename T>
+concept NonBoolIntegral = std::integral<T> && !std::same_as<T, bool>;
+
 using Array = std::vector<Node>;
 // Members in document order; a repeated name is kept as a second member.
 using Object = std::vector<Member>;
@@ -29,11 +36,12 @@ public:
     Node(const char* text);
     Node(std::string text);
     Node(std::string_view text);
+    // Numbers are made with Number(); this keeps Node(5) from quietly becoming true.
+    Node(NonBoolArithmetic auto) = delete;
     Node(Array items);
     Node(Object members);
 
-    template <std::integral I>
-    requires(!std::same_as<I, bool>) static Node Number(I value) {
+    static Node Number(NonBoolIntegral auto value) {
         return FromNumberText(IntegerText(static_cast<std::int64_t>(value)));
     }
     // The shortest text that reads back as the same float; NaN and infinities, which JSON cannot

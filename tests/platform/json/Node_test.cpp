@@ -67,7 +67,7 @@ TEST(Node, BuildsTreesAndFindsTheFirstMember) {
     EXPECT_EQ(root.Find("missing"), nullptr);
     EXPECT_EQ(root.ToJSON(), R"({"n":-7,"n":"second","list":[1.5,null]})");
     EXPECT_THROW(list.Add("name", Node()), std::logic_error);
-    EXPECT_THROW(Node(1.0).Add(Node()), std::logic_error);
+    EXPECT_THROW(Node::Number(1.0).Add(Node()), std::logic_error);
 }
 
 }  // namespace
