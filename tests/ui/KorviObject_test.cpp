@@ -32,6 +32,14 @@ TEST_F(KorviObjectTest, KorviChildrenGiveEveryDescendantAKorviObjectLastOneWinni
     EXPECT_EQ(window->GetChild("Frame"), again);
 }
 
+TEST_F(KorviObjectTest, CachedComponentsAreFoundButNeverAdded) {
+    EXPECT_EQ(window->animator(), nullptr);
+    EXPECT_EQ(root->GetComponent<platform::animation::Animator>(), nullptr);
+    auto* animator = root->AddComponent<platform::animation::Animator>();
+    EXPECT_EQ(window->animator(), animator);
+    EXPECT_EQ(window->particleSystem(), nullptr);
+}
+
 TEST(CachedComponent, RefillsAfterItsComponentIsDestroyedAndNeverAdds) {
     platform::World world;
     auto* object = world.CreateObject("Icon");
