@@ -315,6 +315,7 @@ void PhysicsWorld::ApplySettings(RigidBody& b) {
                 body.setAngularVelocity(btVector3(0, 0, 0));
             }
             body.forceActivationState(ACTIVE_TAG);
+            body.activate(true);  // forgets how long it lay still before it was held
         }
         // setMassProps marks a massless body static; a kinematic one is not.
         int flags = body.getCollisionFlags() &

@@ -214,6 +214,17 @@ TEST_F(Drop, FallsToRestTeleportsAndHoldsWhenKinematic) {
     EXPECT_NEAR(cube->Position().y, y, 1e-5f);
 }
 
+TEST_F(Drop, ABodyThatSleptAndWasHeldFallsWhenReleased) {
+    Frames(200);
+    ASSERT_TRUE(body->IsSleeping());
+    body->isKinematic = true;
+    cube->SetPosition({0, 2, 0});
+    Frames(200);
+    body->isKinematic = false;  // released at rest, as a die at the start of a throw
+    Frames(10);
+    EXPECT_LT(cube->Position().y, 1.95f);
+}
+
 TEST_F(Drop, IgnoredLayerPairsPassThroughEachOther) {
     physics.SetLayerCollision(0, 1, false);
     EXPECT_FALSE(physics.LayersCollide(1, 0));
