@@ -103,8 +103,8 @@ void DataManager::OpenConnection() {
             }
         }
         platform::log::Line("DataManager: '", databaseFile.string(),
-                            "' is not a readable database (", e.what(), "); kept it as '",
-                            aside.string(), "' and started a new one");
+                            "' is not a readable database (", sqlite3_errstr(e.primaryCode()),
+                            "); kept it as '", aside.string(), "' and started a new one");
     }
     connection = std::make_shared<sql::Connection>(databaseFile);
 }

@@ -45,8 +45,8 @@ void ConfigureLocalizationStore(DataManager& store, const std::filesystem::path&
     store.dataTypesNamespace = "L10nTypes";
     store.dataBaseVersion = kLocalizationDatabaseVersion;
     store.isReadOnly = true;
-    // The localization manager keeps its own cache of the answers it gives.
-    store.enableDataCaching = false;
+    // Text look-ups by key scan the table; from memory they cost no query.
+    store.enableDataCaching = true;
     store.databaseFile = shippedDataDir / kLocalizationDatabaseFile;
 }
 

@@ -1,11 +1,16 @@
 #include "apps/backgammon/Runner.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <system_error>
 
+#include "data/DataManager.h"
+#include "data/GameStores.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 
@@ -14,6 +19,19 @@ namespace {
 
 // The scene the game opens first.
 constexpr const char* kStartScene = "Start";
+
+// The three data stores, on an object that survives every scene, configured as the game uses
+// them. They open their databases when the construction ends.
+void AddDataStores(platform::World& world, const std::filesystem::path& playerDataDir) {
+    const std::filesystem::path shipped = platform::paths::ShippedDataDir();
+    world.Construct([&] {
+        platform::SceneObject* stores = world.CreateObject("DataStores");
+        world.KeepAcrossScenes(stores);
+        ConfigureDictionaryStore(*stores->AddComponent<DataManager>(), shipped);
+        ConfigureMetricsStore(*stores->AddComponent<DataManager>(), playerDataDir);
+        ConfigureLocalizationStore(*stores->AddComponent<DataManager>(), shipped);
+    });
+}
 
 }  // namespace
 
@@ -33,10 +51,22 @@ int Run(const Options& options) {
     }
     if (options.seed) platform::SeedRunRandom(*options.seed);
 
+    const std::filesystem::path dataDir = options.dataDir.empty()
+                                              ? platform::paths::DefaultPersistentDataDir()
+                                              : std::filesystem::path(options.dataDir);
+    std::error_code dirError;
+    std::filesystem::create_directories(dataDir, dirError);
+    if (dirError) {
+        std::cerr << "backgammon: cannot create the data folder " << dataDir.string() << ": "
+                  << dirError.message() << "\n";
+        return 2;
+    }
+
     int status = 0;
     {
         platform::World world;
         world.time().timeScale = options.timeScale;
+        AddDataStores(world, dataDir);
         world.RegisterScene(kStartScene, [](platform::World& w) { w.CreateObject("Root"); });
         world.LoadScene(kStartScene);
 
