@@ -22,6 +22,11 @@ protected:
         l10n = StartStore([&](DataManager& s) { ConfigureLocalizationStore(s, shipped); });
         ASSERT_TRUE(dictionary->errors.empty()) << dictionary->errors.front();
         ASSERT_TRUE(l10n->errors.empty()) << l10n->errors.front();
+        // Read-only stores never migrate, so the build must ship the version the game expects.
+        EXPECT_EQ(dictionary->store->dbInfo()->Get("db_version")->number,
+                  static_cast<float>(kDictionaryDatabaseVersion));
+        EXPECT_EQ(l10n->store->dbInfo()->Get("db_version")->number,
+                  static_cast<float>(kLocalizationDatabaseVersion));
     }
     std::unique_ptr<StoreRun> dictionary;
     std::unique_ptr<StoreRun> l10n;
