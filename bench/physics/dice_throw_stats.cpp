@@ -1,12 +1,14 @@
 // Throws the two dice N times (default 1,000) and prints how they came to rest: every throw's
 // settling time, whether each die lay flat and still at the reading time (1 s), and the
 // chi-square of the faces against a uniform die. Usage: dice_throw_stats [throws] [seed] [uniform]
-// (uniform: start from uniformly random rotations instead of the game's draw).
+// (uniform: start from uniformly random rotations instead of the game's draw). Settings to try:
+// --friction= --restitution= --bounce= --mass= --damping= --angular-damping=
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "tests/platform/physics/DiceRig.h"
@@ -14,11 +16,29 @@
 using namespace platform::physics::testing;
 
 int main(int argc, char** argv) {
-    const int throws = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    DiceSettings settings;
+    std::vector<const char*> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* flag, float& field) {
+            const std::string prefix = std::string(flag) + "=";
+            if (a.rfind(prefix, 0) != 0) return false;
+            field = std::stof(a.substr(prefix.size()));
+            return true;
+        };
+        if (!value("--friction", settings.friction) &&
+            !value("--restitution", settings.restitution) &&
+            !value("--bounce", settings.bounceThreshold) && !value("--mass", settings.mass) &&
+            !value("--damping", settings.linearDamping) &&
+            !value("--angular-damping", settings.angularDamping)) {
+            args.push_back(argv[i]);
+        }
+    }
+    const int throws = args.size() > 0 ? std::atoi(args[0]) : 1000;
+    const std::uint64_t seed = args.size() > 1 ? std::strtoull(args[1], nullptr, 10) : 1;
     platform::Random random(seed);
-    DiceRig rig;
-    rig.uniformRotation = argc > 3 && std::atoi(argv[3]) != 0;
+    DiceRig rig(settings);
+    rig.uniformRotation = args.size() > 2 && std::atoi(args[2]) != 0;
     std::array<int, 7> counts{};
     std::vector<double> settle;
     int unsettled = 0, notFlat = 0;

@@ -37,18 +37,28 @@ inline bool DieFlat(const SceneObject& die, float degrees = 2.0f) {
     return IsFlat(ReadUpperFace(die.Rotation(), std::span(kFaceNormals).subspan(1)), degrees);
 }
 
-struct DiceRig {
-    static constexpr float kFriction = 0.5f;
-    static constexpr float kRestitution = 0.6f;
+// The materials and body of the dice and board. The defaults were measured over 1,000 throws
+// (bench/physics/dice_throw_stats): one lively bounce tumbles a die enough for fair faces, the
+// damping stops it flat within the second.
+struct DiceSettings {
+    float friction = 0.5f;     // dice and board alike
+    float restitution = 0.6f;  // dice and board alike; they combine by product
+    float bounceThreshold = 1.0f;
+    // With the throw's push of a few newtons over one frame: a toss of up to a metre per second
+    // (a 10 g die would fly off the board).
+    float mass = 0.1f;
+    float linearDamping = 0.6f;
+    float angularDamping = 0.5f;
+};
 
+struct DiceRig {
+    DiceSettings settings;
     World world;
     std::array<SceneObject*, 2> dice{};
     std::array<RigidBody*, 2> bodies{};
 
-    DiceRig() {
-        // Measured over 1,000 throws (bench/physics/dice_throw_stats): one lively bounce tumbles
-        // the die enough for fair faces, the damping stops it flat well within the second.
-        PhysicsWorld::Of(world).bounceThreshold = 1.0f;
+    explicit DiceRig(const DiceSettings& s = {}) : settings(s) {
+        PhysicsWorld::Of(world).bounceThreshold = s.bounceThreshold;
         SceneObject* board = world.CreateObject("Board");
         // The playing surface at y = 0, rims round it.
         AddBox(board, "Floor", {1.0f, 0.05f, 0.9f}, {0.0f, -0.025f, 0.0f});
@@ -59,14 +69,12 @@ struct DiceRig {
         for (int i = 0; i < 2; ++i) {
             SceneObject* die = world.CreateObject(i == 0 ? "Dice1" : "Dice2");
             auto* collider = die->AddComponent<BoxCollider>(glm::vec3(kDieSize));
-            collider->friction = kFriction;
-            collider->restitution = kRestitution;
+            collider->friction = s.friction;
+            collider->restitution = s.restitution;
             bodies[i] = die->AddComponent<RigidBody>();
-            // With the throw's push of a few newtons over one frame: a toss of up to a metre per
-            // second (a 10 g die would fly off the board).
-            bodies[i]->mass = 0.1f;
-            bodies[i]->angularDamping = 0.5f;
-            bodies[i]->linearDamping = 0.6f;
+            bodies[i]->mass = s.mass;
+            bodies[i]->angularDamping = s.angularDamping;
+            bodies[i]->linearDamping = s.linearDamping;
             bodies[i]->isKinematic = true;
             dice[i] = die;
         }
@@ -76,8 +84,8 @@ struct DiceRig {
         SceneObject* o = world.CreateObject(name, parent);
         o->transform.localPosition = position;
         auto* c = o->AddComponent<BoxCollider>(size);
-        c->friction = kFriction;
-        c->restitution = kRestitution;
+        c->friction = settings.friction;
+        c->restitution = settings.restitution;
     }
 
     // The throw: start places above the board, a rotation from four components each uniform in
