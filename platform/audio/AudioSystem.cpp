@@ -34,8 +34,8 @@ AudioSystem& AudioSystem::InstallDevice(World& world) {
     auto output = OpenMixerOutput(error);
     if (!output) {
         log::Line("Sound is off: no audio device could be opened (", error,
-                  "). The game goes on silent; check the sound card or sound server, or set "
-                  "SDL_AUDIODRIVER (pulseaudio, pipewire, alsa).");
+                  "); the game goes on silent. Start a sound server (PulseAudio or PipeWire) or "
+                  "set SDL_AUDIODRIVER to pulseaudio, pipewire or alsa.");
         return InstallSilent(world);
     }
     return world.SetService(std::make_shared<AudioSystem>(world, std::move(output)));
