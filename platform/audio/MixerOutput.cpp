@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include "platform/audio/ClipProbe.h"
 
@@ -167,9 +168,25 @@ private:
     std::uint32_t musicGeneration_ = 0;
 };
 
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card, ALSA's library prints a screenful of its own errors when SDL tries it;
+// the one line the caller writes says it all. SDL loads the library itself, so it is reached the
+// same way, and kept loaded so the quiet handler stays.
+void SilenceAlsaErrors() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&QuietAlsa);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<AudioOutput> OpenMixerOutput(std::string& error) {
+    SilenceAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
