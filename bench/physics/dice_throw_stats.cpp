@@ -13,6 +13,7 @@
 
 #include "tests/platform/physics/DiceRig.h"
 
+using namespace platform::physics;
 using namespace platform::physics::testing;
 
 int main(int argc, char** argv) {

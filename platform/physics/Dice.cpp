@@ -5,7 +5,27 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
 namespace platform::physics {
+
+void DiceSettings::ApplyToDie(BoxCollider& collider, RigidBody& body) const {
+    ApplyToBoard(collider);
+    body.mass = mass;
+    body.linearDamping = linearDamping;
+    body.angularDamping = angularDamping;
+}
+
+void DiceSettings::ApplyToBoard(BoxCollider& collider) const {
+    collider.friction = friction;
+    collider.restitution = restitution;
+}
+
+void DiceSettings::ApplyToWorld(PhysicsWorld& physics) const {
+    physics.bounceThreshold = bounceThreshold;
+}
 
 FaceReading ReadUpperFace(const glm::quat& rotation, std::span<const glm::vec3> localNormals,
                           const glm::vec3& up) {

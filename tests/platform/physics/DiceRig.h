@@ -37,20 +37,6 @@ inline bool DieFlat(const SceneObject& die, float degrees = 2.0f) {
     return IsFlat(ReadUpperFace(die.Rotation(), std::span(kFaceNormals).subspan(1)), degrees);
 }
 
-// The materials and body of the dice and board. The defaults were measured over 1,000 throws
-// (bench/physics/dice_throw_stats): one lively bounce tumbles a die enough for fair faces, the
-// damping stops it flat within the second.
-struct DiceSettings {
-    float friction = 0.5f;     // dice and board alike
-    float restitution = 0.6f;  // dice and board alike; they combine by product
-    float bounceThreshold = 1.0f;
-    // With the throw's push of a few newtons over one frame: a toss of up to a metre per second
-    // (a 10 g die would fly off the board).
-    float mass = 0.1f;
-    float linearDamping = 0.6f;
-    float angularDamping = 0.5f;
-};
-
 struct DiceRig {
     DiceSettings settings;
     World world;
@@ -58,7 +44,7 @@ struct DiceRig {
     std::array<RigidBody*, 2> bodies{};
 
     explicit DiceRig(const DiceSettings& s = {}) : settings(s) {
-        PhysicsWorld::Of(world).bounceThreshold = s.bounceThreshold;
+        s.ApplyToWorld(PhysicsWorld::Of(world));
         SceneObject* board = world.CreateObject("Board");
         // The playing surface at y = 0, rims round it.
         AddBox(board, "Floor", {1.0f, 0.05f, 0.9f}, {0.0f, -0.025f, 0.0f});
@@ -69,12 +55,8 @@ struct DiceRig {
         for (int i = 0; i < 2; ++i) {
             SceneObject* die = world.CreateObject(i == 0 ? "Dice1" : "Dice2");
             auto* collider = die->AddComponent<BoxCollider>(glm::vec3(kDieSize));
-            collider->friction = s.friction;
-            collider->restitution = s.restitution;
             bodies[i] = die->AddComponent<RigidBody>();
-            bodies[i]->mass = s.mass;
-            bodies[i]->angularDamping = s.angularDamping;
-            bodies[i]->linearDamping = s.linearDamping;
+            s.ApplyToDie(*collider, *bodies[i]);
             bodies[i]->isKinematic = true;
             dice[i] = die;
         }
@@ -84,8 +66,7 @@ struct DiceRig {
         SceneObject* o = world.CreateObject(name, parent);
         o->transform.localPosition = position;
         auto* c = o->AddComponent<BoxCollider>(size);
-        c->friction = settings.friction;
-        c->restitution = settings.restitution;
+        settings.ApplyToBoard(*c);
     }
 
     // The throw: start places above the board, a rotation from four components each uniform in
