@@ -1,0 +1,109 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace platform::ui {
+
+Rect RectTransform::ParentRect() const {
+    SceneObject* parent = object().parent();
+    if (!parent) return {};
+    if (auto* rt = parent->GetComponent<RectTransform>()) return rt->rect();
+    return {};
+}
+
+glm::vec2 RectTransform::AnchorPoint(const Rect& parent) const {
+    const glm::vec2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+    return parent.min() + parent.size() * anchor;
+}
+
+void RectTransform::Sync() {
+    const glm::vec2 point = AnchorPoint(ParentRect());
+    glm::vec3& local = object().transform.localPosition;
+    if (!synced_) {
+        // A new rectangle starts at anchored position (0, 0).
+        synced_ = true;
+        local.x = point.x;
+        local.y = point.y;
+    } else if (point != anchorPoint_) {
+        local.x += point.x - anchorPoint_.x;
+        local.y += point.y - anchorPoint_.y;
+    }
+    anchorPoint_ = point;
+}
+
+glm::vec2 RectTransform::anchoredPosition() {
+    Sync();
+    const glm::vec3& local = object().transform.localPosition;
+    return glm::vec2(local.x, local.y) - anchorPoint_;
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 p) {
+    Sync();
+    glm::vec3& local = object().transform.localPosition;
+    local.x = anchorPoint_.x + p.x;
+    local.y = anchorPoint_.y + p.y;
+}
+
+void RectTransform::KeepAnchoredPosition(const auto& change) {
+    const glm::vec2 kept = anchoredPosition();
+    const glm::vec2 oldSize = size();
+    change();
+    // Changing anchors keeps the size, as a person editing a layout expects.
+    SetSize(oldSize);
+    anchorPoint_ = AnchorPoint(ParentRect());
+    SetAnchoredPosition(kept);
+}
+
+void RectTransform::SetAnchorMin(glm::vec2 v) {
+    KeepAnchoredPosition([&] { anchorMin_ = v; });
+}
+void RectTransform::SetAnchorMax(glm::vec2 v) {
+    KeepAnchoredPosition([&] { anchorMax_ = v; });
+}
+void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    KeepAnchoredPosition([&] {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    });
+}
+void RectTransform::SetPivot(glm::vec2 v) {
+    const glm::vec2 kept = anchoredPosition();
+    pivot_ = v;
+    anchorPoint_ = AnchorPoint(ParentRect());
+    SetAnchoredPosition(kept);
+}
+
+glm::vec2 RectTransform::size() const {
+    return ParentRect().size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+}
+
+void RectTransform::SetSize(glm::vec2 s) {
+    sizeDelta_ = s - ParentRect().size() * (anchorMax_ - anchorMin_);
+}
+
+Rect RectTransform::rect() const {
+    const glm::vec2 s = size();
+    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+void RectTransform::Place(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 anchoredPosition,
+                          glm::vec2 size) {
+    Sync();
+    anchorMin_ = anchorMax_ = anchor;
+    pivot_ = pivot;
+    sizeDelta_ = size;
+    anchorPoint_ = AnchorPoint(ParentRect());
+    SetAnchoredPosition(anchoredPosition);
+}
+
+void RectTransform::Stretch(float left, float bottom, float right, float top) {
+    Sync();
+    anchorMin_ = {0.0f, 0.0f};
+    anchorMax_ = {1.0f, 1.0f};
+    sizeDelta_ = {-(left + right), -(bottom + top)};
+    anchorPoint_ = AnchorPoint(ParentRect());
+    // The pivot's place between the margins.
+    SetAnchoredPosition({left - (left + right) * pivot_.x, bottom - (bottom + top) * pivot_.y});
+}
+
+}  // namespace platform::ui

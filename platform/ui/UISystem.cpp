@@ -1,0 +1,483 @@
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/TypeName.h"
+#include "platform/core/World.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+
+namespace platform::ui {
+
+// ---------------------------------------------------------------------------------------------
+// Drawing helpers
+
+Rect ScreenTransform::Apply(const Rect& r) const {
+    const glm::vec2 a = Apply(r.min()), b = Apply(r.max());
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+void DrawContext::AddQuad(const Rect& px, const render::Rect& uv, glm::vec4 color,
+                          render::TextureId texture) const {
+    if (color.a <= 0.0f || px.width <= 0.0f || px.height <= 0.0f) return;
+    const float h = static_cast<float>(screenHeight);
+    // Nothing that lies wholly outside the screen or the clip is sent.
+    if (px.x >= static_cast<float>(1 << 20) || px.x + px.width <= 0.0f || px.y >= h ||
+        px.y + px.height <= 0.0f) {
+        return;
+    }
+    if (scissor) {
+        const float sx0 = static_cast<float>(scissor->x),
+                    sx1 = sx0 + static_cast<float>(scissor->w);
+        const float sy0 = h - static_cast<float>(scissor->y + scissor->h),
+                    sy1 = sy0 + static_cast<float>(scissor->h);
+        if (px.x >= sx1 || px.x + px.width <= sx0 || px.y >= sy1 || px.y + px.height <= sy0) return;
+    }
+    if (quadCount) ++*quadCount;
+    if (!canvas) return;
+    render::CanvasQuad q;
+    q.rect = {px.x, h - (px.y + px.height), px.width, px.height};
+    q.uv = uv;
+    q.color = color;
+    q.texture = texture;
+    q.scissor = scissor;
+    canvas->Add(q);
+}
+
+namespace {
+
+render::ScissorRect ToScissor(const Rect& r, int screenHeight) {
+    const int x0 = static_cast<int>(std::floor(r.x));
+    const int x1 = static_cast<int>(std::ceil(r.x + r.width));
+    const int top =
+        static_cast<int>(std::floor(static_cast<float>(screenHeight) - (r.y + r.height)));
+    const int bottom = static_cast<int>(std::ceil(static_cast<float>(screenHeight) - r.y));
+    return {x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+}
+
+bool Live(const Component& c) {
+    return c.enabled() && !c.IsDestroying();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+UISystem::UISystem(World& world) : world_(world) {
+    spriteRoot = paths::ShippedDataDir() / "sprites";
+    beforeId_ = world_.beforeUpdate.Add([this] { ProcessPointer(); });
+    afterId_ = world_.afterUpdate.Add([this] { Draw(); });
+}
+
+UISystem::~UISystem() {
+    world_.beforeUpdate.Remove(beforeId_);
+    world_.afterUpdate.Remove(afterId_);
+    // The renderer may already be gone; its textures go with it.
+}
+
+UISystem& UISystem::Install(World& world) {
+    if (UISystem* existing = world.GetService<UISystem>()) return *existing;
+    return world.SetService(std::make_shared<UISystem>(world));
+}
+
+UISystem* UISystem::Find(const World& world) {
+    return world.GetService<UISystem>();
+}
+
+void UISystem::Register(Canvas& canvas) {
+    canvases_.emplace_back(&canvas);
+    if (!canvas.object().GetComponent<RectTransform>())
+        canvas.object().AddComponent<RectTransform>();
+}
+
+std::vector<Canvas*> UISystem::RootCanvases() {
+    std::erase_if(canvases_, [](const ObjectRef<Canvas>& c) { return !c; });
+    std::vector<Canvas*> roots;
+    for (auto& ref : canvases_) {
+        Canvas* c = ref.Get();
+        SceneObject& o = c->object();
+        if (!Live(*c) || !o.activeInHierarchy() || o.IsDestroying()) continue;
+        // A canvas inside another one is drawn as part of it.
+        if (o.parent() && o.parent()->GetComponentInParent<Canvas>()) continue;
+        roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sprites
+
+SpriteRef UISystem::LoadSprite(const std::string& path) {
+    auto cached = spriteCache_.find(path);
+    if (cached != spriteCache_.end()) {
+        if (SpriteRef s = cached->second.lock()) return s;
+    }
+    std::filesystem::path relative(path);
+    bool safe = !path.empty() && relative.is_relative();
+    for (const auto& part : relative) {
+        if (part == "..") safe = false;
+    }
+    if (!safe) {
+        log::Line("Sprite '", path, "' refused: sprite paths are relative to the sprite folder");
+        return nullptr;
+    }
+    if (!relative.has_extension()) relative += ".png";
+    SpriteRef sprite = Sprite::Load(spriteRoot / relative, relative.stem().string());
+    if (!sprite) {
+        log::Line("Sprite '", path, "' not found in ", spriteRoot.string());
+        return nullptr;
+    }
+    spriteCache_[path] = sprite;
+    return sprite;
+}
+
+render::TextureId UISystem::TextureOf(const SpriteRef& sprite) {
+    if (!renderer_) renderer_ = world_.GetService<render::Renderer>();
+    if (!sprite || !renderer_) return render::kNoTexture;
+    auto it = textures_.find(sprite.get());
+    if (it != textures_.end()) {
+        if (it->second.sprite.lock() == sprite) return it->second.texture;
+        // A new sprite at the address of a freed one.
+        renderer_->DestroyTexture(it->second.texture);
+        textures_.erase(it);
+    }
+    const render::TextureId id = renderer_->CreateTexture(
+        sprite->width(), sprite->height(),
+        sprite->pixels().empty() ? nullptr : sprite->pixels().data(), sprite->filter);
+    textures_[sprite.get()] = {sprite, id};
+    return id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout and drawing
+
+void UISystem::AutoLayout(SceneObject& o) {
+    if (!o.activeInHierarchy() || o.IsDestroying()) return;
+    for (std::size_t i = 0; i < o.ChildCount(); ++i)
+        AutoLayout(*o.Child(i));
+    LayoutGroup* group = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    ScrollRect* scroll = nullptr;
+    for (auto& c : o.Components()) {
+        Component* p = c.get();
+        if (!Live(*p)) continue;
+        if (!group) group = dynamic_cast<LayoutGroup*>(p);
+        if (!fitter) fitter = dynamic_cast<ContentSizeFitter*>(p);
+        if (!scroll) scroll = dynamic_cast<ScrollRect*>(p);
+    }
+    if (fitter) fitter->Fit();
+    if (group) group->Arrange();
+    if (scroll) scroll->ClampContent();
+}
+
+void UISystem::Layout() {
+    const int w = world_.screenWidth, h = world_.screenHeight;
+    for (Canvas* canvas : RootCanvases()) {
+        SceneObject& root = canvas->object();
+        auto* rt = root.GetComponent<RectTransform>();
+        if (!rt) continue;
+        const float s = canvas->ScaleFactorFor(w, h);
+        canvas->scaleFactor_ = s;
+        rt->Sync();
+        if (rt->anchorMin() != glm::vec2(0.0f) || rt->anchorMax() != glm::vec2(0.0f)) {
+            rt->SetAnchors(glm::vec2(0.0f));
+        }
+        if (rt->pivot() != glm::vec2(0.5f)) rt->SetPivot(glm::vec2(0.5f));
+        rt->SetSizeDelta({static_cast<float>(w) / s, static_cast<float>(h) / s});
+        // The root's world space is canvas pixels: its centre at the screen's centre.
+        root.transform.localPosition = {static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f,
+                                        0.0f};
+        root.transform.localScale = {s, s, 1.0f};
+        AutoLayout(root);
+    }
+}
+
+void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
+    if (!o.activeInHierarchy() || o.IsDestroying()) return;
+    RectTransform* rt = nullptr;
+    CanvasGroup* group = nullptr;
+    Mask* mask = nullptr;
+    Button* button = nullptr;
+    Graphic* graphic = nullptr;
+    for (auto& c : o.Components()) {
+        Component* p = c.get();
+        if (p->IsDestroying()) continue;
+        if (!rt && (rt = dynamic_cast<RectTransform*>(p))) continue;
+        if (!p->enabled()) continue;
+        if (!graphic && (graphic = dynamic_cast<Graphic*>(p))) continue;
+        if (!group && (group = dynamic_cast<CanvasGroup*>(p))) continue;
+        if (!mask && (mask = dynamic_cast<Mask*>(p))) continue;
+        if (!button) button = dynamic_cast<Button*>(p);
+    }
+    if (rt) rt->Sync();
+    const glm::vec3& lp = o.transform.localPosition;
+    const glm::vec3& ls = o.transform.localScale;
+    ScreenTransform xf{parent.Apply(glm::vec2(lp.x, lp.y)), parent.scale * glm::vec2(ls.x, ls.y)};
+
+    if (group) {
+        walk.ctx.alpha *= group->alpha;
+        walk.blocks = walk.blocks && group->blocksRaycasts;
+    }
+    // Nothing under a fully transparent group is seen or hit.
+    if (walk.ctx.alpha <= 0.0f) return;
+    if (button) walk.ctx.tint *= button->CurrentTint();
+
+    const Rect localRect = rt ? rt->rect() : Rect{};
+    const Rect screenRect = xf.Apply(localRect);
+    if (graphic) {
+        if (walk.draw && !(mask && !mask->showMaskGraphic)) {
+            DrawContext ctx = walk.ctx;
+            if (walk.clip) ctx.scissor = ToScissor(*walk.clip, ctx.screenHeight);
+            if (auto* image = dynamic_cast<Image*>(graphic)) {
+                DrawImage(*image, ctx, xf, localRect, TextureOf(image->sprite));
+            } else if (auto* text = dynamic_cast<Text*>(graphic)) {
+                text->Draw(ctx, xf);
+                InputField* field = o.GetComponent<InputField>();
+                if (!field && o.parent()) field = o.parent()->GetComponent<InputField>();
+                if (field && field->textComponent.Get() == text) field->DrawCaret(ctx, xf);
+            } else if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
+                glm::vec4 c = raw->color * ctx.tint;
+                c.a *= ctx.alpha;
+                ctx.AddQuad(screenRect, raw->uvRect, c, raw->texture);
+            }
+        }
+        if (graphic->raycastTarget && walk.blocks && rt)
+            hits_.push_back({&o, screenRect, walk.clip});
+    }
+    if (mask && rt) walk.clip = walk.clip ? Intersect(*walk.clip, screenRect) : screenRect;
+    for (std::size_t i = 0; i < o.ChildCount(); ++i)
+        Visit(*o.Child(i), xf, walk);
+}
+
+void UISystem::Traverse(bool draw) {
+    hits_.clear();
+    Walk walk;
+    walk.draw = draw;
+    walk.ctx.canvas = draw && renderer_ ? &renderer_->canvas() : nullptr;
+    walk.ctx.store = renderer_;
+    walk.ctx.fonts = &fonts_;
+    walk.ctx.screenHeight = world_.screenHeight;
+    walk.ctx.quadCount = &lastQuadCount_;
+    for (Canvas* canvas : RootCanvases()) {
+        walk.ctx.canvasScale = canvas->scaleFactor();
+        Visit(canvas->object(), ScreenTransform{}, walk);
+    }
+    hitsValid_ = true;
+}
+
+void UISystem::Draw() {
+    renderer_ = world_.GetService<render::Renderer>();
+    Layout();
+    lastQuadCount_ = 0;
+    Traverse(true);
+    hitsValid_ = false;  // objects may be destroyed at the end of this frame
+    // Textures of sprites nobody holds any more go back to the renderer now and then.
+    const std::uint64_t frame = world_.time().frameCount;
+    if (renderer_ && frame >= lastPurgeFrame_ + 300) {
+        lastPurgeFrame_ = frame;
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (it->second.sprite.expired()) {
+                renderer_->DestroyTexture(it->second.texture);
+                it = textures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void UISystem::RebuildHits() {
+    renderer_ = world_.GetService<render::Renderer>();
+    Layout();
+    Traverse(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hit testing and events
+
+glm::vec2 UISystem::ToCanvasPixels(glm::vec2 p) const {
+    return {p.x, static_cast<float>(world_.screenHeight) - p.y};
+}
+
+SceneObject* UISystem::Raycast(glm::vec2 windowPixel) {
+    // Outside the pointer pass the tree may have changed since the last look.
+    if (!hitsValid_ || !inPointerPass_) RebuildHits();
+    const glm::vec2 p = ToCanvasPixels(windowPixel);
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        if (it->rect.Contains(p) && (!it->clip || it->clip->Contains(p))) return it->object;
+    }
+    return nullptr;
+}
+
+bool UISystem::GroupsAllowInteraction(const SceneObject& object) {
+    for (const SceneObject* o = &object; o; o = o->parent()) {
+        for (auto* g : o->GetComponents<CanvasGroup>()) {
+            if (g->enabled() && !g->interactable) return false;
+        }
+    }
+    return true;
+}
+
+void UISystem::SetSelected(SceneObject* object) {
+    SceneObject* old = selected_.Get();
+    if (old == object) return;
+    selected_ = object;
+    if (old) {
+        for (auto* h : old->GetComponents<ISelectHandler>())
+            h->OnDeselect();
+    }
+    if (object) {
+        for (auto* h : object->GetComponents<ISelectHandler>())
+            h->OnSelect();
+    }
+}
+
+template <typename Handler>
+SceneObject* UISystem::HandlerObject(SceneObject* from) const {
+    for (SceneObject* o = from; o; o = o->parent()) {
+        for (auto& c : o->Components()) {
+            if (c->IsActiveAndEnabled() && !c->IsDestroying() && dynamic_cast<Handler*>(c.get())) {
+                return o;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <typename Handler, typename Fn>
+SceneObject* UISystem::Execute(SceneObject* target, Fn&& fn) {
+    if (!target || target->IsDestroying()) return nullptr;
+    std::vector<ObjectRef<Component>> handlers;
+    for (auto& c : target->Components()) {
+        if (c->IsActiveAndEnabled() && !c->IsDestroying() && dynamic_cast<Handler*>(c.get())) {
+            handlers.emplace_back(c.get());
+        }
+    }
+    for (auto& ref : handlers) {
+        Component* c = ref.Get();
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        try {
+            fn(*dynamic_cast<Handler*>(c));
+        } catch (const std::exception& e) {
+            // A failing handler ends only its own reaction, as a failing script step does.
+            log::Line("Exception in ", UnqualifiedTypeName(typeid(*c)), " pointer handler of '",
+                      target->name(), "': ", e.what());
+        }
+    }
+    hitsValid_ = false;
+    return handlers.empty() ? nullptr : target;
+}
+
+template <typename Handler, typename Fn>
+SceneObject* UISystem::ExecuteHierarchy(SceneObject* from, Fn&& fn) {
+    return Execute<Handler>(HandlerObject<Handler>(from), std::forward<Fn>(fn));
+}
+
+void UISystem::ProcessPointer() {
+    const Input& in = world_.input();
+    hitsValid_ = false;
+    inPointerPass_ = true;
+    struct PassEnd {
+        bool& flag;
+        ~PassEnd() { flag = false; }
+    } passEnd{inPointerPass_};
+    const glm::vec2 pos = ToCanvasPixels(in.PointerPosition());
+    const glm::vec2 window = in.PointerPosition();
+    if (in.PointerPressedThisFrame()) {
+        if (pressActive_) {
+            // A press without the release of the previous one: end that one first.
+            if (pointer_.dragging)
+                Execute<IEndDragHandler>(dragObject_.Get(),
+                                         [&](auto& h) { h.OnEndDrag(pointer_); });
+            pressActive_ = false;
+        }
+        SceneObject* hit = Raycast(window);
+        pointer_ = PointerEventData{};
+        pointer_.position = pointer_.pressPosition = pos;
+        pointer_.pointerCurrentRaycast = hit;
+        pointer_.eligibleForClick = true;
+        SetSelected(HandlerObject<ISelectHandler>(hit));
+        SceneObject* down =
+            ExecuteHierarchy<IPointerDownHandler>(hit, [&](auto& h) { h.OnPointerDown(pointer_); });
+        SceneObject* click = HandlerObject<IPointerClickHandler>(hit);
+        pressObject_ = down ? down : click;
+        clickObject_ = click;
+        pointer_.pointerPress = pressObject_.Get();
+        dragObject_ = HandlerObject<IDragHandler>(hit);
+        pointer_.pointerDrag = dragObject_.Get();
+        Execute<IInitializePotentialDragHandler>(
+            dragObject_.Get(), [&](auto& h) { h.OnInitializePotentialDrag(pointer_); });
+        pressActive_ = true;
+        lastPointer_ = pos;
+    }
+    if (pressActive_ && pos != lastPointer_) {
+        pointer_.position = pos;
+        pointer_.delta = pos - lastPointer_;
+        if (!pointer_.dragging && dragObject_ &&
+            (!pointer_.useDragThreshold ||
+             glm::length(pos - pointer_.pressPosition) >= dragThreshold)) {
+            pointer_.dragging = true;
+            Execute<IBeginDragHandler>(dragObject_.Get(),
+                                       [&](auto& h) { h.OnBeginDrag(pointer_); });
+            if (pressObject_.Get() != dragObject_.Get()) {
+                // Dragging something else (a list under a button) is not a tap of the button.
+                Execute<IPointerUpHandler>(pressObject_.Get(),
+                                           [&](auto& h) { h.OnPointerUp(pointer_); });
+                pressObject_.Reset();
+                pointer_.pointerPress = nullptr;
+                pointer_.eligibleForClick = false;
+            }
+        }
+        if (pointer_.dragging) {
+            Execute<IDragHandler>(dragObject_.Get(), [&](auto& h) { h.OnDrag(pointer_); });
+        }
+        lastPointer_ = pos;
+    }
+    if (pressActive_ && in.PointerReleasedThisFrame()) {
+        SceneObject* hit = Raycast(window);
+        pointer_.position = pos;
+        pointer_.delta = glm::vec2(0.0f);
+        pointer_.pointerCurrentRaycast = hit;
+        Execute<IPointerUpHandler>(pressObject_.Get(), [&](auto& h) { h.OnPointerUp(pointer_); });
+        if (pointer_.eligibleForClick && clickObject_ &&
+            HandlerObject<IPointerClickHandler>(hit) == clickObject_.Get()) {
+            Execute<IPointerClickHandler>(clickObject_.Get(),
+                                          [&](auto& h) { h.OnPointerClick(pointer_); });
+        }
+        if (pointer_.dragging) {
+            ExecuteHierarchy<IDropHandler>(hit, [&](auto& h) { h.OnDrop(pointer_); });
+            Execute<IEndDragHandler>(dragObject_.Get(), [&](auto& h) { h.OnEndDrag(pointer_); });
+        }
+        pressActive_ = false;
+        pointer_.dragging = false;
+        pressObject_.Reset();
+        clickObject_.Reset();
+        dragObject_.Reset();
+    }
+    if (in.WheelDelta() != 0.0f) {
+        PointerEventData e;
+        e.position = pos;
+        e.scrollDelta = {0.0f, in.WheelDelta()};
+        e.pointerCurrentRaycast = Raycast(window);
+        ExecuteHierarchy<IScrollHandler>(e.pointerCurrentRaycast, [&](auto& h) { h.OnScroll(e); });
+    }
+}
+
+}  // namespace platform::ui
