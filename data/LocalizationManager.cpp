@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/json/Reader.h"
 
@@ -10,6 +11,23 @@ namespace {
 constexpr const char* kArrayFailure = "Failed to generate an array of strings.";
 
 }  // namespace
+
+std::vector<Language> FilledLanguages(
+    const std::vector<std::shared_ptr<L10nTypes::Generic>>& rows) {
+    std::vector<Language> filled;
+    if (rows.empty()) return filled;
+    for (std::size_t i = 0; i < kLanguageCount; ++i) {
+        const auto language = static_cast<Language>(i);
+        if (language == Language::Unknown) continue;
+        const std::string_view name = LanguageName(language);
+        const bool complete = std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
+            const auto& text = row->Text(name);
+            return text && !text->empty();
+        });
+        if (complete) filled.push_back(language);
+    }
+    return filled;
+}
 
 void LocalizationManager::ChooseLanguage() {
     if (chosen_) return;
@@ -36,6 +54,8 @@ void LocalizationManager::ChooseLanguage() {
         }
     }
     localizationLanguage = std::string(LanguageName(loclang));
+    platform::log::Write("Localization: device language " + systemLanguage +
+                         ", interface language " + localizationLanguage);
 }
 
 DataManager* LocalizationManager::FindStore() const {

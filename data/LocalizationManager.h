@@ -15,6 +15,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeName.h"
 
+// The languages with a text in every Generic row, in the order of their values: what the
+// shipped texts support, so a language is supported as soon as its texts are filled in.
+std::vector<Language> FilledLanguages(const std::vector<std::shared_ptr<L10nTypes::Generic>>& rows);
+
 // A device language to replace by another before the support check.
 struct LangSubstitute {
     // A label for the configuration.

@@ -106,6 +106,22 @@ TEST(LanguageTest, NamesAreTheColumnNamesAndReadBack) {
     EXPECT_THAT(LanguageNames(), ::testing::StartsWith("Afrikaans, Arabic, "));
 }
 
+TEST(LanguageTest, SupportedAreTheLanguagesFilledInEveryGenericRow) {
+    auto row = [](std::optional<std::string> english, std::optional<std::string> russian,
+                  std::optional<std::string> german) {
+        auto g = std::make_shared<Generic>();
+        g->English = std::move(english);
+        g->Russian = std::move(russian);
+        g->German = std::move(german);
+        return g;
+    };
+    EXPECT_THAT(FilledLanguages({row("Play", "Играть", "Spielen"), row("Exit", "Выйти", "")}),
+                ElementsAre(Language::English, Language::Russian));
+    EXPECT_THAT(FilledLanguages({row("Play", std::nullopt, "Spielen")}),
+                ElementsAre(Language::English, Language::German));
+    EXPECT_THAT(FilledLanguages({}), ::testing::IsEmpty());
+}
+
 // --- the manager ------------------------------------------------------------------------------
 
 // A localization store on a real SQLite file, with a few rows, beside a manager on one object.

@@ -1,0 +1,25 @@
+#include "app/onGlobalsLoaded.h"
+
+#include <stdexcept>
+
+#include "app/Global.h"
+#include "app/SceneLoader.h"
+#include "audio/SimpleAudioManager.h"
+#include "data/DataManager.h"
+
+void onGlobalsLoaded::OnStart() {
+    if (!G::O) throw std::runtime_error("onGlobalsLoaded: the registry does not exist");
+    const auto index = static_cast<std::size_t>(nextSceneIndex);
+    if (index > 0 && index < scenesIndexes.size()) {
+        if (!G::O->SceneLoader) throw std::runtime_error("onGlobalsLoaded: no SceneLoader");
+        G::O->SceneLoader->Load(scenesIndexes[index]);
+    }
+    if (!G::O->Metrics || !G::O->SimpleAudioManager) {
+        throw std::runtime_error("onGlobalsLoaded: no Metrics store or SimpleAudioManager");
+    }
+    // Stored numbers are floats; the switches are their integer parts.
+    const auto soundOff = static_cast<int>(G::O->Metrics->GetVariable("sound_off").number);
+    G::O->SimpleAudioManager->SetAudioOnOff(soundOff == 0);
+    const auto musicOff = static_cast<int>(G::O->Metrics->GetVariable("music_off").number);
+    G::O->SimpleAudioManager->SetMusicOnOff(musicOff == 0);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "data/Language.h"
+
+namespace platform {
+class World;
+}
+
+// The application shell's scenes: "Globals", whose one surviving object carries every manager
+// with its configuration, and "LoadingScene", shown while the next scene loads.
+namespace shell {
+
+inline constexpr const char* kGlobalsScene = "Globals";
+inline constexpr const char* kLoadingScene = "LoadingScene";
+inline constexpr const char* kMainMenuScene = "MainMenu";
+inline constexpr const char* kGameScene = "SinglePlayer";
+// The surviving object that carries the managers.
+inline constexpr const char* kManagersObject = "GlobalManagers";
+
+// What the run decides outside the scenes: where the data lives and the command line's wishes.
+struct ShellOptions {
+    // The shipped read-only data: databases and sounds.
+    std::filesystem::path shippedDataDir;
+    // The player's own data folder.
+    std::filesystem::path playerDataDir;
+    // Replaces the device language (--lang).
+    std::optional<Language> language;
+    // Silence for this run only (--no-sound, --no-music).
+    bool noSound = false;
+    bool noMusic = false;
+    // Loaded after start-up while neither the main menu nor the game is registered; empty
+    // stays in "Globals".
+    std::string interimScene;
+};
+
+// Registers both scenes. The next scene after start-up is chosen when "Globals" is built:
+// "MainMenu" when it is registered, else "SinglePlayer", else the interim scene, else none.
+void RegisterScenes(platform::World& world, const ShellOptions& options);
+
+}  // namespace shell
