@@ -7,6 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/sql/RecordRegistry.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Korvi::Utils {
 
@@ -25,7 +27,8 @@ void GoToScene(platform::World& world, const std::string& name) {
     });
 }
 
-std::optional<glm::vec2> LayoutRectSize(const platform::SceneObject&) {
+std::optional<glm::vec2> LayoutRectSize(const platform::SceneObject& object) {
+    if (auto* rt = object.GetComponent<platform::ui::RectTransform>()) return rt->size();
     return std::nullopt;
 }
 

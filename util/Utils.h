@@ -38,8 +38,8 @@ namespace Korvi::Utils {
 // An unknown scene name throws std::invalid_argument from the engine, and nothing is unloaded.
 void GoToScene(platform::World& world, const std::string& name);
 
-// The width and height of the object's layout rectangle, or none when it has none. Layout
-// rectangles are components of the UI toolkit (platform/ui); without it no object has one.
+// The width and height of the object's layout rectangle (platform::ui::RectTransform), or none
+// when it has none.
 std::optional<glm::vec2> LayoutRectSize(const platform::SceneObject& object);
 
 // Scales `image` so that it covers `Canvas`, both measured by their layout rectangles: the local
