@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -59,10 +60,10 @@ void WriteWav(const fs::path& file, double seconds, int rate, int channels, int 
 }
 
 struct Files : ::testing::Test {
-    fs::path dir =
-        fs::temp_directory_path() /
-        ("bg-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Unique across processes: several test runs may share the machine.
+    fs::path dir = fs::temp_directory_path() /
+                   ("bg-audio-" + std::to_string(getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Files() {
         fs::create_directories(dir);
         WriteWav(dir / "boom.wav", 0.5, 22050, 1, 16);
