@@ -1,16 +1,31 @@
 #pragma once
 
-#include "platform/animation/Animator.h"
-#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Rect.h"
 #include "ui/KorviBehavior.h"
+
+namespace platform::animation {
+class Animator;
+}
+namespace platform::render {
+class ParticleSystem;
+}
+namespace platform::ui {
+class Button;
+class CanvasGroup;
+class Image;
+class InputField;
+class Mask;
+class RawImage;
+class RectTransform;
+class Text;
+}  // namespace platform::ui
 
 // A script with lazily cached references to the components on its own object, and a name map
 // of its descendants whose values are their KorviObjects.
 //
 // Each cached component is a CachedComponent<T> member and an accessor of the component's name
-// that returns T* (nullptr when the object has none), as animator and particleSystem below. The
-// other kinds (rectTransform, canvasGroup, image, rawImage, textMesh, textMeshInput, animation,
-// button, mask, scrollTable, spritesCollection) join the same way as their components exist.
+// that returns T* (nullptr when the object has none), defined in KorviObject.cpp. The kinds
+// still to come (animation, scrollTable, spritesCollection) join the same way.
 class KorviObject : public KorviBehavior {
 public:
     using KorviChildren = NameMap<KorviObject>;
@@ -25,11 +40,32 @@ public:
     // the map of plain objects stays reachable through GetChild.
     const KorviChildren& children();
 
-    platform::animation::Animator* animator() { return animator_.Get(object()); }
-    platform::render::ParticleSystem* particleSystem() { return particleSystem_.Get(object()); }
+    platform::ui::RectTransform* rectTransform();
+    platform::ui::CanvasGroup* canvasGroup();
+    platform::ui::Image* image();
+    platform::ui::RawImage* rawImage();
+    // The text label.
+    platform::ui::Text* textMesh();
+    // The text input field.
+    platform::ui::InputField* textMeshInput();
+    platform::animation::Animator* animator();
+    platform::ui::Button* button();
+    platform::ui::Mask* mask();
+    platform::render::ParticleSystem* particleSystem();
+
+    // The layout rectangle of rectTransform, read fresh each time; empty without one.
+    platform::ui::Rect rect();
 
 private:
     std::optional<KorviChildren> korviChildren_;
+    CachedComponent<platform::ui::RectTransform> rectTransform_;
+    CachedComponent<platform::ui::CanvasGroup> canvasGroup_;
+    CachedComponent<platform::ui::Image> image_;
+    CachedComponent<platform::ui::RawImage> rawImage_;
+    CachedComponent<platform::ui::Text> textMesh_;
+    CachedComponent<platform::ui::InputField> textMeshInput_;
     CachedComponent<platform::animation::Animator> animator_;
+    CachedComponent<platform::ui::Button> button_;
+    CachedComponent<platform::ui::Mask> mask_;
     CachedComponent<platform::render::ParticleSystem> particleSystem_;
 };

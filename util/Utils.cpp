@@ -8,7 +8,6 @@
 #include "platform/core/World.h"
 #include "platform/sql/RecordRegistry.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RectTransform.h"
 
 namespace Korvi::Utils {
 

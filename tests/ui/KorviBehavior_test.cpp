@@ -9,6 +9,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/KorviBehavior.h"
 #include "ui/KorviObject.h"
 
@@ -209,7 +210,7 @@ TEST_F(KorviBehaviorTest, PrintWritesTheObjectNameInBoldThenTheArguments) {
                     "<b>Menu</b>: 0.5, 2.25, true, s, Menu, (1, 0.5, -2), c", "<b>Menu</b>: "));
 }
 
-TEST_F(KorviBehaviorTest, SizeIsTheMeshBoundsInTheWorldElseZero) {
+TEST_F(KorviBehaviorTest, SizeIsTheLayoutRectangleElseTheMeshBoundsElseZero) {
     EXPECT_EQ(script->GetSize(), glm::vec3(0.0f));
     EXPECT_EQ(KorviBehavior::GetSize(nullptr), glm::vec3(0.0f));
 
@@ -218,6 +219,10 @@ TEST_F(KorviBehaviorTest, SizeIsTheMeshBoundsInTheWorldElseZero) {
                                                       nullptr);
     root->transform.localScale = glm::vec3(2.0f);
     EXPECT_EQ(KorviBehavior::GetSize(die), glm::vec3(2, 4, 6));
+
+    // A layout rectangle comes first.
+    die->AddComponent<platform::ui::RectTransform>()->SetSize({300, 120});
+    EXPECT_EQ(KorviBehavior::GetSize(die), glm::vec3(300, 120, 0));
 }
 
 }  // namespace

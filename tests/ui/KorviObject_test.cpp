@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "platform/animation/Animator.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/World.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/KorviObject.h"
 
 namespace {
 
-class Image : public platform::Component {};
+class Probe : public platform::Component {};
 
 struct KorviObjectTest : ::testing::Test {
     platform::World world;
@@ -32,32 +35,42 @@ TEST_F(KorviObjectTest, KorviChildrenGiveEveryDescendantAKorviObjectLastOneWinni
     EXPECT_EQ(window->GetChild("Frame"), again);
 }
 
-TEST_F(KorviObjectTest, CachedComponentsAreFoundButNeverAdded) {
+TEST_F(KorviObjectTest, ComponentsAreFoundNeverAddedAndRefilledAfterReplacement) {
+    EXPECT_EQ(window->image(), nullptr);
     EXPECT_EQ(window->animator(), nullptr);
-    EXPECT_EQ(root->GetComponent<platform::animation::Animator>(), nullptr);
-    auto* animator = root->AddComponent<platform::animation::Animator>();
-    EXPECT_EQ(window->animator(), animator);
-    EXPECT_EQ(window->particleSystem(), nullptr);
-}
+    EXPECT_EQ(root->GetComponent<platform::ui::Image>(), nullptr);
 
-TEST(CachedComponent, RefillsAfterItsComponentIsDestroyedAndNeverAdds) {
-    platform::World world;
-    auto* object = world.CreateObject("Icon");
-    CachedComponent<Image> image;
-    EXPECT_EQ(image.Get(*object), nullptr);
-    EXPECT_EQ(object->GetComponent<Image>(), nullptr);
-
-    auto* first = object->AddComponent<Image>();
-    EXPECT_EQ(image.Get(*object), first);
+    auto* first = root->AddComponent<platform::ui::Image>();
+    EXPECT_EQ(window->image(), first);
     world.Destroy(first);
-    auto* second = object->AddComponent<Image>();
-    EXPECT_EQ(image.Get(*object), second);
+    auto* second = root->AddComponent<platform::ui::Image>();
+    EXPECT_EQ(window->image(), second);  // the same frame: the doomed one is skipped
     platform::StepFrames(world, 1);
-    EXPECT_EQ(image.Get(*object), second);
-
+    EXPECT_EQ(window->image(), second);
     world.Destroy(second);
     platform::StepFrames(world, 1);
-    EXPECT_EQ(image.Get(*object), nullptr);
+    EXPECT_EQ(window->image(), nullptr);
+
+    auto* animator = root->AddComponent<platform::animation::Animator>();
+    EXPECT_EQ(window->animator(), animator);
+}
+
+TEST_F(KorviObjectTest, RectIsReadFreshThroughTheCachedRectTransform) {
+    EXPECT_EQ(window->rect().size(), glm::vec2(0.0f));
+    auto* layout = root->AddComponent<platform::ui::RectTransform>();
+    layout->SetSize({200, 50});
+    EXPECT_EQ(window->rect().size(), glm::vec2(200, 50));
+    layout->SetSize({10, 20});
+    EXPECT_EQ(window->rect().size(), glm::vec2(10, 20));
+}
+
+TEST(CachedComponent, WorksForAnyComponentType) {
+    platform::World world;
+    auto* object = world.CreateObject("Holder");
+    CachedComponent<Probe> probe;
+    EXPECT_EQ(probe.Get(*object), nullptr);
+    auto* added = object->AddComponent<Probe>();
+    EXPECT_EQ(probe.Get(*object), added);
 }
 
 }  // namespace
