@@ -52,6 +52,10 @@ glm::vec3 KorviBehavior::GetSize(const platform::SceneObject* object) {
     return glm::vec3(0.0f);
 }
 
+glm::vec3 KorviBehavior::GetSize(const platform::Component* component) {
+    return component ? GetSize(&component->object()) : glm::vec3(0.0f);
+}
+
 platform::SceneObject* KorviBehavior::GetChild(const std::string& childName) {
     return children().at(childName);
 }

@@ -205,6 +205,8 @@ public:
     // (width, height, 0) of the object's layout rectangle; else the world bounds size of its
     // mesh renderer; else (0, 0, 0). Also (0, 0, 0) for nullptr.
     static glm::vec3 GetSize(const platform::SceneObject* object);
+    // GetSize of the component's object (a layout rectangle, for instance).
+    static glm::vec3 GetSize(const platform::Component* component);
 
     // The entry of `children`; throws std::out_of_range for a name the map does not hold.
     platform::SceneObject* GetChild(const std::string& childName);

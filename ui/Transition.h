@@ -28,22 +28,28 @@ public:
 
     TransitionEvent() = default;
     // `target` and `key` together are the identity; `alive` (optional) is checked before calls.
-    TransitionEvent(const void* target, std::string key, Fn fn, const platform::Object* alive = nullptr);
+    TransitionEvent(const void* target, std::string key, Fn fn,
+                    const platform::Object* alive = nullptr);
 
     // A member function of a component or scene object.
     template <typename T>
-    static TransitionEvent Bind(T* target, void (T::*method)(const std::string&, platform::SceneObject*)) {
+    static TransitionEvent Bind(T* target,
+                                void (T::*method)(const std::string&, platform::SceneObject*)) {
         std::string key(sizeof(method), '\0');
         std::memcpy(key.data(), &method, sizeof(method));
         return TransitionEvent(
             target, std::move(key),
-            [target, method](const std::string& name, platform::SceneObject* obj) { (target->*method)(name, obj); },
+            [target, method](const std::string& name, platform::SceneObject* obj) {
+                (target->*method)(name, obj);
+            },
             static_cast<const platform::Object*>(target));
     }
 
     explicit operator bool() const { return static_cast<bool>(fn_); }
     void operator()(const std::string& transitionName, platform::SceneObject* obj) const;
-    bool SameAs(const TransitionEvent& other) const { return target_ == other.target_ && key_ == other.key_; }
+    bool SameAs(const TransitionEvent& other) const {
+        return target_ == other.target_ && key_ == other.key_;
+    }
 
 private:
     const void* target_ = nullptr;
@@ -113,18 +119,24 @@ public:
     static platform::Routine Scale(Properties props);
     static platform::Routine Move(platform::SceneObject* transform, glm::vec3 newPos, float time);
     static platform::Routine Move(Properties props);
-    static platform::Routine MoveLocal(platform::SceneObject* transform, glm::vec3 newPos, float time);
-    static platform::Routine MoveLocal(platform::SceneObject* transform, glm::vec3 newPos, float time,
-                                       float delay);
+    static platform::Routine MoveLocal(platform::SceneObject* transform, glm::vec3 newPos,
+                                       float time);
+    static platform::Routine MoveLocal(platform::SceneObject* transform, glm::vec3 newPos,
+                                       float time, float delay);
     static platform::Routine MoveLocal(Properties props);
-    static platform::Routine MoveRect(platform::ui::RectTransform* transform, glm::vec2 newPos, float time);
+    static platform::Routine MoveRect(platform::ui::RectTransform* transform, glm::vec2 newPos,
+                                      float time);
     static platform::Routine MoveRect(Properties props);
-    static platform::Routine Rotate(platform::SceneObject* transform, glm::vec3 newRotation, float time);
-    static platform::Routine RotateLocal(platform::SceneObject* transform, glm::vec3 newRotation, float time);
+    static platform::Routine Rotate(platform::SceneObject* transform, glm::vec3 newRotation,
+                                    float time);
+    static platform::Routine RotateLocal(platform::SceneObject* transform, glm::vec3 newRotation,
+                                         float time);
     static platform::Routine Blink(platform::ui::Image* img, float time);
     static platform::Routine Blink(platform::ui::CanvasGroup* canvasGroup, float time);
-    static platform::Routine Shake(platform::SceneObject* transform, float time, float xRange, float yRange);
-    static platform::Routine Pulse(platform::SceneObject* transform, float time, float xRange, float yRange);
+    static platform::Routine Shake(platform::SceneObject* transform, float time, float xRange,
+                                   float yRange);
+    static platform::Routine Pulse(platform::SceneObject* transform, float time, float xRange,
+                                   float yRange);
     static platform::Routine Bounce(platform::SceneObject* transform, float deltaScale, float time,
                                     float damping);
 

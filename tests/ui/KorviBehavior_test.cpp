@@ -212,7 +212,8 @@ TEST_F(KorviBehaviorTest, PrintWritesTheObjectNameInBoldThenTheArguments) {
 
 TEST_F(KorviBehaviorTest, SizeIsTheLayoutRectangleElseTheMeshBoundsElseZero) {
     EXPECT_EQ(script->GetSize(), glm::vec3(0.0f));
-    EXPECT_EQ(KorviBehavior::GetSize(nullptr), glm::vec3(0.0f));
+    EXPECT_EQ(KorviBehavior::GetSize(static_cast<platform::SceneObject*>(nullptr)),
+              glm::vec3(0.0f));
 
     auto* die = Add("Die", root);
     die->AddComponent<platform::render::MeshRenderer>(platform::render::meshes::Box({1, 2, 3}),
@@ -221,8 +222,10 @@ TEST_F(KorviBehaviorTest, SizeIsTheLayoutRectangleElseTheMeshBoundsElseZero) {
     EXPECT_EQ(KorviBehavior::GetSize(die), glm::vec3(2, 4, 6));
 
     // A layout rectangle comes first.
-    die->AddComponent<platform::ui::RectTransform>()->SetSize({300, 120});
+    auto* layout = die->AddComponent<platform::ui::RectTransform>();
+    layout->SetSize({300, 120});
     EXPECT_EQ(KorviBehavior::GetSize(die), glm::vec3(300, 120, 0));
+    EXPECT_EQ(KorviBehavior::GetSize(layout), glm::vec3(300, 120, 0));
 }
 
 }  // namespace
