@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "ui/KorviObject.h"
-#include "util/Utils.h"
+#include "util/ImageLayout.h"
 
 namespace korvi_print {
 

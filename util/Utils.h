@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -29,7 +28,9 @@ class RecordType;
 class RecordRegistry;
 }  // namespace platform::sql
 
-// The game's stateless toolbox.
+// The game's stateless toolbox. The operations on layout rectangles (adjustImageSize) are in
+// util/ImageLayout.h, in the library bg_util_ui, so that bg_util stays free of the UI toolkit
+// for the game server.
 namespace Korvi::Utils {
 
 // Loads `name` beside the current scenes, makes it the active scene once it is built, then
@@ -37,18 +38,6 @@ namespace Korvi::Utils {
 // done, releases the resources nothing uses any more. "Globals" itself is never loaded this way.
 // An unknown scene name throws std::invalid_argument from the engine, and nothing is unloaded.
 void GoToScene(platform::World& world, const std::string& name);
-
-// The width and height of the object's layout rectangle (platform::ui::RectTransform), or none
-// when it has none.
-std::optional<glm::vec2> LayoutRectSize(const platform::SceneObject& object);
-
-// Scales `image` so that it covers `Canvas`, both measured by their layout rectangles: the local
-// scale becomes CoverScale of the two sizes. A null argument, or one without a layout rectangle
-// of positive size, leaves the image as it is.
-void adjustImageSize(platform::SceneObject* image, platform::SceneObject* Canvas);
-// With fx = canvas width / image width and fy = canvas height / image height: (max(fx, fy), fy,
-// z), so a wider canvas stretches the image and a taller one scales it uniformly by fy.
-glm::vec3 CoverScale(glm::vec2 image, glm::vec2 canvas, float z);
 
 // Shrinks an object on wide screens: logs "<height> x <width>" of the screen, then sets the
 // local scale by the ratio height / width from a fixed table (z becomes 0). Other ratios, and a

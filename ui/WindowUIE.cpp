@@ -1,0 +1,62 @@
+#include "ui/WindowUIE.h"
+
+#include "platform/core/World.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+
+using platform::ui::CanvasGroup;
+
+void WindowUIE::Initialize() {
+    content = children().at("WindowFrame");
+    platform::ui::RectTransform* frame = content->rectTransform();
+    openPosition = frame->anchoredPosition();
+    // 1500 units straight up, off the top of the screen.
+    frame->SetAnchoredPosition({0.0f, 1500.0f});
+    content->canvasGroup()->alpha = 0.0f;
+}
+
+void WindowUIE::Open() {
+    canvasGroup()->alpha = 1.0f;
+    KorviObject* background = children().at("Background");
+    CanvasGroup* backgroundGroup = background->canvasGroup();
+    background->object().SetActive(true);
+    backgroundGroup->alpha = 0.0f;
+    if (buttonClose) buttonClose->SetActive(false);
+    platform::ObjectRef<CanvasGroup> bg(backgroundGroup);
+    PerformWithDelay(0.1f, [this, bg] {
+        if (bg) StartRoutine(Transition::FadeIn(bg.Get(), 0.2f));
+        PerformWithDelay(0.1f, [this] {
+            KorviObject* frame = children().at("WindowFrame");
+            StartRoutine(Transition::FadeIn(frame->canvasGroup(), 0.15f));
+            StartRoutine(Transition::MoveLocal(
+                &frame->object(), glm::vec3(openPosition.x, openPosition.y, 0.0f), 0.2f));
+            PerformWithDelay(0.1f, [this] {
+                if (buttonClose) buttonClose->SetActive(true);
+                eventOpen.Raise(this);
+                EventOpen.Raise();
+            });
+        });
+    });
+}
+
+void WindowUIE::Close(bool keep) {
+    doNotDestroy = keep;
+    Transition::completedEvent.Add(CloseListener());
+    StartRoutine(Transition::FadeOut(canvasGroup(), 0.25f));
+}
+
+void WindowUIE::OnClose(const std::string& transitionName, platform::SceneObject* obj) {
+    if (transitionName != "FadeOut" || obj != &object()) return;
+    children().at("Background")->object().SetActive(false);
+    Transition::completedEvent.Remove(CloseListener());
+    EventClose.Raise();
+    eventClose.Raise(this);
+    if (!doNotDestroy && !object().IsDestroying()) world().Destroy(&object());
+}
+
+void WindowUIE::Clean() {
+    StopAllRoutines();
+    // A second Close adds the listener once more; none may outlive the window.
+    while (Transition::completedEvent.Remove(CloseListener())) {
+    }
+}
