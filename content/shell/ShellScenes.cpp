@@ -176,6 +176,7 @@ void BuildLoadingScene(platform::World& world) {
     auto* canvas = root->AddComponent<platform::ui::Canvas>();
     // Over every interface of the scenes it hides.
     canvas->sortingOrder = 1000;
+    root->AddComponent<UIController>();
     root->AddComponent<LoadingSceneAgent>();
 
     platform::SceneObject* backdrop = UIObject(world, "Backdrop", root);
