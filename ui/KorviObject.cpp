@@ -8,6 +8,8 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/ScrollTable.h"
+#include "ui/SpritesCollection.h"
 
 KorviObject* KorviObject::GetOrAdd(platform::SceneObject& object) {
     if (auto* found = FirstLiveComponent<KorviObject>(object)) return found;
@@ -53,4 +55,11 @@ platform::render::ParticleSystem* KorviObject::particleSystem() {
 platform::ui::Rect KorviObject::rect() {
     auto* layout = rectTransform();
     return layout ? layout->rect() : platform::ui::Rect{};
+}
+
+ScrollTable* KorviObject::scrollTable() {
+    return scrollTable_.Get(object());
+}
+SpritesCollection* KorviObject::spritesCollection() {
+    return spritesCollection_.Get(object());
 }

@@ -20,12 +20,15 @@ class RectTransform;
 class Text;
 }  // namespace platform::ui
 
+class ScrollTable;
+class SpritesCollection;
+
 // A script with lazily cached references to the components on its own object, and a name map
 // of its descendants whose values are their KorviObjects.
 //
 // Each cached component is a CachedComponent<T> member and an accessor of the component's name
-// that returns T* (nullptr when the object has none), defined in KorviObject.cpp. The kinds
-// still to come (animation, scrollTable, spritesCollection) join the same way.
+// that returns T* (nullptr when the object has none), defined in KorviObject.cpp. The kind
+// still to come (animation) joins the same way.
 class KorviObject : public KorviBehavior {
 public:
     using KorviChildren = NameMap<KorviObject>;
@@ -52,6 +55,8 @@ public:
     platform::ui::Button* button();
     platform::ui::Mask* mask();
     platform::render::ParticleSystem* particleSystem();
+    ScrollTable* scrollTable();
+    SpritesCollection* spritesCollection();
 
     // The layout rectangle of rectTransform, read fresh each time; empty without one.
     platform::ui::Rect rect();
@@ -68,4 +73,6 @@ private:
     CachedComponent<platform::ui::Button> button_;
     CachedComponent<platform::ui::Mask> mask_;
     CachedComponent<platform::render::ParticleSystem> particleSystem_;
+    CachedComponent<ScrollTable> scrollTable_;
+    CachedComponent<SpritesCollection> spritesCollection_;
 };

@@ -44,8 +44,12 @@ public:
     // Stops the window's routines and its OnClose listener; runs when the object is destroyed.
     void Clean();
 
-    platform::ListenerId AddOpenListener(WindowEvent listener) { return eventOpen.Add(std::move(listener)); }
-    platform::ListenerId AddCloseListener(WindowEvent listener) { return eventClose.Add(std::move(listener)); }
+    platform::ListenerId AddOpenListener(WindowEvent listener) {
+        return eventOpen.Add(std::move(listener));
+    }
+    platform::ListenerId AddCloseListener(WindowEvent listener) {
+        return eventClose.Add(std::move(listener));
+    }
     void RemoveOpenListener(platform::ListenerId id) { eventOpen.Remove(id); }
     void RemoveCloseListener(platform::ListenerId id) { eventClose.Remove(id); }
 
