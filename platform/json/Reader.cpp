@@ -1,6 +1,8 @@
 #include "platform/json/Reader.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace platform::json {
 namespace {
@@ -134,26 +136,31 @@ private:
         }
     }
 
+    // Members and items are gathered on one scratch stack each and moved into a vector of the
+    // exact size when their container closes, instead of growing every container on its own.
     bool ObjectValue(Node& out, std::size_t depth) {
         ++pos_;  // '{'
-        Object members;
+        const std::size_t mark = memberStack_.size();
         SkipSpace();
         if (pos_ < text_.size() && text_[pos_] == '}') {
             ++pos_;
-            out = Node(std::move(members));
+            out = Node(Object{});
             return true;
         }
         while (true) {
             SkipSpace();
             if (pos_ >= text_.size() || text_[pos_] != '"') return false;
-            Member member;
+            Member& member = memberStack_.emplace_back();
             if (!StringValue(member.name)) return false;
             SkipSpace();
             if (pos_ >= text_.size() || text_[pos_] != ':') return false;
             ++pos_;
             SkipSpace();
-            if (!Value(member.value, depth)) return false;
-            members.push_back(std::move(member));
+            // A nested container grows the stack (moving `member`) and shrinks it back to this
+            // member before it returns, so the value goes into back() afterwards.
+            Node value;
+            if (!Value(value, depth)) return false;
+            memberStack_.back().value = std::move(value);
             SkipSpace();
             if (pos_ >= text_.size()) return false;
             if (text_[pos_] == ',') {
@@ -162,24 +169,25 @@ private:
             }
             if (text_[pos_] != '}') return false;
             ++pos_;
-            out = Node(std::move(members));
+            out = Node(Take(memberStack_, mark));
             return true;
         }
     }
 
     bool ArrayValue(Node& out, std::size_t depth) {
         ++pos_;  // '['
-        Array items;
+        const std::size_t mark = itemStack_.size();
         SkipSpace();
         if (pos_ < text_.size() && text_[pos_] == ']') {
             ++pos_;
-            out = Node(std::move(items));
+            out = Node(Array{});
             return true;
         }
         while (true) {
             SkipSpace();
-            items.emplace_back();
-            if (!Value(items.back(), depth)) return false;
+            Node item;
+            if (!Value(item, depth)) return false;
+            itemStack_.push_back(std::move(item));
             SkipSpace();
             if (pos_ >= text_.size()) return false;
             if (text_[pos_] == ',') {
@@ -188,9 +196,18 @@ private:
             }
             if (text_[pos_] != ']') return false;
             ++pos_;
-            out = Node(std::move(items));
+            out = Node(Take(itemStack_, mark));
             return true;
         }
+    }
+
+    template <typename T>
+    static std::vector<T> Take(std::vector<T>& stack, std::size_t mark) {
+        std::vector<T> taken(
+            std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(mark)),
+            std::make_move_iterator(stack.end()));
+        stack.resize(mark);
+        return taken;
     }
 
     bool Hex4(std::uint32_t& code) {
@@ -308,6 +325,8 @@ private:
     const ReadLimits& limits_;
     std::size_t pos_ = 0;
     std::size_t values_ = 0;
+    std::vector<Member> memberStack_;
+    std::vector<Node> itemStack_;
 };
 
 }  // namespace
