@@ -1,0 +1,154 @@
+#include "content/game/Autoplay.h"
+
+#include "app/G.h"
+#include "app/Global.h"
+#include "app/Variables.h"
+#include "content/game/SinglePlayerScene.h"
+#include "engine/ChipController.h"
+#include "engine/GameController.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+namespace singleplayer {
+
+std::string MatchJson(const MatchRecord& r) {
+    return "{\"match\":" + std::to_string(r.match) +
+           ",\"game_type\":" + std::to_string(r.game_type) +
+           ",\"winner\":" + std::to_string(r.winner) + ",\"rounds\":" + std::to_string(r.rounds) +
+           ",\"game_time\":" + std::to_string(r.game_time) +
+           ",\"dice_drops\":" + std::to_string(r.dice_drops) + "}";
+}
+
+std::string SummaryJson(int32_t matches, int32_t won, int32_t lost) {
+    return "{\"matches\":" + std::to_string(matches) + ",\"won\":" + std::to_string(won) +
+           ",\"lost\":" + std::to_string(lost) + "}";
+}
+
+void ScriptedPlayer::Tap(int32_t position) {
+    world().input().InjectTap(ScreenPointOf(world(), position));
+    ++taps;
+    wait_ = settleFrames;
+}
+
+GameController* ScriptedPlayer::Controller() {
+    GameController* gc = controller_.Get();
+    if (!gc || gc->IsDestroying()) {
+        gc = FindController(world());
+        controller_ = gc;
+    }
+    return gc;
+}
+
+void ScriptedPlayer::OnUpdate() {
+    GameController* gc = Controller();
+    if (!gc) return;
+    if (wait_ > 0) {
+        --wait_;
+        return;
+    }
+    if (pending_) {
+        const ChipData* lifted = gc->selectedChip;
+        if (lifted && lifted == expectedChip_) {
+            Tap(pending_->bearsOff ? 0 : pending_->to);
+        } else {
+            ++failedTaps;
+            platform::log::Line("Scripted player: the tap on ", pending_->from,
+                                " did not lift the planned checker");
+        }
+        pending_.reset();
+        return;
+    }
+    if (gc->gameOverShowed || gc->currentPlayer != 1 || gc->boardLocked || gc->selectedChip) return;
+    if (!gc->takeAvailable) {
+        // Without automatic throwing the player throws with the roll control.
+        if (gc->isDropAvailable && !gc->autoDropDice) {
+            world().input().InjectKeyDown(platform::keys::Space);
+            world().input().InjectKeyUp(platform::keys::Space);
+            wait_ = settleFrames;
+        }
+        return;
+    }
+    platform::Random& rng = random ? *random : platform::RunRandom();
+    const std::optional<rules::PlannedMove> plan = rules::chooseGreedyMove(*gc, rng);
+    if (!plan) return;
+    expectedChip_ = rules::topChip(*gc, plan->from);
+    pending_ = plan;
+    Tap(plan->from);
+}
+
+int32_t AutoplayDirector::TypeOfMatch(int32_t match) const {
+    if (gameType) return *gameType;
+    return match % 2 == 1 ? 1 : 2;
+}
+
+void AutoplayDirector::SetGameType(int32_t match) {
+    if (G::O && G::O->Variables) G::O->Variables->CurrentGameType = TypeOfMatch(match);
+}
+
+void AutoplayDirector::OnStart() {
+    if (matches <= 0) {
+        Finish(true);
+        return;
+    }
+    if (loadFirstMatch) StartMatch();
+}
+
+void AutoplayDirector::StartMatch() {
+    SetGameType(finished + 1);
+    tracked_.Reset();
+    waitingForNext_ = true;
+    world().LoadScene(kSceneName);
+}
+
+void AutoplayDirector::Finish(bool ok) {
+    if (done_) return;
+    done_ = true;
+    failed = !ok;
+    if (onFinished) onFinished(won, lost, ok);
+}
+
+void AutoplayDirector::OnUpdate() {
+    if (done_) return;
+    GameController* gc = tracked_.Get();
+    if (waitingForNext_) {
+        SetGameType(finished + 1);
+        gc = FindController(world());
+    }
+    // The ended match's controller lives until its scene is replaced at the end of the frame.
+    if (gc && gc != tracked_.Get() && !gc->IsDestroying() && !gc->gameOverShowed) {
+        tracked_ = gc;
+        waitingForNext_ = false;
+        gc->matchEnded.Add([this, gc](int32_t winner) {
+            MatchRecord record;
+            record.match = finished + 1;
+            record.game_type = gc->gameTypeID;
+            record.winner = winner;
+            record.rounds = gc->roundNumber;
+            record.game_time = static_cast<int32_t>(gc->gameTime);
+            record.dice_drops = gc->diceDrops;
+            ++finished;
+            if (winner == 1) {
+                ++won;
+            } else {
+                ++lost;
+            }
+            if (onMatch) onMatch(record);
+            CallAfter(pause, [this] {
+                if (finished >= matches) {
+                    Finish(true);
+                } else {
+                    StartMatch();
+                }
+            });
+        });
+    }
+    if (GameController* current = tracked_.Get();
+        current && !current->gameOverShowed && current->roundNumber > maxRounds) {
+        platform::log::Line("Autoplay: match ", finished + 1, " has not ended after ", maxRounds,
+                            " rounds; giving up");
+        Finish(false);
+    }
+}
+
+}  // namespace singleplayer

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/GreedyPolicy.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+
+class GameController;
+
+// Scripted play: whole matches of the game scene, the human side played by pointer presses
+// injected at the screen points of the chosen columns, so every move goes through the same ray
+// casts, ColumnSelector and ChipSelector as a person's.
+namespace singleplayer {
+
+struct MatchRecord {
+    int32_t match = 0;
+    int32_t game_type = 0;
+    int32_t winner = 0;
+    int32_t rounds = 0;
+    int32_t game_time = 0;
+    int32_t dice_drops = 0;
+};
+
+// {"match":1,"game_type":2,"winner":1,"rounds":57,"game_time":841,"dice_drops":55}
+std::string MatchJson(const MatchRecord& record);
+// {"matches":N,"won":W,"lost":L}
+std::string SummaryJson(int32_t matches, int32_t won, int32_t lost);
+
+// Plays the human side of the loaded match: when the board waits for player 1 it picks the
+// greedy policy's move and taps the checker's column, then the target (or the bear-off area).
+class ScriptedPlayer : public platform::Component {
+public:
+    // The policy's choice among equals; the run's seeded source unless a test hands in its own.
+    platform::Random* random = nullptr;
+    // Frames to wait after a tap before looking at its effect.
+    int32_t settleFrames = 2;
+    // Taps that did not have the planned effect (a fault of the scripted side or the board).
+    int32_t failedTaps = 0;
+    int32_t taps = 0;
+
+protected:
+    void OnUpdate() override;
+
+private:
+    void Tap(int32_t position);
+    GameController* Controller();
+    platform::ObjectRef<GameController> controller_;
+    std::optional<rules::PlannedMove> pending_;
+    const void* expectedChip_ = nullptr;
+    int32_t wait_ = 0;
+};
+
+// Runs `matches` matches of the game scene one after another, the next one starting when the
+// previous one has ended, and reports each through `onMatch`, then `onFinished`. Lives on an
+// object kept across scenes.
+class AutoplayDirector : public platform::Component {
+public:
+    int32_t matches = 1;
+    // Every match of this type; none: alternating 1, 2, 1 ...
+    std::optional<int32_t> gameType;
+    // Loads the game scene for the first match itself (when start-up does not).
+    bool loadFirstMatch = false;
+    // Seconds between the end of a match and the start of the next (its last flights land).
+    double pause = 1.5;
+    // A match that has not ended after this many rounds is given up as stuck.
+    int32_t maxRounds = 2000;
+
+    std::function<void(const MatchRecord&)> onMatch;
+    // (won, lost, ok): ok is false when a match was given up.
+    std::function<void(int32_t, int32_t, bool)> onFinished;
+
+    int32_t won = 0;
+    int32_t lost = 0;
+    int32_t finished = 0;
+    bool failed = false;
+
+    int32_t TypeOfMatch(int32_t match) const;
+
+protected:
+    void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    void SetGameType(int32_t match);
+    void StartMatch();
+    void Finish(bool ok);
+
+    platform::ObjectRef<GameController> tracked_;
+    bool waitingForNext_ = true;
+    bool done_ = false;
+};
+
+}  // namespace singleplayer

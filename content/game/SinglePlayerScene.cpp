@@ -1,0 +1,529 @@
+#include "content/game/SinglePlayerScene.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "app/G.h"
+#include "app/Global.h"
+#include "content/game/Looks.h"
+#include "data/DataManager.h"
+#include "data/DictTypes.h"
+#include "engine/ChipController.h"
+#include "engine/DiceController.h"
+#include "engine/GameController.h"
+#include "engine/GameHUD.h"
+#include "engine/ObjectsMovement.h"
+#include "platform/animation/AnimationClip.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Input.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Dice.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Highlight.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace singleplayer {
+namespace {
+
+using namespace platform;
+using namespace platform::render;
+using platform::physics::BoxCollider;
+
+constexpr float kFieldWidth = 12 * kColumnWidth + kBarWidth;
+constexpr float kFrameWidth = 0.06f;
+constexpr float kFrameHeight = 0.026f;
+constexpr float kBaseThickness = 0.03f;
+constexpr float kPointLength = 0.42f;
+constexpr float kTrayX = kFieldWidth * 0.5f + kFrameWidth + 0.075f;
+constexpr float kTrayZ = 0.25f;
+constexpr float kLift = 0.03f;
+// Physics layers besides the clickable columns (8) and the checkers (9): the board's solid parts
+// and the dice. Only the dice collide with anything; every other collider is still, and pairs of
+// still colliders would only cost time.
+constexpr int kBoardLayer = 10;
+constexpr int kDiceLayer = 11;
+
+void SetUpCollisionLayers(World& world) {
+    auto& physics = physics::PhysicsWorld::Of(world);
+    for (int layer : {kColumnLayer, kChipLayer, kBoardLayer}) {
+        for (int other = 0; other < 32; ++other)
+            physics.SetLayerCollision(layer, other, other == kDiceLayer && layer != kColumnLayer);
+    }
+    physics.SetLayerCollision(kDiceLayer, kDiceLayer, true);
+}
+
+// Die faces in the atlas order of meshes::RoundedBox (+X, +Y, +Z, -X, -Y, -Z). They match the
+// controller's rotation table: value 3 up at rest, 1 on -Z, 6 on +Z, 2 on +X, 5 on -X, 4 on -Y.
+constexpr int kDieValueOfFace[6] = {2, 3, 6, 5, 4, 1};
+const glm::vec3 kFaceNormal[7] = {{0, 0, 0},  {0, 0, -1}, {1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {-1, 0, 0}, {0, 0, 1}};
+
+SceneObject* AddMesh(World& world, const std::string& name, SceneObject* parent,
+                     std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                     const glm::vec3& position) {
+    SceneObject* o = world.CreateObject(name, parent);
+    o->transform.localPosition = position;
+    o->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
+    return o;
+}
+
+// The looks shared by the scene and the checker templates, made once per world.
+struct Looks {
+    std::shared_ptr<Material> frameWood, fieldWood, redPoint, darkPoint, felt, trayWood;
+    std::shared_ptr<Material> hint, house, dice;
+    std::vector<std::shared_ptr<Material>> checkerSets;
+    std::shared_ptr<Mesh> checkerMesh;
+};
+
+std::vector<std::string> CheckerSetNames() {
+    std::vector<std::string> names;
+    if (G::O && G::O->Dictionary) {
+        try {
+            for (const auto& row : G::O->Dictionary->GetTableData<DictTypes::chips>())
+                names.push_back(row->name.value_or(""));
+        } catch (const std::exception&) {
+            names.clear();
+        }
+    }
+    if (names.empty()) names = DefaultCheckerSets();
+    return names;
+}
+
+std::shared_ptr<Looks> MakeLooks() {
+    auto l = std::make_shared<Looks>();
+    l->frameWood = MakeMaterial({1, 1, 1}, 0.35f, 48.0f);
+    l->frameWood->texture = WoodImage(256, 128, {0.47f, 0.29f, 0.16f}, {0.25f, 0.14f, 0.08f}, 3);
+    l->fieldWood = MakeMaterial({1, 1, 1}, 0.12f, 24.0f);
+    l->fieldWood->texture = WoodImage(256, 256, {0.86f, 0.71f, 0.50f}, {0.72f, 0.54f, 0.34f}, 11);
+    l->trayWood = MakeMaterial({0.55f, 0.42f, 0.30f}, 0.2f, 24.0f);
+    l->redPoint = MakeMaterial({0.56f, 0.12f, 0.09f}, 0.2f, 30.0f);
+    l->darkPoint = MakeMaterial({0.18f, 0.12f, 0.09f}, 0.2f, 30.0f);
+    l->felt = MakeMaterial({0.09f, 0.24f, 0.15f}, 0.04f, 8.0f);
+    l->hint = GlowMaterial({0.45f, 1.0f, 0.45f}, 0.55f);
+    l->house = GlowMaterial({1.0f, 0.85f, 0.35f}, 0.35f);
+    l->dice = MakeMaterial({1, 1, 1}, 0.45f, 60.0f);
+    l->dice->texture = DiceImage(64, kDieValueOfFace);
+    for (const std::string& name : CheckerSetNames())
+        l->checkerSets.push_back(CheckerMaterial(name));
+    l->checkerMesh = meshes::Cylinder(kCheckerRadius, kCheckerThickness, 40, 0.003f);
+    return l;
+}
+
+// "ChipUp" lifts the checker's mesh off the board, "ChipHold" keeps it there with a slight
+// bob, "ChipDown" sets it back. The mesh stands along the checker's local z (up when lying).
+std::shared_ptr<const animation::AnimatorController> ChipAnimations() {
+    static std::shared_ptr<const animation::AnimatorController> controller = [] {
+        const glm::vec3 rest{0.0f, 0.0f, kCheckerThickness * 0.5f};
+        const glm::vec3 up = rest + glm::vec3(0.0f, 0.0f, kLift);
+        auto idle = std::make_shared<animation::AnimationClip>("ChipIdle", 0.1f);
+        idle->Position("Mesh", {{0.0f, rest}});
+        auto liftUp = std::make_shared<animation::AnimationClip>("ChipUp", 0.25f);
+        liftUp->Position("Mesh", {{0.0f, rest}, {0.25f, up}}, animation::Interpolation::Smooth);
+        auto hold = std::make_shared<animation::AnimationClip>("ChipHold", 1.6f, true);
+        hold->Position("Mesh", {{0.0f, up}, {0.8f, up + glm::vec3(0, 0, 0.004f)}, {1.6f, up}},
+                       animation::Interpolation::Smooth);
+        auto down = std::make_shared<animation::AnimationClip>("ChipDown", 0.15f);
+        down->Position("Mesh", {{0.0f, up}, {0.15f, rest}}, animation::Interpolation::Smooth);
+        auto c = std::make_shared<animation::AnimatorController>();
+        c->AddState("ChipIdle", idle).AddState("ChipUp", liftUp).AddState("ChipHold", hold);
+        c->AddState("ChipDown", down, "ChipIdle");
+        return c;
+    }();
+    return controller;
+}
+
+std::shared_ptr<const animation::AnimatorController> DiceAnimations() {
+    static std::shared_ptr<const animation::AnimatorController> controller = [] {
+        auto idle = std::make_shared<animation::AnimationClip>("DiceIdle", 0.1f);
+        idle->Rotation("", {{0.0f, glm::quat(1, 0, 0, 0)}});
+        auto shake = std::make_shared<animation::AnimationClip>("DiceShake", 0.6f);
+        std::vector<animation::Keyframe<glm::quat>> keys;
+        for (int i = 0; i <= 6; ++i) {
+            const float angle = (i % 2 ? 1.0f : -1.0f) * 0.35f * (1.0f - float(i) / 6.0f);
+            keys.push_back({0.1f * float(i), glm::angleAxis(angle, glm::vec3(0, 1, 0))});
+        }
+        shake->Rotation("", keys, animation::Interpolation::Smooth);
+        auto c = std::make_shared<animation::AnimatorController>();
+        c->AddState("DiceIdle", idle).AddState("DiceShake", shake, "DiceIdle");
+        return c;
+    }();
+    return controller;
+}
+
+SceneObject* BuildChip(World& world, SceneObject* parent, const Looks& looks, int color) {
+    SceneObject* chip = world.CreateObject(color == 1 ? "WhiteChip" : "BlackChip", parent);
+    chip->SetTag("Chip");
+    chip->SetLayer(kChipLayer);
+    auto* c = chip->AddComponent<ChipController>();
+    c->color = color;
+    c->MaterialsList = looks.checkerSets;
+    chip->AddComponent<ObjectsMovement>();
+    c->animator = chip->AddComponent<animation::Animator>(ChipAnimations());
+
+    SceneObject* mesh = world.CreateObject("Mesh", chip);
+    mesh->SetLayer(kChipLayer);
+    // The cylinder's axis (y) along the checker's z, its bottom face on the checker's origin.
+    mesh->transform.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1, 0, 0));
+    mesh->transform.localPosition = {0.0f, 0.0f, kCheckerThickness * 0.5f};
+    auto* renderer = mesh->AddComponent<MeshRenderer>();
+    renderer->mesh = looks.checkerMesh;
+    const std::size_t fallback = color == 1 ? 0 : 1;
+    if (fallback < looks.checkerSets.size()) renderer->SetMaterial(looks.checkerSets[fallback]);
+    auto* glow = mesh->AddComponent<HighlightEffect>();
+    glow->outlineColor = {1.0f, 0.82f, 0.3f, 1.0f};
+    glow->outlineWidth = 0.006f;
+    c->MeshObject = mesh;
+    return chip;
+}
+
+SceneObject* AddCollider(World& world, const std::string& name, SceneObject* parent,
+                         const glm::vec3& size, const glm::vec3& position, int layer = 0) {
+    SceneObject* o = world.CreateObject(name, parent);
+    o->transform.localPosition = position;
+    o->SetLayer(layer);
+    auto* c = o->AddComponent<BoxCollider>(size);
+    physics::DiceSettings{}.ApplyToBoard(*c);
+    return o;
+}
+
+void BuildBoard(World& world, SceneObject* board, const Looks& looks, GameController& gc) {
+    const float outerW = kFieldWidth + 2 * kFrameWidth, outerD = kFieldDepth + 2 * kFrameWidth;
+    SceneObject* base =
+        AddMesh(world, "board-base", board, meshes::Box({outerW, kBaseThickness, outerD}),
+                looks.frameWood, {0, -kBaseThickness * 0.5f, 0});
+    base->SetLayer(kBoardLayer);
+    physics::DiceSettings{}.ApplyToBoard(
+        *base->AddComponent<BoxCollider>(glm::vec3(outerW, kBaseThickness, outerD)));
+    AddMesh(world, "field", board, meshes::Plane(kFieldWidth, kFieldDepth), looks.fieldWood,
+            {0, 0.0005f, 0})
+        ->GetComponent<MeshRenderer>()
+        ->castShadows = false;
+
+    // The frame's rails; their colliders reach higher than the wood so thrown dice stay in.
+    struct Rail {
+        const char* name;
+        glm::vec3 size, pos;
+    };
+    const float railY = kFrameHeight * 0.5f;
+    const Rail rails[] = {
+        {"rail-near",
+         {outerW, kFrameHeight, kFrameWidth},
+         {0, railY, -(kFieldDepth + kFrameWidth) * 0.5f}},
+        {"rail-far",
+         {outerW, kFrameHeight, kFrameWidth},
+         {0, railY, (kFieldDepth + kFrameWidth) * 0.5f}},
+        {"rail-left",
+         {kFrameWidth, kFrameHeight, kFieldDepth},
+         {(kFieldWidth + kFrameWidth) * 0.5f, railY, 0}},
+        {"rail-right",
+         {kFrameWidth, kFrameHeight, kFieldDepth},
+         {-(kFieldWidth + kFrameWidth) * 0.5f, railY, 0}},
+    };
+    for (const Rail& r : rails) {
+        SceneObject* o = AddMesh(world, r.name, board, meshes::RoundedBox(r.size, 0.006f, 2),
+                                 looks.frameWood, r.pos);
+        o->SetLayer(kBoardLayer);
+        auto* c = o->AddComponent<BoxCollider>(glm::vec3(r.size.x, 0.5f, r.size.z),
+                                               glm::vec3(0, 0.25f - railY, 0));
+        physics::DiceSettings{}.ApplyToBoard(*c);
+    }
+
+    // Columns "Column1"..."Column12" and the bar "Column13", clickable on layer 8.
+    const auto point = meshes::Triangle(kColumnWidth * 0.9f, kPointLength, 0.0012f);
+    for (int c = 1; c <= 13; ++c) {
+        SceneObject* column = world.CreateObject("Column" + std::to_string(c), board);
+        column->SetTag("Column");
+        column->SetLayer(kColumnLayer);
+        column->transform.localPosition = {ColumnX(c), 0.0f, 0.0f};
+        if (c == 13) {
+            column->AddComponent<BoxCollider>(glm::vec3(kBarWidth, kBarHeight, kFieldDepth),
+                                              glm::vec3(0, kBarHeight * 0.5f, 0));
+            SceneObject* bar =
+                AddMesh(world, "bar", column,
+                        meshes::RoundedBox({kBarWidth, kBarHeight, kFieldDepth}, 0.006f, 2),
+                        looks.frameWood, {0, kBarHeight * 0.5f, 0});
+            // The bar's solid body for the dice; the column's own collider is for taps only.
+            bar->SetLayer(kBoardLayer);
+            physics::DiceSettings{}.ApplyToBoard(
+                *bar->AddComponent<BoxCollider>(glm::vec3(kBarWidth, kBarHeight, kFieldDepth)));
+            continue;
+        }
+        column->AddComponent<BoxCollider>(glm::vec3(kColumnWidth, 0.01f, kFieldDepth),
+                                          glm::vec3(0, -0.005f, 0));
+        for (int half = 0; half < 2; ++half) {
+            const bool dark = (c + half) % 2 == 0;
+            const float z = half ? kFieldDepth * 0.5f - kPointLength * 0.5f
+                                 : -kFieldDepth * 0.5f + kPointLength * 0.5f;
+            SceneObject* p = AddMesh(world, "point", column, point,
+                                     dark ? looks.darkPoint : looks.redPoint, {0, 0.0006f, z});
+            if (half)
+                p->transform.localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
+            p->GetComponent<MeshRenderer>()->castShadows = false;
+        }
+    }
+
+    // Hint markers "ColumnSelector1"..."ColumnSelector24" at the open end of each point.
+    const auto marker = meshes::Cylinder(kColumnWidth * 0.36f, 0.002f, 28);
+    for (int p = 1; p <= 24; ++p) {
+        const int column = p <= 12 ? p : 25 - p;
+        const float z = p <= 12 ? -0.08f : 0.08f;
+        SceneObject* o = AddMesh(world, "ColumnSelector" + std::to_string(p), board, marker,
+                                 looks.hint, {ColumnX(column), 0.003f, z});
+        o->SetTag("ColumnSelector");
+        o->GetComponent<MeshRenderer>()->castShadows = false;
+    }
+
+    // Trays: [0] black's start (left near), [1] white's borne-off (right near), [2] black's
+    // borne-off in the long game (left far), [3] white's start and black's borne-off in the
+    // classic game (right far). Screen right is world -x.
+    const glm::vec3 trayPlaces[4] = {
+        {kTrayX, 0, -kTrayZ}, {-kTrayX, 0, -kTrayZ}, {kTrayX, 0, kTrayZ}, {-kTrayX, 0, kTrayZ}};
+    const auto trayMesh = meshes::Box({0.09f, 0.006f, 0.36f});
+    const auto houseMesh = meshes::Box({0.1f, 0.08f, 0.37f});
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* tray = world.CreateObject("StartZone" + std::to_string(i), board);
+        tray->transform.localPosition = trayPlaces[i];
+        tray->SetLayer(kBoardLayer);
+        AddMesh(world, "tray", tray, trayMesh, looks.trayWood, {0, -0.003f, -0.012f});
+        physics::DiceSettings{}.ApplyToBoard(*tray->AddComponent<BoxCollider>(
+            glm::vec3(0.09f, 0.006f, 0.36f), glm::vec3(0, -0.003f, -0.012f)));
+        gc.StartZones[static_cast<std::size_t>(i)] = tray;
+
+        SceneObject* house = AddMesh(world, "HouseZone" + std::to_string(i), board, houseMesh,
+                                     looks.house, trayPlaces[i] + glm::vec3(0, 0.04f, -0.012f));
+        house->GetComponent<MeshRenderer>()->castShadows = false;
+        gc.HouseZones[static_cast<std::size_t>(i)] = house;
+    }
+    // The bear-off area the player taps: over white's borne-off tray.
+    SceneObject* side = AddCollider(world, "side-glow", board, {0.11f, 0.02f, 0.38f},
+                                    trayPlaces[1] + glm::vec3(0, 0.01f, -0.012f), kColumnLayer);
+    (void)side;
+}
+
+void BuildDice(World& world, SceneObject* root, const Looks& looks, GameController& gc) {
+    const auto mesh = meshes::RoundedBox(glm::vec3(kDieSize), kDieSize * 0.16f, 4);
+    SceneObject* holder = world.CreateObject("Dices", root);
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* die = world.CreateObject("Dice" + std::to_string(i + 1), holder);
+        die->SetTag("Dice");
+        die->SetLayer(kDiceLayer);
+        auto* collider = die->AddComponent<BoxCollider>(glm::vec3(kDieSize));
+        auto* body = die->AddComponent<physics::RigidBody>();
+        physics::DiceSettings{}.ApplyToDie(*collider, *body);
+        body->isKinematic = true;
+        body->useGravity = false;
+        die->AddComponent<ObjectsMovement>()->isLocal = true;
+        auto* dice = die->AddComponent<DiceController>();
+        dice->body = die;
+
+        SceneObject* visible = AddMesh(world, "Mesh", die, mesh, looks.dice, {0, 0, 0});
+        auto* glow = visible->AddComponent<HighlightEffect>();
+        glow->innerGlow = 0.16f;
+        glow->outlineColor = {1.0f, 0.9f, 0.5f, 0.9f};
+        glow->outlineWidth = 0.004f;
+        visible->AddComponent<animation::Animator>(DiceAnimations());
+        dice->MeshObject = visible;
+        for (int v = 1; v <= 6; ++v) {
+            SceneObject* side = world.CreateObject("Side" + std::to_string(v), die);
+            side->transform.localPosition = kFaceNormal[v] * (kDieSize * 0.5f);
+            dice->DiceSides[static_cast<std::size_t>(v)] = side;
+        }
+        gc.Dices[static_cast<std::size_t>(i)] = die;
+    }
+}
+
+// Keeps the whole board and its trays on screen at any window shape, looking at the board's
+// centre so that the screen's middle line runs between the near and the far half.
+class CameraFit : public Component {
+public:
+    Camera* camera = nullptr;
+
+protected:
+    void OnStart() override { Fit(); }
+    void OnUpdate() override { Fit(); }
+
+private:
+    void Fit() {
+        if (!camera) return;
+        const float aspect = camera->Aspect();
+        const float vfov = glm::radians(camera->fieldOfView);
+        const float hfov = 2.0f * std::atan(std::tan(vfov * 0.5f) * aspect);
+        const float halfWidth = kTrayX + 0.09f, halfDepth = kFieldDepth * 0.5f + 0.1f;
+        const float tilt = glm::radians(52.0f);
+        const float forWidth = halfWidth / std::tan(hfov * 0.5f);
+        const float forDepth = halfDepth * std::sin(tilt) / std::tan(vfov * 0.5f) * 1.12f;
+        const float distance = std::max(forWidth, forDepth) + halfDepth * std::cos(tilt) * 0.5f;
+        SceneObject& o = camera->object();
+        const glm::vec3 eye{0.0f, distance * std::sin(tilt), -distance * std::cos(tilt)};
+        o.transform.localPosition = eye;
+        o.transform.localRotation = glm::quatLookAt(glm::normalize(-eye), glm::vec3(0, 1, 0));
+    }
+};
+
+// The roll control: the on-screen button and the space key ask for a throw.
+class RollControl : public Component {
+public:
+    GameController* controller = nullptr;
+
+protected:
+    void OnUpdate() override {
+        if (controller && world().input().KeyPressedThisFrame(keys::Space))
+            controller->dropDicesButton(true);
+    }
+};
+
+SceneObject* UiBox(World& world, const std::string& name, SceneObject* parent, glm::vec2 anchor,
+                   glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+    SceneObject* o = world.CreateObject(name, parent);
+    o->AddComponent<ui::RectTransform>()->Place(anchor, pivot, position, size);
+    return o;
+}
+
+ui::Text* Label(World& world, const std::string& name, SceneObject* parent, const std::string& text,
+                glm::vec2 anchor, glm::vec2 position, glm::vec2 size, float fontSize) {
+    SceneObject* o = UiBox(world, name, parent, anchor, {0.5f, 0.5f}, position, size);
+    auto* label = o->AddComponent<ui::Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->alignment = ui::TextAlignment::Center;
+    label->color = {0.98f, 0.95f, 0.88f, 1.0f};
+    label->raycastTarget = false;
+    return label;
+}
+
+void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* board) {
+    SceneObject* canvasObject = world.CreateObject("Canvas", root);
+    canvasObject->AddComponent<ui::RectTransform>();
+    canvasObject->AddComponent<ui::Canvas>();
+
+    SceneObject* hudObject = world.CreateObject("GameHUD", canvasObject);
+    hudObject->AddComponent<ui::RectTransform>()->Stretch();
+    auto* hud = hudObject->AddComponent<GameHUD>();
+    hud->GameBoard = board;
+    hud->gameController = &gc;
+    hud->dice1 = gc.Dices[0];
+    hud->dice2 = gc.Dices[1];
+    gc.gameHUD = hud;
+
+    SceneObject* panel = UiBox(world, "DicePanel", hudObject, {0.0f, 1.0f}, {0.0f, 1.0f},
+                               {40.0f, -40.0f}, {330.0f, 150.0f});
+    auto* panelImage = panel->AddComponent<ui::Image>();
+    panelImage->color = {0.05f, 0.04f, 0.03f, 0.6f};
+    panelImage->raycastTarget = false;
+    Label(world, "DiceTitle", panel, "Dice", {0.5f, 1.0f}, {0.0f, -30.0f}, {300.0f, 50.0f}, 34.0f);
+    hud->diceValue1 = Label(world, "DiceValue1", panel, "-", {0.5f, 0.0f}, {-60.0f, 50.0f},
+                            {110.0f, 80.0f}, 64.0f);
+    hud->diceValue2 = Label(world, "DiceValue2", panel, "-", {0.5f, 0.0f}, {60.0f, 50.0f},
+                            {110.0f, 80.0f}, 64.0f);
+
+    SceneObject* roll = UiBox(world, "RollButton", hudObject, {1.0f, 0.0f}, {1.0f, 0.0f},
+                              {-40.0f, 40.0f}, {300.0f, 120.0f});
+    roll->AddComponent<ui::Image>()->color = {0.55f, 0.16f, 0.10f, 0.92f};
+    auto* button = roll->AddComponent<ui::Button>();
+    Label(world, "RollText", roll, "Roll (space)", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 120.0f},
+          40.0f);
+    GameController* controller = &gc;
+    button->onClick.Add([controller] { controller->dropDicesButton(true); });
+    root->AddComponent<RollControl>()->controller = controller;
+}
+
+}  // namespace
+
+float ColumnX(int column) {
+    if (column == 13) return 0.0f;
+    const float half = kBarWidth * 0.5f;
+    if (column <= 6) return (6.5f - float(column)) * kColumnWidth + half;
+    return -((float(column) - 6.5f) * kColumnWidth + half);
+}
+
+void Build(World& world) {
+    SetUpCollisionLayers(world);
+    auto looks = MakeLooks();
+    world.RegisterTemplate(kWhiteChipTemplate, [looks](World& w, SceneObject* parent) {
+        return BuildChip(w, parent, *looks, 1);
+    });
+    world.RegisterTemplate(kBlackChipTemplate, [looks](World& w, SceneObject* parent) {
+        return BuildChip(w, parent, *looks, 2);
+    });
+
+    SceneObject* root = world.CreateObject("SinglePlayer");
+    SceneObject* cameraObject = world.CreateObject("Main Camera", root);
+    cameraObject->SetTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->fieldOfView = 40.0f;
+    camera->nearClip = 0.05f;
+    camera->farClip = 10.0f;
+    camera->backgroundColor = {0.05f, 0.07f, 0.06f, 1.0f};
+    root->AddComponent<CameraFit>()->camera = camera;
+
+    SceneObject* lightObject = world.CreateObject("Light", root);
+    lightObject->transform.localRotation =
+        glm::quatLookAt(glm::normalize(glm::vec3(0.35f, -1.0f, 0.45f)), {0, 1, 0});
+    auto* light = lightObject->AddComponent<DirectionalLight>();
+    light->intensity = 1.05f;
+    light->shadowExtent = 0.95f;
+
+    AddMesh(world, "table", root, meshes::Plane(6.0f, 6.0f), looks->felt, {0, -kBaseThickness, 0})
+        ->GetComponent<MeshRenderer>()
+        ->castShadows = false;
+
+    SceneObject* controllerObject = world.CreateObject("GameController", root);
+    auto* gc = controllerObject->AddComponent<GameController>();
+    gc->WhiteChipTemplate = kWhiteChipTemplate;
+    gc->BlackChipTemplate = kBlackChipTemplate;
+
+    // The board proper: the HUD scales it to the screen width. Checkers and dice are not in it,
+    // so they keep their shape.
+    SceneObject* board = world.CreateObject("GameBoard", root);
+    BuildBoard(world, board, *looks, *gc);
+    gc->ChipContainer = world.CreateObject("Chips", root);
+    BuildDice(world, root, *looks, *gc);
+    BuildHud(world, root, *gc, board);
+}
+
+void RegisterScene(World& world) {
+    world.RegisterScene(kSceneName, [](World& w) { Build(w); });
+}
+
+GameController* FindController(World& world) {
+    SceneObject* o = world.Find("GameController");
+    return o ? o->GetComponent<GameController>() : nullptr;
+}
+
+glm::vec2 ScreenPointOf(World& world, int position) {
+    const Camera* camera = Camera::Main(world);
+    if (!camera) return {0.0f, 0.0f};
+    glm::vec3 point{0.0f};
+    if (position == 0) {
+        SceneObject* side = world.Find("side-glow");
+        if (side) point = side->Position();
+    } else {
+        const int column = position >= 25 ? 13 : (position <= 12 ? position : 25 - position);
+        SceneObject* columnObject = world.Find("Column" + std::to_string(column));
+        if (columnObject) point = columnObject->Position();
+        const bool far = position == 26 || (position >= 13 && position <= 24);
+        point.z += far ? 0.3f : -0.3f;
+        if (column == 13) point.y = kBarHeight;
+    }
+    const glm::vec3 s = camera->WorldToScreenPoint(point);
+    return {s.x, s.y};
+}
+
+}  // namespace singleplayer

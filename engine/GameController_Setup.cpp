@@ -1,0 +1,325 @@
+// Set-up of a match on the game scene's first frame: the columns, the checkers, their start or
+// saved places, the match count and the first throw.
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "app/G.h"
+#include "app/Global.h"
+#include "app/Variables.h"
+#include "audio/SimpleAudioManager.h"
+#include "data/DataManager.h"
+#include "data/MetricsTypes.h"
+#include "engine/ChipController.h"
+#include "engine/DiceController.h"
+#include "engine/GameController.h"
+#include "engine/ObjectsMovement.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+
+namespace {
+
+// Lying flat on the board.
+const glm::quat kFlat = glm::normalize(glm::quat(0.7f, -0.7f, 0.0f, 0.0f));
+// Standing on edge in a tray (the design's zero rotation, made usable).
+const glm::quat kInTray{1.0f, 0.0f, 0.0f, 0.0f};
+constexpr float kTrayHeight = 0.034f;
+
+glm::quat Euler(float x, float y, float z) {
+    return glm::quat(glm::radians(glm::vec3(x, y, z)));
+}
+
+}  // namespace
+
+GameController::GameController() = default;
+GameController::~GameController() = default;
+
+platform::Random& GameController::Rng() const {
+    return random ? *random : platform::RunRandom();
+}
+
+DataManager* GameController::Metrics() const {
+    if (!G::O) return nullptr;
+    return G::O->Metrics.Get();
+}
+
+void GameController::PlaySound(const std::string& name) const {
+    if (G::O && G::O->SimpleAudioManager) G::O->SimpleAudioManager->PlayOneShot(name);
+}
+
+DiceController* GameController::Dice(int index) const {
+    platform::SceneObject* die = Dices[static_cast<std::size_t>(index)];
+    return die ? die->GetComponent<DiceController>() : nullptr;
+}
+
+void GameController::OnStart() {
+    SetUp();
+}
+
+void GameController::SetUp() {
+    if (G::O && G::O->Variables) gameTypeID = G::O->Variables->CurrentGameType;
+    if (gameTypeID != 1 && gameTypeID != 2) {
+        platform::log::Line("Unknown game type ", gameTypeID, ", playing type 1");
+        gameTypeID = 1;
+    }
+
+    ColumnChipCount.clear();
+    availableColums.clear();
+    layerMaskColumns = 256;
+    layerMaskChips = 512;
+    for (platform::SceneObject* die : Dices) {
+        if (die) die->SetActive(false);
+    }
+    for (std::size_t i = 1; i < HouseZones.size(); ++i) {
+        if (HouseZones[i]) HouseZones[i]->SetActive(false);
+    }
+
+    ReadPlayerSettings();
+
+    diceRotations[0] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    diceRotations[1] = Euler(90, 0, 0);
+    diceRotations[2] = Euler(0, 0, 90);
+    diceRotations[3] = Euler(0, 0, 0);
+    diceRotations[4] = Euler(0, 0, 180);
+    diceRotations[5] = Euler(0, 0, 270);
+    diceRotations[6] = Euler(270, 0, 0);
+
+    CollectColumns();
+    GenerateChips();
+    initArrangeChips();
+
+    if (DataManager* metrics = Metrics()) {
+        const int32_t type = gameTypeID;
+        isNewGame =
+            metrics
+                ->FindAll<MetricsTypes::SavedGames>(
+                    [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; })
+                .empty();
+    }
+    if (isNewGame) {
+        CountNewGame();
+        currentPlayer = 0;
+    } else {
+        currentPlayer = 1;
+    }
+
+    DicesInit();
+    isForcedDrop = true;
+    if (autoDropDice) CallAfter(2.0, [this] { dropDices(); });
+}
+
+void GameController::ReadPlayerSettings() {
+    DataManager* metrics = Metrics();
+    if (!metrics) return;
+    auto number = [&](const char* name) -> std::optional<int32_t> {
+        try {
+            return static_cast<int32_t>(metrics->GetVariable(name).number);
+        } catch (const std::exception& e) {
+            platform::log::Line("Game settings: ", e.what());
+            return std::nullopt;
+        }
+    };
+    if (number("autoroll_off") == 1) autoDropDice = false;
+    if (number("moves_hint_off") == 1) showHints = false;
+    if (auto id = number("user_chip_id")) Player1Material = *id - 1;
+    if (auto id = number("opponent_chip_id")) Player2Material = *id - 1;
+}
+
+void GameController::CollectColumns() {
+    for (auto& stack : GameColumns)
+        stack.clear();
+    Columns.clear();
+    ColumnSelectors.clear();
+    for (int32_t k = 0; k <= 26; ++k)
+        ColumnChipCount[k] = 0;
+    const std::vector<platform::SceneObject*> columns = world().FindAllWithTag("Column");
+    const std::vector<platform::SceneObject*> selectors = world().FindAllWithTag("ColumnSelector");
+    for (int32_t k = 1; k <= 26; ++k) {
+        for (platform::SceneObject* o : columns) {
+            if (o->name() != "Column" + std::to_string(k)) continue;
+            Columns.push_back(o);
+            if (k == 1) Columns.push_back(o);
+        }
+        for (platform::SceneObject* o : selectors) {
+            if (o->name() != "ColumnSelector" + std::to_string(k)) continue;
+            ColumnSelectors.push_back(o);
+            if (k == 1) ColumnSelectors.push_back(o);
+            o->SetActive(false);
+        }
+    }
+}
+
+void GameController::GenerateChips() {
+    if (!ChipContainer) {
+        platform::log::Line("GameController: no checker container in the scene");
+        return;
+    }
+    auto create = [&](const std::string& templateName, int32_t color, int32_t id) {
+        if (!world().HasTemplate(templateName)) return;
+        platform::SceneObject* o = world().Instantiate(templateName, ChipContainer);
+        auto* chip = o->GetComponent<ChipController>();
+        if (!chip) return;
+        o->transform.localScale = glm::vec3(1.0f);
+        o->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        chip->color = color;
+        chip->mileage = 0;
+        chip->id = id;
+        chip->in_game = false;
+        const float step = 0.022f * static_cast<float>(id - 1);
+        if (color == 2) {
+            const glm::vec3 tray = StartZones[0] ? StartZones[0]->Position() : glm::vec3(0.0f);
+            o->SetPosition({tray.x, kTrayHeight, tray.z - 0.166f + step});
+            chip->ApplyMaterial(Player2Material);
+        } else {
+            const glm::vec3 tray = StartZones[3] ? StartZones[3]->Position() : glm::vec3(0.0f);
+            o->SetPosition({tray.x, kTrayHeight, tray.z + 0.152f - step});
+            chip->ApplyMaterial(Player1Material);
+        }
+    };
+    for (int32_t i = 1; i <= rules::kChipsPerColor; ++i) {
+        create(BlackChipTemplate, 2, i);
+        create(WhiteChipTemplate, 1, i);
+    }
+    chips_.clear();
+    for (platform::SceneObject* o : world().FindAllWithTag("Chip")) {
+        if (auto* chip = o->GetComponent<ChipController>()) chips_.push_back(chip);
+    }
+}
+
+bool GameController::RestoreTables(rules::SavedGameData& tables) {
+    DataManager* metrics = Metrics();
+    if (!metrics) return false;
+    const int32_t type = gameTypeID;
+    const auto rows = metrics->FindAll<MetricsTypes::SavedGames>(
+        [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; });
+    if (rows.empty()) return false;
+    roundNumber = 2;
+    const std::string text = rows.back()->game_data.value_or("");
+    rules::SavedGameParse parsed = rules::parseSavedGame(text, gameTypeID);
+    if (!parsed.data) {
+        platform::log::Line("Saved game of type ", gameTypeID,
+                            " ignored, starting from the start position: ", parsed.error);
+        return false;
+    }
+    tables = std::move(*parsed.data);
+    gameTime = static_cast<float>(tables.gameTime);
+    diceDrops = tables.diceDrops;
+    return true;
+}
+
+void GameController::initArrangeChips() {
+    for (auto& stack : GameColumns)
+        stack.clear();
+
+    rules::SavedGameData saved;
+    const bool restored = RestoreTables(saved);
+    for (ChipController* chip : chips_) {
+        const std::size_t k = static_cast<std::size_t>(std::clamp(chip->id, 1, 15) - 1);
+        const int32_t color = chip->color == 1 ? 1 : 2;
+        if (restored) {
+            const rules::SavedChip& entry = color == 1 ? saved.color1[k] : saved.color2[k];
+            chip->chipPosition = entry.chipPosition;
+            chip->mileage = entry.mileage;
+            chip->in_game = entry.in_game;
+        } else {
+            const rules::StartTable& table = rules::startTable(gameTypeID, color);
+            chip->chipPosition = table.positions[k];
+            chip->mileage = table.mileages[k];
+            chip->in_game = true;
+        }
+    }
+    std::array<int32_t, 3> borneOff{};
+    for (ChipController* chip : chips_)
+        PlaceChip(*chip, borneOff);
+    isDropAvailable = true;
+}
+
+void GameController::PlaceChip(ChipController& chip, std::array<int32_t, 3>& borneOff) {
+    platform::SceneObject& o = chip.object();
+    if (rules::isBar(chip.chipPosition)) chip.mileage = -1;
+    if (chip.in_game) {
+        auto& stack = GameColumns[static_cast<std::size_t>(chip.chipPosition)];
+        o.transform.localRotation = kFlat;
+        o.SetPosition(StackPlace(chip.chipPosition, stack.size()));
+        stack.push_back(&chip);
+    } else {
+        const int32_t color = chip.color == 1 ? 1 : 2;
+        o.transform.localRotation = kInTray;
+        o.SetPosition(TrayPlace(color, borneOff[static_cast<std::size_t>(color)]++));
+    }
+    if (auto* movement = o.GetComponent<ObjectsMovement>()) movement->isMoving = false;
+}
+
+glm::vec3 GameController::StackPlace(int32_t position, std::size_t n) const {
+    const int32_t column = rules::physicalColumn(position);
+    platform::SceneObject* columnObject = static_cast<std::size_t>(column) < Columns.size()
+                                              ? Columns[static_cast<std::size_t>(column)]
+                                              : nullptr;
+    const std::size_t rows = std::min<std::size_t>(n / 5, 6);
+    const float slot = static_cast<float>(n - rows * 5);
+    float y = chipUnselectedZ + extraZ * static_cast<float>(rows);
+    if (column == rules::kBarColumn) y += 2.0f * extraZ;
+    if (!columnObject) return {0.0f, y, 0.0f};
+    const glm::vec3 at = columnObject->Position();
+    const float depth = GetMaxBounds(columnObject).size.z;
+    const float z = rules::isFarHalf(position) ? at.z + depth / 2 - 0.062f - chipStep * slot
+                                               : at.z - depth / 2 + 0.062f + chipStep * slot;
+    return {at.x, y, z};
+}
+
+glm::vec3 GameController::TrayPlace(int32_t color, int32_t m) const {
+    const float step = 0.022f * static_cast<float>(m);
+    if (color == 1) {
+        const glm::vec3 tray = StartZones[1] ? StartZones[1]->Position() : glm::vec3(0.0f);
+        return {tray.x, kTrayHeight, tray.z - 0.166f + step};
+    }
+    platform::SceneObject* zone = gameTypeID == 2 ? StartZones[2] : StartZones[3];
+    const glm::vec3 tray = zone ? zone->Position() : glm::vec3(0.0f);
+    return {tray.x, kTrayHeight, tray.z + 0.152f - step};
+}
+
+GameController::Box GameController::GetMaxBounds(const platform::SceneObject* parent) {
+    if (!parent) return {};
+    const platform::physics::Bounds b = platform::physics::CollidersBounds(*parent);
+    return Box{b.center, b.size};
+}
+
+void GameController::CountNewGame() {
+    DataManager* metrics = Metrics();
+    if (!metrics) return;
+    const int32_t type = gameTypeID;
+    auto rows = metrics->FindAll<MetricsTypes::GameStats>(
+        [type](const MetricsTypes::GameStats& g) { return g.game_type_id == type; });
+    for (auto& row : rows) {
+        row->games += 1;
+        metrics->UpdateRowData(row);
+    }
+    if (rows.empty()) {
+        auto row = std::make_shared<MetricsTypes::GameStats>();
+        row->game_type_id = type;
+        row->games = 1;
+        row->wins = 0;
+        metrics->AddRowData(row);
+    }
+}
+
+void GameController::DicesInit() {
+    const glm::vec3 places[2] = {diceShowPosition1, diceShowPosition2};
+    for (int i = 0; i < 2; ++i) {
+        platform::SceneObject* die = Dices[static_cast<std::size_t>(i)];
+        if (!die) continue;
+        // At rest in the display: not thrown any more.
+        if (DiceController* dice = Dice(i)) {
+            dice->SetSimulated(false);
+            dice->ResetLook();
+        }
+        if (auto* movement = die->GetComponent<ObjectsMovement>()) movement->isMoving = false;
+        die->transform.localPosition = places[i];
+        die->transform.localRotation = diceRotations[6];
+        die->SetActive(true);
+    }
+}

@@ -1,0 +1,32 @@
+#include "engine/GameHUD.h"
+
+#include <string>
+
+#include "engine/GameController.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
+
+void GameHUD::OnStart() {
+    // Measured after a layout pass, so the rectangle already spans the screen on this frame.
+    if (auto* ui = platform::ui::UISystem::Find(world())) ui->Layout();
+    const auto* rect = object().GetComponent<platform::ui::RectTransform>();
+    const float w = rect ? rect->size().x : 0.0f;
+    const float f = w / 3328.0f * 1.35f;
+    platform::log::Line("SCREEN SIZE: ", w, " TARGET SCALE: ", f);
+    // Without a measurable rectangle the board keeps its scale rather than collapsing to nothing.
+    if (GameBoard && f > 0.0f) GameBoard->transform.localScale = {f, 1.0f, 1.0f};
+}
+
+void GameHUD::showDiceValues() {
+    if (!gameController) return;
+    if (diceValue1) diceValue1->text = std::to_string(gameController->diceValue1);
+    if (diceValue2) diceValue2->text = std::to_string(gameController->diceValue2);
+}
+
+void GameHUD::restartScene() {
+    world().LoadScene("SinglePlayer");
+}

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "content/game/Autoplay.h"
+#include "content/game/SinglePlayerScene.h"
+#include "engine/ChipController.h"
+#include "engine/GameController.h"
+#include "engine/PlayerData.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/Random.h"
+#include "tests/content/game/GameScene.h"
+
+namespace singleplayer {
+namespace {
+
+using testing::GameScene;
+
+// Plays one whole match of the type through scripted taps and checks its end and its records.
+void PlayOneMatch(int32_t type, std::uint64_t seed) {
+    platform::SeedRunRandom(seed);
+    GameScene scene;
+    platform::SceneObject* driver = scene.world.CreateObject("Autoplay");
+    auto* player = driver->AddComponent<ScriptedPlayer>();
+    auto* director = driver->AddComponent<AutoplayDirector>();
+    director->matches = 1;
+    director->gameType = type;
+    director->loadFirstMatch = true;
+    std::vector<MatchRecord> records;
+    bool finished = false;
+    director->onFinished = [&](int32_t, int32_t, bool ok) { finished = ok; };
+
+    int32_t borneOff = 0;
+    director->onMatch = [&](const MatchRecord& r) {
+        records.push_back(r);
+        for (const ChipController* chip : FindController(scene.world)->chips())
+            if (chip->color == r.winner && !chip->in_game) ++borneOff;
+    };
+    for (int frame = 0; frame < 60 * 60 * 60 && !finished && !director->failed; ++frame)
+        scene.world.Step(testing::kFrame);
+
+    ASSERT_TRUE(finished);
+    ASSERT_EQ(records.size(), 1u);
+    const MatchRecord& r = records[0];
+    EXPECT_EQ(r.game_type, type);
+    EXPECT_EQ(borneOff, 15);
+    EXPECT_EQ(player->failedTaps, 0);
+    EXPECT_EQ(r.dice_drops, r.rounds - 1)
+        << "every human turn but an opening one is thrown by request";
+    EXPECT_EQ(scene.Games(type), 1);
+    EXPECT_EQ(scene.Wins(type), r.winner == 1 ? 1 : 0);
+    EXPECT_EQ(scene.Number("wins"), r.winner == 1 ? 1.0f : 0.0f);
+    EXPECT_EQ(scene.SavedRows(type), 0);
+    ASSERT_TRUE(scene.player->lastGameResults);
+    EXPECT_EQ(scene.player->lastGameResults->game_time, r.game_time);
+    EXPECT_EQ(scene.player->lastGameResults->game_dices, r.dice_drops);
+}
+
+TEST(Autoplay, AWholeClassicMatchThroughScriptedTaps) {
+    PlayOneMatch(1, 3);
+}
+
+TEST(Autoplay, AWholeLongMatchThroughScriptedTaps) {
+    PlayOneMatch(2, 4);
+}
+
+}  // namespace
+}  // namespace singleplayer

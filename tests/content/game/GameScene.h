@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/core/World.h"
+
+class DataManager;
+class GameController;
+class Global;
+class PlayerData;
+class Variables;
+
+namespace singleplayer::testing {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// A headless world with the registry the game reads (variables, the metrics store in a fresh
+// folder, the player's profile) and the game scene registered. Optionally a saved game of the
+// type is put in the store first, so the match resumes from it.
+class GameScene {
+public:
+    GameScene();
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    // Loads the game scene for a match of `type` and runs it through its set-up.
+    GameController& Start(int32_t type, std::optional<std::string> savedGame = std::nullopt);
+    GameController* gc() const;
+
+    void Frames(int n);
+    void Seconds(double seconds);
+    // Sets a number variable of the metrics store.
+    void SetNumber(const std::string& name, float value);
+    float Number(const std::string& name);
+    int32_t Games(int32_t type);
+    int32_t Wins(int32_t type);
+    int32_t SavedRows(int32_t type);
+
+    std::filesystem::path dir;
+    platform::World world;
+    Global* global = nullptr;
+    Variables* variables = nullptr;
+    DataManager* metrics = nullptr;
+    PlayerData* player = nullptr;
+};
+
+}  // namespace singleplayer::testing
