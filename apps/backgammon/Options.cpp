@@ -23,9 +23,21 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::Range(0.0f, 100.0f));
     cli.add_option("--data-dir", o.dataDir, "The persistent data folder");
     cli.add_option("--log", o.logFile, "Also write the debug log to FILE");
+    std::string language;
+    cli.add_option("--lang", language, "Interface language by name, instead of the locale's")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                return LanguageFromName(value)
+                           ? std::string()
+                           : "unknown language '" + value + "'; valid names: " + LanguageNames();
+            },
+            "NAME"));
+    cli.add_flag("--no-sound", o.noSound, "No sound effects in this run (nothing is stored)");
+    cli.add_flag("--no-music", o.noMusic, "No music in this run (nothing is stored)");
 
     try {
         cli.parse(argc, argv);
+        if (!language.empty()) o.language = LanguageFromName(language);
     } catch (const CLI::CallForHelp&) {
         std::cout << cli.help();
         result.exitStatus = 0;

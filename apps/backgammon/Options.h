@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/Language.h"
+
 namespace app {
 
 // Everything the command line can set. Defaults are the values a player gets with no options.
@@ -16,6 +18,11 @@ struct Options {
     // Empty: the default persistent data folder.
     std::string dataDir;
     std::string logFile;
+    // --lang NAME: the interface language instead of the locale's.
+    std::optional<Language> language;
+    // --no-sound, --no-music: silence for this run only; nothing is stored.
+    bool noSound = false;
+    bool noMusic = false;
 };
 
 // Outcome of parsing: either options to run with, or an exit status with the text already

@@ -6,34 +6,16 @@
 #include <memory>
 #include <system_error>
 
-#include "data/DataManager.h"
-#include "data/GameStores.h"
+#include "content/shell/ShellScenes.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 
 namespace app {
-namespace {
-
-// The scene the game opens first.
-constexpr const char* kStartScene = "Start";
-
-// The three data stores, on an object that survives every scene, configured as the game uses
-// them. They open their databases when the construction ends.
-void AddDataStores(platform::World& world, const std::filesystem::path& playerDataDir) {
-    const std::filesystem::path shipped = platform::paths::ShippedDataDir();
-    world.Construct([&] {
-        platform::SceneObject* stores = world.CreateObject("DataStores");
-        world.KeepAcrossScenes(stores);
-        ConfigureDictionaryStore(*stores->AddComponent<DataManager>(), shipped);
-        ConfigureMetricsStore(*stores->AddComponent<DataManager>(), playerDataDir);
-        ConfigureLocalizationStore(*stores->AddComponent<DataManager>(), shipped);
-    });
-}
-
-}  // namespace
 
 int Run(const Options& options) {
     std::unique_ptr<std::ofstream> logFile;
@@ -66,9 +48,22 @@ int Run(const Options& options) {
     {
         platform::World world;
         world.time().timeScale = options.timeScale;
-        AddDataStores(world, dataDir);
-        world.RegisterScene(kStartScene, [](platform::World& w) { w.CreateObject("Root"); });
-        world.LoadScene(kStartScene);
+        world.SetService(std::make_shared<platform::device::Device>(dataDir));
+        if (options.headless) {
+            platform::audio::AudioSystem::InstallSilent(world);
+        } else {
+            platform::audio::AudioSystem::InstallDevice(world);
+        }
+        // The game opens "Globals", whose managers (the three data stores among them) live
+        // for the whole run; start-up then goes on to the next scene.
+        shell::ShellOptions shellOptions;
+        shellOptions.shippedDataDir = platform::paths::ShippedDataDir();
+        shellOptions.playerDataDir = dataDir;
+        shellOptions.language = options.language;
+        shellOptions.noSound = options.noSound;
+        shellOptions.noMusic = options.noMusic;
+        shell::RegisterScenes(world, shellOptions);
+        world.LoadScene(shell::kGlobalsScene);
 
         if (!options.headless) {
             std::cerr << "backgammon: this build has no window yet; run it with --headless\n";

@@ -1,0 +1,52 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apps/backgammon/Options.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+app::ParseResult Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "backgammon");
+    return app::ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(OptionsTest, LanguageAndSilenceOptions) {
+    struct Case {
+        std::vector<const char*> args;
+        std::optional<Language> language;
+        bool noSound;
+        bool noMusic;
+    };
+    const std::vector<Case> cases = {
+        {{}, std::nullopt, false, false},
+        {{"--lang", "Russian"}, Language::Russian, false, false},
+        {{"--lang", "ChineseTraditional", "--no-music"}, Language::ChineseTraditional, false, true},
+        {{"--no-sound", "--no-music"}, std::nullopt, true, true},
+    };
+    for (const Case& c : cases) {
+        const app::ParseResult parsed = Parse(c.args);
+        ASSERT_FALSE(parsed.exitStatus) << c.args.size();
+        EXPECT_EQ(parsed.options.language, c.language);
+        EXPECT_EQ(parsed.options.noSound, c.noSound);
+        EXPECT_EQ(parsed.options.noMusic, c.noMusic);
+    }
+}
+
+TEST(OptionsTest, AWrongLanguageIsRefusedWithTheValidNames) {
+    for (const char* wrong : {"russian", "Klingon", ""}) {
+        ::testing::internal::CaptureStderr();
+        const app::ParseResult parsed = Parse({"--lang", wrong});
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(parsed.exitStatus, 2) << wrong;
+        EXPECT_THAT(err, HasSubstr("--lang"));
+        EXPECT_THAT(err, HasSubstr("Afrikaans, Arabic"));
+        EXPECT_THAT(err, HasSubstr("ChineseTraditional"));
+    }
+}
+
+}  // namespace
