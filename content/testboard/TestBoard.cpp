@@ -43,6 +43,9 @@ constexpr float kCheckerRadius = 0.039f;
 constexpr float kCheckerHeight = 0.016f;
 constexpr float kChipStep = 0.085f;
 constexpr float kDieSize = 0.04f;
+constexpr float kTableSize = 3.2f;
+constexpr glm::vec3 kClothColor{0.10f, 0.27f, 0.17f};
+constexpr float kClothEdge = 0.45f;  // brightness of the cloth at its edge
 constexpr int kColumnLayer = 8;
 constexpr int kChipLayer = 9;
 
@@ -258,6 +261,8 @@ void BuildBoard(World& world, SceneObject* board) {
         AddMesh(world, "board-base", board, meshes::Box({outerW, kBaseThickness, outerD}),
                 frameWood, {0, -kBaseThickness * 0.5f, 0});
     base->AddComponent<physics::BoxCollider>(glm::vec3(outerW, kBaseThickness, outerD));
+    // Its shadow would fall on the table only, which has it painted in.
+    base->GetComponent<MeshRenderer>()->castShadows = false;
     AddMesh(world, "field", board, meshes::Plane(kFieldWidth, kFieldDepth), fieldWood,
             {0, 0.0005f, 0})
         ->GetComponent<MeshRenderer>()
@@ -331,7 +336,7 @@ void BuildBoard(World& world, SceneObject* board) {
 }
 
 void BuildCheckers(World& world, SceneObject* board, TestBoardController& controller) {
-    const auto mesh = meshes::Cylinder(kCheckerRadius, kCheckerHeight, 40, 0.004f);
+    const auto mesh = meshes::Cylinder(kCheckerRadius, kCheckerHeight, 28, 0.004f);
     const glm::vec3 ivory{0.93f, 0.90f, 0.82f}, ebony{0.16f, 0.14f, 0.13f};
     auto whiteSide = MakeMaterial(ivory, 0.35f, 40.0f);
     auto whiteTop = MakeMaterial({1, 1, 1}, 0.35f, 40.0f, CheckerTop(128, ivory));
@@ -370,7 +375,7 @@ void BuildCheckers(World& world, SceneObject* board, TestBoardController& contro
 }
 
 void BuildDice(World& world, SceneObject* board, TestBoardController& controller) {
-    const auto mesh = meshes::RoundedBox(glm::vec3(kDieSize), kDieSize * 0.16f, 4);
+    const auto mesh = meshes::RoundedBox(glm::vec3(kDieSize), kDieSize * 0.16f, 3);
     auto material =
         MakeMaterial({1, 1, 1}, 0.45f, 60.0f,
                      DiceFaces(96, kDieValueOfFace, {0.95f, 0.93f, 0.87f}, {0.08f, 0.07f, 0.07f}));
@@ -411,7 +416,9 @@ void Build(World& world) {
     camera->fieldOfView = 42.0f;
     camera->nearClip = 0.05f;
     camera->farClip = 10.0f;
-    camera->backgroundColor = {0.05f, 0.07f, 0.06f, 1.0f};
+    // Beyond the cloth the picture is the camera's clear colour: the cloth's edge fades into it,
+    // and those pixels cost nothing to draw.
+    camera->backgroundColor = glm::vec4(kClothColor * kClothEdge, 1.0f);
 
     SceneObject* lightObject = world.CreateObject("Light", root);
     lightObject->transform.localRotation =
@@ -420,10 +427,14 @@ void Build(World& world) {
     light->intensity = 1.05f;
     light->shadowExtent = 0.85f;
 
-    // The table the board lies on.
-    auto felt = MakeMaterial({0.09f, 0.24f, 0.15f}, 0.04f, 8.0f);
-    SceneObject* table =
-        AddMesh(world, "table", root, meshes::Plane(6.0f, 6.0f), felt, {0, -kBaseThickness, 0});
+    // The table the board lies on: drawn unlit with its light and the board's shadow painted
+    // in, as it covers half the picture and never changes.
+    const glm::vec2 footprint{kFieldWidth + 2 * kFrameWidth, kFieldDepth + 2 * kFrameWidth};
+    auto felt = MakeMaterial({1, 1, 1}, 0.0f, 1.0f,
+                             TableCloth(256, kTableSize, footprint, kClothColor, kClothEdge));
+    felt->unlit = true;
+    SceneObject* table = AddMesh(world, "table", root, meshes::Plane(kTableSize, kTableSize), felt,
+                                 {0, -kBaseThickness, 0});
     table->GetComponent<MeshRenderer>()->castShadows = false;
 
     SceneObject* board = world.CreateObject("GameBoard", root);

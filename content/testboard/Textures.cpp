@@ -113,6 +113,32 @@ std::shared_ptr<Image> DiceFaces(int cell, const int (&valueOfCell)[6], const gl
     return img;
 }
 
+std::shared_ptr<Image> TableCloth(int pixels, float size, glm::vec2 boardSize,
+                                  const glm::vec3& color, float edgeBrightness) {
+    auto img = std::make_shared<Image>(pixels, pixels);
+    for (int y = 0; y < pixels; ++y) {
+        for (int x = 0; x < pixels; ++x) {
+            const float u = (x + 0.5f) / pixels - 0.5f, v = (y + 0.5f) / pixels - 0.5f;
+            const glm::vec2 p{u * size, v * size};
+            // Distance outside the board's footprint, in metres.
+            const glm::vec2 d = glm::max(glm::abs(p) - boardSize * 0.5f, glm::vec2(0.0f));
+            const float outside = glm::length(d);
+            const float shadow = 0.45f * (1.0f - glm::smoothstep(0.0f, 0.09f, outside)) +
+                                 0.25f * (1.0f - glm::smoothstep(0.0f, 0.5f, outside));
+            // Darker toward the edge, reaching exactly the edge brightness at the border so
+            // the cloth meets the background without a seam.
+            const float edge = std::max(std::abs(u), std::abs(v)) * 2.0f;
+            const float vignette =
+                1.0f - (1.0f - edgeBrightness) * glm::smoothstep(0.35f, 0.97f, edge);
+            const float fibre = glm::mix(0.93f + 0.14f * Fbm(u * 120.0f, v * 120.0f, 5, 120), 1.0f,
+                                         glm::smoothstep(0.8f, 0.97f, edge));
+            Put(*img, x, y, color * (1.0f - shadow) * vignette * fibre);
+        }
+    }
+    img->MarkChanged();
+    return img;
+}
+
 std::shared_ptr<Image> CheckerTop(int size, const glm::vec3& color) {
     auto img = std::make_shared<Image>(size, size);
     for (int y = 0; y < size; ++y) {

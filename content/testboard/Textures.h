@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/render/Material.h"
@@ -24,6 +25,11 @@ std::shared_ptr<platform::render::Image> Wood(int width, int height, const WoodL
 // number for each cell in atlas order (+X, +Y, +Z, −X, −Y, −Z).
 std::shared_ptr<platform::render::Image> DiceFaces(int cellSize, const int (&valueOfCell)[6],
                                                    const glm::vec3& body, const glm::vec3& pip);
+// The cloth of the table, `size` metres square, lit as it will look (the table is drawn unlit):
+// felt with a soft shadow under a board of `boardSize` (x, z) in its middle, darkening toward
+// its border to `edge` × color there.
+std::shared_ptr<platform::render::Image> TableCloth(int pixels, float size, glm::vec2 boardSize,
+                                                    const glm::vec3& color, float edge);
 // Concentric turned rings on a checker's top, the disc filling the picture.
 std::shared_ptr<platform::render::Image> CheckerTop(int size, const glm::vec3& color);
 

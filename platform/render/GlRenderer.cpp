@@ -25,7 +25,7 @@
 namespace platform::render {
 namespace {
 
-constexpr int kShadowMapSize = 1024;
+constexpr int kShadowMapSize = 512;
 constexpr int kMaxTexture = 8192;
 
 GLuint CompileShader(GLenum type, const char* source, std::string* error) {
@@ -47,10 +47,17 @@ GLuint CompileShader(GLenum type, const char* source, std::string* error) {
 // A linked program and its uniform locations, looked up once by name.
 class Program {
 public:
-    bool Build(const char* vertex, const char* fragment, std::string* error) {
-        GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, error);
+    bool Build(const char* vertex, const char* fragment, std::string* error,
+               const std::string& defines = {}) {
+        // Defines go right after the #version line.
+        auto withDefines = [&defines](const char* source) {
+            std::string s = source;
+            s.insert(s.find('\n') + 1, defines);
+            return s;
+        };
+        GLuint vs = CompileShader(GL_VERTEX_SHADER, withDefines(vertex).c_str(), error);
         if (!vs) return false;
-        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment, error);
+        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, withDefines(fragment).c_str(), error);
         if (!fs) {
             glDeleteShader(vs);
             return false;
@@ -129,14 +136,6 @@ struct ParticleVertex {
     float size;
 };
 
-// One mesh draw of the frame.
-struct DrawItem {
-    const MeshRenderer* renderer;
-    glm::mat4 model;
-    float innerGlow = 0.0f;
-    glm::vec4 innerGlowColor{0.0f};
-};
-
 void SetFilter(TextureFilter filter, bool repeat) {
     const GLint f = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
@@ -159,8 +158,10 @@ public:
                          " found, 3.3 core needed";
             return false;
         }
-        if (!lit_.Build(shaders::kLitVertex, shaders::kLitFragment, error) ||
-            !depth_.Build(shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+        // The variants every scene uses; the others are built on first use.
+        for (int v : {0, kTextured, kShadowed, kTextured | kShadowed})
+            if (!BuildLit(v, error)) return false;
+        if (!depth_.Build(shaders::kDepthVertex, shaders::kDepthFragment, error) ||
             !outline_.Build(shaders::kOutlineVertex, shaders::kFlatFragment, error) ||
             !particles_.Build(shaders::kParticleVertex, shaders::kParticleFragment, error) ||
             !canvas_.Build(shaders::kCanvasVertex, shaders::kCanvasFragment, error))
@@ -212,6 +213,7 @@ public:
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
                               reinterpret_cast<void*>(offsetof(CanvasVertex, color)));
 
+        glGenBuffers(1, &instanceVbo_);
         glGenVertexArrays(1, &particleVao_);
         glGenBuffers(1, &particleVbo_);
         glBindVertexArray(particleVao_);
@@ -254,8 +256,11 @@ public:
         glDeleteBuffers(1, &canvasVbo_);
         glDeleteVertexArrays(1, &particleVao_);
         glDeleteBuffers(1, &particleVbo_);
-        for (Program* p : {&lit_, &depth_, &outline_, &particles_, &canvas_})
+        glDeleteBuffers(1, &instanceVbo_);
+        for (Program* p : {&depth_, &outline_, &particles_, &canvas_})
             p->Release();
+        for (Program& p : lit_)
+            p.Release();
         alive_ = false;
     }
 
@@ -314,7 +319,6 @@ public:
     void Render(World& world) override {
         if (!alive_) return;
         const int width = std::max(world.screenWidth, 1), height = std::max(world.screenHeight, 1);
-        Collect(world);
         const Camera* camera = Camera::Main(world);
         const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.05f, 0.05f, 0.06f, 1);
 
@@ -323,10 +327,8 @@ public:
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilMask(0xFF);
         glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
         if (camera) {
             const float aspect = float(width) / float(height);
@@ -337,6 +339,8 @@ public:
             cullingMask_ = camera->cullingMask;
             const DirectionalLight* light = FindLight(world);
             const bool shadows = light && light->shadows && shadowsAvailable_;
+            Collect(world, shadows);
+            UploadInstances();
             if (shadows) DrawShadowMap(*light);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, width, height);
@@ -370,6 +374,26 @@ public:
     }
 
 private:
+    // Per-instance data, read by every mesh shader from attributes 3 to 7.
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 glow;  // inner glow colour (rgb) and amount (a)
+    };
+    // Meshes drawn with the same look go out in one instanced draw per sub-mesh: on a software
+    // rasteriser every draw call and uniform change costs tens of microseconds.
+    struct Group {
+        const MeshRenderer* first = nullptr;  // mesh, materials and flags of the whole group
+        std::vector<Instance> instances;
+        std::size_t offset = 0;  // first instance in the instance buffer
+        float distance = 0.0f;   // for sorting: from the camera
+        bool glowing = false;    // some instance has an inner glow
+    };
+    struct Outline {
+        const MeshRenderer* renderer;
+        const HighlightEffect* effect;
+        std::size_t instance;  // in the instance buffer
+    };
+
     static const DirectionalLight* FindLight(World& world) {
         for (const DirectionalLight* l : world.FindComponents<DirectionalLight>())
             if (l->IsActiveAndEnabled()) return l;
@@ -380,29 +404,126 @@ private:
         return r.mesh && (cullingMask_ >> (r.object().layer() & 31) & 1u);
     }
 
-    // Gathers this frame's draws: mesh renderers with their glow, and the outlines.
-    void Collect(World& world) {
-        items_.clear();
+    static bool Transparent(const MeshRenderer& r) {
+        const Material* m = r.MaterialFor(0);
+        return m && m->transparent;
+    }
+
+    // Gathers the frame: instanced groups for the lit pass and the shadow casters, and the
+    // outlines of highlighted meshes.
+    void Collect(World& world, bool shadows) {
+        opaque_.clear();
+        transparent_.clear();
+        casters_.clear();
         outlines_.clear();
         glowOf_.clear();
+        std::unordered_map<std::size_t, std::size_t> opaqueIndex, casterIndex;
         for (const HighlightEffect* h : world.FindComponents<HighlightEffect>()) {
             if (!h->IsActiveAndEnabled() || !h->highlighted) continue;
-            for (const MeshRenderer* r : h->object().GetComponentsInChildren<MeshRenderer>()) {
-                if (glowOf_.count(r)) continue;
-                glowOf_[r] = h;
-                if (r->enabled() || h->showWhenHidden) outlines_.push_back({r, h});
-            }
+            for (const MeshRenderer* r : h->object().GetComponentsInChildren<MeshRenderer>())
+                glowOf_.emplace(r, h);
         }
+        // Disabled renderers are found too: a hidden highlighted mesh still has an outline.
         for (const MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
-            if (!r->IsActiveAndEnabled() || !r->mesh) continue;
-            DrawItem item{r, r->object().WorldMatrix()};
-            auto it = glowOf_.find(r);
-            if (it != glowOf_.end()) {
-                item.innerGlow = it->second->innerGlow;
-                item.innerGlowColor = it->second->innerGlowColor;
+            if (!Visible(*r)) continue;
+            Instance inst{r->object().WorldMatrix(), glm::vec4(0.0f)};
+            auto glow = glowOf_.find(r);
+            if (glow != glowOf_.end()) {
+                const HighlightEffect* h = glow->second;
+                inst.glow =
+                    glm::vec4(glm::vec3(h->innerGlowColor), h->innerGlow * h->innerGlowColor.a);
+                if (r->enabled() || h->showWhenHidden) outlines_.push_back({r, h, 0});
             }
-            items_.push_back(item);
+            if (!r->enabled()) continue;
+            if (Transparent(*r)) {
+                const glm::vec3 p{inst.model[3]};
+                transparent_.push_back(
+                    {r, {inst}, 0, glm::dot(p - cameraPos_, p - cameraPos_), inst.glow.a > 0.0f});
+                continue;
+            }
+            Group& group = AddToGroup(opaque_, opaqueIndex, true, r, inst);
+            // Near things first, so the depth test spares the shading of what they cover. The
+            // farthest corner ranks a table or a board after the pieces lying on it.
+            const Bounds wb = r->WorldBounds();
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec3 corner{(c & 1) ? wb.max.x : wb.min.x, (c & 2) ? wb.max.y : wb.min.y,
+                                       (c & 4) ? wb.max.z : wb.min.z};
+                group.distance = std::max(group.distance, glm::length(corner - cameraPos_));
+            }
+            const Material* m = r->MaterialFor(0);
+            if (shadows && r->castShadows && !(m && m->unlit))
+                AddToGroup(casters_, casterIndex, false, r, inst);
         }
+        std::stable_sort(opaque_.begin(), opaque_.end(),
+                         [](const Group& a, const Group& b) { return a.distance < b.distance; });
+        std::sort(transparent_.begin(), transparent_.end(),
+                  [](const Group& a, const Group& b) { return a.distance > b.distance; });
+    }
+
+    static std::size_t GroupKey(const MeshRenderer& r, bool withLook) {
+        std::size_t h = std::hash<const void*>()(r.mesh.get());
+        if (!withLook) return h;
+        for (const auto& m : r.materials)
+            h = h * 1000003u ^ std::hash<const void*>()(m.get());
+        return h * 31u + (r.receiveShadows ? 1u : 0u);
+    }
+    static std::size_t GroupKey(const MeshRenderer& r, bool withLook, bool glowing) {
+        return GroupKey(r, withLook) * 2u + (glowing ? 1u : 0u);
+    }
+
+    static bool SameLook(const MeshRenderer& a, const MeshRenderer& b) {
+        return a.mesh == b.mesh && a.materials == b.materials &&
+               a.receiveShadows == b.receiveShadows;
+    }
+
+    static Group& AddToGroup(std::vector<Group>& groups,
+                             std::unordered_map<std::size_t, std::size_t>& index, bool withLook,
+                             const MeshRenderer* r, const Instance& inst) {
+        // Glowing instances go apart, so only they pay for the glow in their shader.
+        const bool glowing = withLook && inst.glow.a > 0.0f;
+        const std::size_t key = GroupKey(*r, withLook, glowing);
+        auto it = index.find(key);
+        if (it != index.end()) {
+            Group& g = groups[it->second];
+            // A hash collision between different looks falls back to a group of its own.
+            if (withLook ? SameLook(*g.first, *r) && g.glowing == glowing
+                         : g.first->mesh == r->mesh) {
+                g.instances.push_back(inst);
+                return g;
+            }
+        }
+        index[key] = groups.size();
+        groups.push_back({r, {inst}, 0, 0.0f, glowing});
+        return groups.back();
+    }
+
+    void UploadInstances() {
+        instanceData_.clear();
+        for (auto* list : {&opaque_, &transparent_, &casters_}) {
+            for (Group& g : *list) {
+                g.offset = instanceData_.size();
+                instanceData_.insert(instanceData_.end(), g.instances.begin(), g.instances.end());
+            }
+        }
+        for (Outline& o : outlines_) {
+            o.instance = instanceData_.size();
+            instanceData_.push_back({o.renderer->object().WorldMatrix(), glm::vec4(0.0f)});
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(Instance)),
+                     instanceData_.data(), GL_STREAM_DRAW);
+    }
+
+    // Points the mesh's instance attributes at `first` in the instance buffer.
+    void BindInstances(GpuMesh& g, std::size_t first) {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const auto base = first * sizeof(Instance);
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + sizeof(glm::vec4) * c));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, glow)));
     }
 
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -417,6 +538,11 @@ private:
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
             glGenBuffers(1, &g.ebo);
+            glBindVertexArray(g.vao);
+            for (int a = 3; a <= 7; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -466,7 +592,8 @@ private:
         const bool mip = image->filter == TextureFilter::Linear;
         if (mip) glGenerateMipmap(GL_TEXTURE_2D);
         SetFilter(image->filter, image->repeat);
-        if (mip) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // One mip level per lookup: trilinear costs twice as much on a software rasteriser.
+        if (mip) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         g.version = image->version();
         return g.texture;
     }
@@ -490,6 +617,29 @@ private:
         }
     }
 
+    // What the shadow map was last drawn from; an unchanged scene keeps its shadow map.
+    std::uint64_t ShadowInputsHash(const DirectionalLight& light) const {
+        std::uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](const void* data, std::size_t n) {
+            const auto* b = static_cast<const unsigned char*>(data);
+            for (std::size_t i = 0; i < n; ++i)
+                h = (h ^ b[i]) * 1099511628211ull;
+        };
+        const glm::vec3 dir = light.Direction();
+        mix(&dir, sizeof dir);
+        mix(&light.shadowExtent, sizeof light.shadowExtent);
+        mix(&light.shadowFocus, sizeof light.shadowFocus);
+        for (const Group& g : casters_) {
+            const void* mesh = g.first->mesh.get();
+            const std::uint64_t version = g.first->mesh->version();
+            mix(&mesh, sizeof mesh);
+            mix(&version, sizeof version);
+            for (const Instance& i : g.instances)
+                mix(&i.model, sizeof i.model);
+        }
+        return h;
+    }
+
     void DrawShadowMap(const DirectionalLight& light) {
         const glm::vec3 dir = light.Direction();
         const float e = std::max(light.shadowExtent, 0.01f);
@@ -498,6 +648,9 @@ private:
         const glm::mat4 lightView = glm::lookAt(eye, light.shadowFocus, up);
         const glm::mat4 lightProj = glm::ortho(-e, e, -e, e, 0.0f, e * 8.0f);
         lightViewProj_ = lightProj * lightView;
+        const std::uint64_t hash = ShadowInputsHash(light);
+        if (hash == shadowHash_) return;
+        shadowHash_ = hash;
 
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -509,107 +662,126 @@ private:
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         depth_.Use();
-        for (const DrawItem& item : items_) {
-            const MeshRenderer& r = *item.renderer;
-            if (!r.castShadows || !Visible(r)) continue;
-            const Material* m = r.MaterialFor(0);
-            if (m && (m->transparent || m->unlit)) continue;
-            GpuMesh* g = Upload(r.mesh);
-            depth_.Set("uMvp", lightViewProj_ * item.model);
-            glBindVertexArray(g->vao);
-            glDrawElements(GL_TRIANGLES, GLsizei(r.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+        depth_.Set("uViewProj", lightViewProj_);
+        for (const Group& g : casters_) {
+            GpuMesh* gpu = Upload(g.first->mesh);
+            BindInstances(*gpu, g.offset);
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(g.first->mesh->indices.size()),
+                                    GL_UNSIGNED_INT, nullptr, GLsizei(g.instances.size()));
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
     void DrawMeshes(const DirectionalLight* light, bool shadows) {
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
-        lit_.Use();
-        lit_.Set("uViewProj", viewProj_);
-        lit_.Set("uLightViewProj", lightViewProj_);
-        lit_.Set("uCameraPos", cameraPos_);
-        lit_.Set("uTexture", 0);
-        lit_.Set("uShadowMap", 1);
-        lit_.Set("uShadowTexel", glm::vec2(1.0f / kShadowMapSize));
-        if (light) {
-            lit_.Set("uLightDir", light->Direction());
-            lit_.Set("uLightColor", light->color * light->intensity);
-            lit_.Set("uAmbientSky", light->ambientSky);
-            lit_.Set("uAmbientGround", light->ambientGround);
-            lit_.Set("uShadowStrength", light->shadowStrength);
-        } else {
-            lit_.Set("uLightDir", glm::vec3(0, -1, 0));
-            lit_.Set("uLightColor", glm::vec3(0));
-            lit_.Set("uAmbientSky", glm::vec3(1));
-            lit_.Set("uAmbientGround", glm::vec3(1));
-            lit_.Set("uShadowStrength", 0.0f);
-        }
+
+        // Groups come sorted near to far, so the depth test spares the shading of most hidden
+        // pixels. (A depth pre-pass costs more than it saves on a software rasteriser.)
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMap_);
         glActiveTexture(GL_TEXTURE0);
+        ++frame_;
+        light_ = light;
+        currentLit_ = nullptr;
+        lastMaterial_ = nullptr;
 
-        // Opaque first in scene order, then see-through ones from far to near.
-        std::vector<std::pair<float, std::size_t>> transparent;
-        for (std::size_t i = 0; i < items_.size(); ++i) {
-            const MeshRenderer& r = *items_[i].renderer;
-            if (!Visible(r)) continue;
-            const Material* m = r.MaterialFor(0);
-            if (m && m->transparent) {
-                const glm::vec3 p{items_[i].model[3]};
-                transparent.push_back({glm::dot(p - cameraPos_, p - cameraPos_), i});
-                continue;
-            }
-            DrawItemLit(items_[i], shadows);
-        }
-        if (!transparent.empty()) {
-            std::sort(transparent.begin(), transparent.end(),
-                      [](auto& a, auto& b) { return a.first > b.first; });
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        for (const Group& g : opaque_)
+            DrawGroupLit(g, shadows);
+        glDepthMask(GL_FALSE);
+        if (!transparent_.empty()) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                 GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            for (auto& [d, i] : transparent)
-                DrawItemLit(items_[i], shadows);
-            glDepthMask(GL_TRUE);
+            for (const Group& g : transparent_)
+                DrawGroupLit(g, shadows);
             glDisable(GL_BLEND);
+        }
+        glDepthMask(GL_TRUE);
+    }
+
+    bool BuildLit(int v, std::string* error) {
+        std::string defines;
+        if (v & kTextured) defines += "#define TEXTURED\n";
+        if (v & kShadowed) defines += "#define SHADOWED\n";
+        if (v & kUnlit) defines += "#define UNLIT\n";
+        if (v & kGlow) defines += "#define GLOW\n";
+        if (!lit_[v].Build(shaders::kLitVertex, shaders::kLitFragment, error, defines))
+            return false;
+        litBuilt_[v] = true;
+        return true;
+    }
+
+    // Makes the variant current, with this frame's camera and light on its first use.
+    void UseLit(int variant) {
+        if (!litBuilt_[variant]) {
+            std::string error;
+            if (!BuildLit(variant, &error)) {
+                log::Line("Renderer: ", error);
+                variant &= kTextured;  // fall back to a variant built at start
+            }
+        }
+        Program& p = lit_[variant];
+        if (&p == currentLit_) return;
+        currentLit_ = &p;
+        lastMaterial_ = nullptr;
+        p.Use();
+        if (litFrame_[variant] == frame_) return;
+        litFrame_[variant] = frame_;
+        p.Set("uViewProj", viewProj_);
+        p.Set("uLightViewProj", lightViewProj_);
+        p.Set("uCameraPos", cameraPos_);
+        p.Set("uTexture", 0);
+        p.Set("uShadowMap", 1);
+        if (light_) {
+            p.Set("uLightDir", light_->Direction());
+            p.Set("uLightColor", light_->color * light_->intensity);
+            p.Set("uAmbientSky", light_->ambientSky);
+            p.Set("uAmbientGround", light_->ambientGround);
+            p.Set("uShadowStrength", light_->shadowStrength);
+        } else {
+            p.Set("uLightDir", glm::vec3(0, -1, 0));
+            p.Set("uLightColor", glm::vec3(0));
+            p.Set("uAmbientSky", glm::vec3(1));
+            p.Set("uAmbientGround", glm::vec3(1));
+            p.Set("uShadowStrength", 0.0f);
         }
     }
 
-    void DrawItemLit(const DrawItem& item, bool shadows) {
-        const MeshRenderer& r = *item.renderer;
+    void DrawGroupLit(const Group& group, bool shadows) {
+        const MeshRenderer& r = *group.first;
         GpuMesh* g = Upload(r.mesh);
-        lit_.Use();
-        lit_.Set("uModel", item.model);
-        lit_.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
-        lit_.Set("uInnerGlow", item.innerGlow);
-        lit_.Set("uInnerGlowColor", item.innerGlowColor);
-        lit_.Set("uShadowOn", shadows && r.receiveShadows ? 1.0f : 0.0f);
-        glBindVertexArray(g->vao);
+        BindInstances(*g, group.offset);
         static const Material kDefault;
         for (std::size_t s = 0; s < r.mesh->SubMeshCount(); ++s) {
             const Material* m = r.MaterialFor(s);
             if (!m) m = &kDefault;
             const Mesh::SubMesh sub = r.mesh->GetSubMesh(s);
             if (sub.indexCount == 0) continue;
-            lit_.Set("uBaseColor", m->baseColor);
-            lit_.Set("uSpecular", m->specular);
-            lit_.Set("uShininess", std::max(m->shininess, 1.0f));
-            lit_.Set("uMetallic", m->metallic);
-            lit_.Set("uEmission", m->emission);
-            lit_.Set("uUnlit", m->unlit ? 1.0f : 0.0f);
-            if (m->texture) {
-                glBindTexture(GL_TEXTURE_2D, ImageTexture(m->texture));
-                lit_.Set("uHasTexture", 1.0f);
-            } else {
-                glBindTexture(GL_TEXTURE_2D, white_);
-                lit_.Set("uHasTexture", 0.0f);
+            int variant = m->texture ? kTextured : 0;
+            if (m->unlit)
+                variant |= kUnlit;
+            else if (shadows && r.receiveShadows)
+                variant |= kShadowed;
+            if (group.glowing && !m->unlit) variant |= kGlow;
+            UseLit(variant);
+            if (m != lastMaterial_) {
+                lastMaterial_ = m;
+                Program& p = *currentLit_;
+                p.Set("uBaseColor", m->baseColor);
+                p.Set("uSpecular", m->specular);
+                p.Set("uShininess", std::max(m->shininess, 1.0f));
+                p.Set("uMetallic", m->metallic);
+                p.Set("uEmission", m->emission);
+                if (m->texture) glBindTexture(GL_TEXTURE_2D, ImageTexture(m->texture));
             }
-            glDrawElements(GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(std::uintptr_t(sub.firstIndex) * 4));
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(std::uintptr_t(sub.firstIndex) * 4),
+                                    GLsizei(group.instances.size()));
         }
     }
 
@@ -648,70 +820,73 @@ private:
         glDisable(GL_PROGRAM_POINT_SIZE);
     }
 
-    // A glow around each highlighted mesh: its silhouette is marked in the stencil buffer, then
-    // grown copies are drawn outside it, widest and faintest first.
+    // A glow around each highlighted mesh: grown copies of the mesh, widest and faintest first,
+    // drawn from their back faces only, so the mesh's own depth hides them inside its outline
+    // and they show as a rim around it. Outlines that show when hidden are drawn against a
+    // depth buffer that holds only their own mesh, so nothing else covers them.
     void DrawOutlines() {
         if (outlines_.empty()) return;
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_STENCIL_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
         outline_.Use();
-        int ref = 0;
-        for (auto& [r, h] : outlines_) {
-            if (!Visible(*r)) continue;
-            ref = ref % 255 + 1;
-            GpuMesh* g = Upload(r->mesh);
-            glBindVertexArray(g->vao);
-            const glm::mat4 model = r->object().WorldMatrix();
-            const glm::mat4 mvp = viewProj_ * model;
-            const Bounds& b = r->mesh->bounds();
-            const glm::vec3 size = b.Size() * glm::abs(r->object().LossyScale());
-            outline_.Set("uMvp", mvp);
-            outline_.Set("uCentre", b.Center());
-            const GLsizei count = GLsizei(r->mesh->indices.size());
-            const bool through = h->showWhenHidden;
-            if (through)
-                glDisable(GL_DEPTH_TEST);
-            else
-                glEnable(GL_DEPTH_TEST);
-
-            // The silhouette itself, stencil only.
-            glStencilFunc(GL_ALWAYS, ref, 0xFF);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-            glStencilMask(0xFF);
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            outline_.Set("uGrow", glm::vec3(1.0f));
-            outline_.Set("uColor", glm::vec4(0.0f));
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
-            // A hidden mesh keeps a faint body so the outline reads as the piece.
-            glStencilMask(0x00);
-            if (!r->enabled()) {
-                glStencilFunc(GL_EQUAL, ref, 0xFF);
-                outline_.Set("uColor", glm::vec4(glm::vec3(h->outlineColor), 0.18f));
-                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+        outline_.Set("uViewProj", viewProj_);
+        // Outlines hidden behind other meshes where those are in front.
+        for (const Outline& o : outlines_)
+            if (!o.effect->showWhenHidden) DrawOutline(o, false);
+        bool cleared = false;
+        for (const Outline& o : outlines_) {
+            if (!o.effect->showWhenHidden) continue;
+            if (!cleared) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                cleared = true;
             }
-            glStencilFunc(GL_NOTEQUAL, ref, 0xFF);
-            constexpr float kLayers[3][2] = {{1.0f, 0.22f}, {0.62f, 0.3f}, {0.3f, 0.45f}};
-            for (const auto& layer : kLayers) {
-                const float w = h->outlineWidth * layer[0];
-                glm::vec3 grow{1.0f};
-                for (int a = 0; a < 3; ++a)
-                    if (size[a] > 1e-6f) grow[a] = (size[a] + 2.0f * w) / size[a];
-                outline_.Set("uGrow", grow);
-                outline_.Set("uColor",
-                             glm::vec4(glm::vec3(h->outlineColor), h->outlineColor.a * layer[1]));
-                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
-            }
+            DrawOutline(o, true);
         }
-        glStencilMask(0xFF);
-        glDisable(GL_STENCIL_TEST);
+        glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    }
+
+    void DrawOutline(const Outline& o, bool alone) {
+        const MeshRenderer& r = *o.renderer;
+        const HighlightEffect& h = *o.effect;
+        GpuMesh* g = Upload(r.mesh);
+        BindInstances(*g, o.instance);
+        const GLsizei count = GLsizei(r.mesh->indices.size());
+        const Bounds& b = r.mesh->bounds();
+        const glm::vec3 size = b.Size() * glm::abs(r.object().LossyScale());
+        outline_.Set("uCentre", b.Center());
+        if (alone) {
+            // The mesh's depth, so the rims stay outside it; a hidden mesh keeps a faint body.
+            glCullFace(GL_BACK);
+            glDepthMask(GL_TRUE);
+            outline_.Set("uGrow", glm::vec3(1.0f));
+            if (!r.enabled()) {
+                outline_.Set("uColor", glm::vec4(glm::vec3(h.outlineColor), 0.2f));
+            } else {
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, 1);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
+        glDepthMask(GL_FALSE);
+        glCullFace(GL_FRONT);
+        constexpr float kLayers[3][2] = {{1.0f, 0.22f}, {0.62f, 0.3f}, {0.3f, 0.45f}};
+        for (const auto& layer : kLayers) {
+            const float w = h.outlineWidth * layer[0];
+            glm::vec3 grow{1.0f};
+            for (int a = 0; a < 3; ++a)
+                if (size[a] > 1e-6f) grow[a] = (size[a] + 2.0f * w) / size[a];
+            outline_.Set("uGrow", grow);
+            outline_.Set("uColor",
+                         glm::vec4(glm::vec3(h.outlineColor), h.outlineColor.a * layer[1]));
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, 1);
+        }
+        glCullFace(GL_BACK);
     }
 
     void DrawCanvas(int width, int height) {
@@ -784,7 +959,14 @@ private:
     bool alive_ = false;
     bool shadowsAvailable_ = true;
     GLint maxTexture_ = 2048;
-    Program lit_, depth_, outline_, particles_, canvas_;
+    static constexpr int kTextured = 1, kShadowed = 2, kUnlit = 4, kGlow = 8, kLitVariants = 16;
+    bool litBuilt_[kLitVariants] = {};
+    Program lit_[kLitVariants];
+    std::uint64_t litFrame_[kLitVariants] = {};
+    std::uint64_t frame_ = 0;
+    const DirectionalLight* light_ = nullptr;
+    Program* currentLit_ = nullptr;
+    Program depth_, outline_, particles_, canvas_;
     GLuint white_ = 0, shadowMap_ = 0, shadowFbo_ = 0;
     GLuint canvasVao_ = 0, canvasVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -792,9 +974,13 @@ private:
     std::unordered_map<TextureId, GpuTexture> textures_;
     TextureId lastTexture_ = kNoTexture;
 
-    std::vector<DrawItem> items_;
-    std::vector<std::pair<const MeshRenderer*, const HighlightEffect*>> outlines_;
+    GLuint instanceVbo_ = 0;
+    std::vector<Group> opaque_, transparent_, casters_;
+    std::vector<Outline> outlines_;
+    std::vector<Instance> instanceData_;
     std::unordered_map<const MeshRenderer*, const HighlightEffect*> glowOf_;
+    const Material* lastMaterial_ = nullptr;
+    std::uint64_t shadowHash_ = 0;
     std::vector<CanvasVertex> canvasVertices_;
     std::vector<ParticleVertex> particleVertices_;
     glm::mat4 view_{1.0f}, proj_{1.0f}, viewProj_{1.0f}, lightViewProj_{1.0f};

@@ -4,109 +4,153 @@
 // written back as sRGB, because the default framebuffer is not an sRGB one everywhere.
 namespace platform::render::shaders {
 
+// Lighting is worked out per vertex and only texture, shadow and colour per pixel: on a
+// software rasteriser the pixels are the cost, and the meshes are fine enough (flat faces light
+// evenly under a directional light) for the difference not to show.
 constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iGlow;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vShadow;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv;
-    vShadow = uLightViewProj * world;
-    gl_Position = uViewProj * world;
-}
-)";
-
-constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vShadow;
-uniform vec4 uBaseColor;
-uniform sampler2D uTexture;
-uniform float uHasTexture;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
+uniform vec4 uBaseColor;
 uniform vec3 uEmission;
 uniform float uSpecular;
 uniform float uShininess;
 uniform float uMetallic;
-uniform float uUnlit;
-uniform float uShadowOn;
-uniform float uShadowStrength;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-uniform float uInnerGlow;
-uniform vec4 uInnerGlowColor;
-out vec4 fragColor;
-
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
-
-float shadowFactor(vec3 n, vec3 l) {
-    if (uShadowOn < 0.5) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float bias = 0.0015 + 0.003 * (1.0 - max(dot(n, l), 0.0));
-    float z = p.z - bias;
-    // Four bilinear comparison taps: a 4 x 4 soft edge for the price of four lookups.
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, z));
-    return mix(1.0, sum * 0.25, uShadowStrength);
-}
-
+out vec2 vUv;
+out vec3 vShadow;  // shadow-map coordinates, biased
+#ifdef TEXTURED
+out vec3 vDiffuseBase;  // light on the albedo that shadows leave
+out vec3 vDiffuseLit;   // light on the albedo that shadows take
+#endif
+out vec3 vBase;  // colour that shadows leave
+out vec3 vLit;   // colour that shadows take
+#ifdef GLOW
+out vec4 vGlow;
+#endif
+invariant gl_Position;
 void main() {
-    vec4 base = uBaseColor;
-    if (uHasTexture > 0.5) base *= texture(uTexture, vUv);
-    vec3 albedo = toLinear(base.rgb);
-    if (uUnlit > 0.5) {
-        fragColor = vec4(base.rgb, base.a);
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
     vec3 l = -uLightDir;
-    vec3 v = normalize(uCameraPos - vWorld);
+    vec3 v = normalize(uCameraPos - world.xyz);
     vec3 h = normalize(l + v);
     float ndl = max(dot(n, l), 0.0);
-    float lit = shadowFactor(n, l);
+    float spec = pow(max(dot(n, h), 0.0), uShininess) * uSpecular * step(0.0001, ndl);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
-    vec3 specColor = mix(vec3(1.0), albedo, uMetallic);
-    vec3 color = albedo * (ambient + uLightColor * ndl * lit) + specColor * uLightColor * spec * lit;
     // A cheap room to reflect: bright above, dark below. It gives metal its sheen and lacquer
     // its glancing highlights where the single light gives none.
-    vec3 r = reflect(-v, n);
-    vec3 room = mix(uAmbientGround * 0.6, uAmbientSky * 2.2, smoothstep(-0.3, 0.7, r.y));
-    float fresnel = pow(1.0 - max(dot(n, v), 0.0), 5.0);
-    color += specColor * room * uSpecular * mix(0.04 + 0.5 * fresnel, 0.9, uMetallic) * mix(1.0, lit, 0.5);
-    color += toLinear(uEmission);
-    if (uInnerGlow > 0.0) {
-        float rim = pow(1.0 - max(dot(n, v), 0.0), 2.0);
-        float amount = clamp(uInnerGlow * uInnerGlowColor.a * (0.35 + 0.65 * rim), 0.0, 1.0);
-        color = mix(color, toLinear(uInnerGlowColor.rgb), amount);
-    }
-    fragColor = vec4(pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2)), base.a);
+    float facing = 1.0 - max(dot(n, v), 0.0);
+    float f2 = facing * facing;
+    float fresnel = f2 * f2 * facing;
+    float up = clamp(reflect(-v, n).y + 0.3, 0.0, 1.0);
+    vec3 room = mix(uAmbientGround * 0.6, uAmbientSky * 2.2, up) *
+                (uSpecular * mix(0.04 + 0.5 * fresnel, 0.9, uMetallic));
+    // Gamma 2 rather than 2.2: the same look within a few levels, far cheaper per pixel.
+    vec3 albedo = uBaseColor.rgb * uBaseColor.rgb;
+    vec3 specColor = mix(vec3(1.0), albedo, uMetallic);
+    vec3 emission = uEmission * uEmission;
+#ifdef TEXTURED
+    // The texture's colour is only known per pixel: hand over the light, not the colour.
+    vDiffuseBase = albedo * ambient;
+    vDiffuseLit = albedo * uLightColor * ndl;
+    vBase = room * 0.5 + emission;
+    vLit = uLightColor * spec + room * 0.5;
+#else
+    vBase = albedo * ambient + specColor * room * 0.5 + emission;
+    vLit = albedo * uLightColor * ndl + specColor * (uLightColor * spec + room * 0.5);
+#endif
+#ifdef GLOW
+    vGlow = vec4(iGlow.rgb * iGlow.rgb, clamp(iGlow.a * (0.35 + 0.65 * f2), 0.0, 1.0));
+#endif
+    vUv = aUv;
+    vec4 s = uLightViewProj * world;  // orthographic: w is 1
+    vShadow = vec3(s.xy * 0.5 + 0.5, s.z * 0.5 + 0.5 - (0.0015 + 0.003 * (1.0 - ndl)));
+    gl_Position = uViewProj * world;
 }
 )";
 
+// Variants are compiled with TEXTURED, SHADOWED, UNLIT and GLOW defined or not: a software
+// rasteriser runs both sides of a branch, so what a material lacks must not be in its code.
+// Lighting is worked out per vertex and only texture, shadow and the sum per pixel: the pixels
+// are the cost, and the meshes are fine enough (flat faces light evenly under a directional
+// light) for the difference not to show.
+constexpr const char* kLitFragment = R"(#version 330 core
+in vec2 vUv;
+in vec3 vShadow;
+#ifdef TEXTURED
+in vec3 vDiffuseBase;
+in vec3 vDiffuseLit;
+#endif
+in vec3 vBase;
+in vec3 vLit;
+#ifdef GLOW
+in vec4 vGlow;
+#endif
+uniform vec4 uBaseColor;
+uniform sampler2D uTexture;
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+
+void main() {
+#ifdef UNLIT
+    vec4 base = uBaseColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
+    fragColor = base;
+#else
+#ifdef SHADOWED
+    // One bilinear comparison: a soft edge one shadow-map texel wide.
+    float lit = 1.0 - uShadowStrength + uShadowStrength * texture(uShadowMap, vShadow);
+#else
+    float lit = 1.0;
+#endif
+    float alpha = uBaseColor.a;
+#ifdef TEXTURED
+    vec4 t = texture(uTexture, vUv);
+    alpha *= t.a;
+    vec3 color = (t.rgb * t.rgb) * (vDiffuseBase + vDiffuseLit * lit) + vBase + vLit * lit;
+#else
+    vec3 color = vBase + vLit * lit;
+#endif
+#ifdef GLOW
+    color = mix(color, vGlow.rgb, vGlow.a);
+#endif
+    fragColor = vec4(sqrt(min(color, vec3(1.0))), alpha);
+#endif
+}
+)";
+
+// Depth only: the shadow map, and the camera's depth written before shading so each pixel is
+// shaded once. The position must match the lit shader's to the bit, hence the same expression
+// and `invariant`.
 constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uMvp;
-void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uViewProj;
+invariant gl_Position;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
+}
 )";
 
 constexpr const char* kDepthFragment = R"(#version 330 core
@@ -116,10 +160,17 @@ void main() {}
 // Outline layers: the mesh grown about its own centre by a per-axis factor, in one colour.
 constexpr const char* kOutlineVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uMvp;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uViewProj;
 uniform vec3 uCentre;
 uniform vec3 uGrow;
-void main() { gl_Position = uMvp * vec4(uCentre + (aPos - uCentre) * uGrow, 1.0); }
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uViewProj * (model * vec4(uCentre + (aPos - uCentre) * uGrow, 1.0));
+}
 )";
 
 constexpr const char* kFlatFragment = R"(#version 330 core
