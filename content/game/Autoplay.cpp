@@ -98,6 +98,7 @@ void AutoplayDirector::StartMatch() {
     SetGameType(finished + 1);
     tracked_.Reset();
     waitingForNext_ = true;
+    loadRequested_ = true;
     world().LoadScene(kSceneName);
 }
 
@@ -114,11 +115,13 @@ void AutoplayDirector::OnUpdate() {
     if (waitingForNext_) {
         SetGameType(finished + 1);
         gc = FindController(world());
+        if (!gc && !loadRequested_ && ++framesWaited_ > startWait) StartMatch();
     }
     // The ended match's controller lives until its scene is replaced at the end of the frame.
     if (gc && gc != tracked_.Get() && !gc->IsDestroying() && !gc->gameOverShowed) {
         tracked_ = gc;
         waitingForNext_ = false;
+        loadRequested_ = false;
         gc->matchEnded.Add([this, gc](int32_t winner) {
             MatchRecord record;
             record.match = finished + 1;

@@ -63,8 +63,10 @@ public:
     int32_t matches = 1;
     // Every match of this type; none: alternating 1, 2, 1 ...
     std::optional<int32_t> gameType;
-    // Loads the game scene for the first match itself (when start-up does not).
+    // Loads the game scene for the first match itself. Otherwise start-up is expected to open
+    // it, and the director opens it only when no match has appeared after `startWait` frames.
     bool loadFirstMatch = false;
+    int32_t startWait = 120;
     // Seconds between the end of a match and the start of the next (its last flights land).
     double pause = 1.5;
     // A match that has not ended after this many rounds is given up as stuck.
@@ -92,6 +94,8 @@ private:
 
     platform::ObjectRef<GameController> tracked_;
     bool waitingForNext_ = true;
+    bool loadRequested_ = false;
+    int32_t framesWaited_ = 0;
     bool done_ = false;
 };
 
