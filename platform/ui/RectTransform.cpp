@@ -16,8 +16,8 @@ glm::vec2 RectTransform::AnchorPoint(const Rect& parent) const {
     return parent.min() + parent.size() * anchor;
 }
 
-void RectTransform::Sync() {
-    const glm::vec2 point = AnchorPoint(ParentRect());
+void RectTransform::SyncIn(const Rect& parentRect) {
+    const glm::vec2 point = AnchorPoint(parentRect);
     glm::vec3& local = object().transform.localPosition;
     if (!synced_) {
         // A new rectangle starts at anchored position (0, 0).
@@ -81,8 +81,8 @@ void RectTransform::SetSize(glm::vec2 s) {
     sizeDelta_ = s - ParentRect().size() * (anchorMax_ - anchorMin_);
 }
 
-Rect RectTransform::rect() const {
-    const glm::vec2 s = size();
+Rect RectTransform::RectIn(const Rect& parentRect) const {
+    const glm::vec2 s = parentRect.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
     return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 

@@ -41,7 +41,7 @@ public:
     void SetWidth(float w) { SetSize({w, size().y}); }
     void SetHeight(float h) { SetSize({size().x, h}); }
     // The rectangle in the object's own local space: (-pivot * size, size).
-    Rect rect() const;
+    Rect rect() const { return RectIn(ParentRect()); }
 
     // Anchors, pivot, anchored position and size in one call, for builders.
     void Place(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 anchoredPosition, glm::vec2 size);
@@ -51,7 +51,10 @@ public:
     // The parent's rectangle in the parent's local space, or an empty one at its origin.
     Rect ParentRect() const;
     // Brings the local position in line with the parent's current rectangle (see above).
-    void Sync();
+    void Sync() { SyncIn(ParentRect()); }
+    // The same two with the parent's rectangle known already (the layout pass walks down).
+    void SyncIn(const Rect& parentRect);
+    Rect RectIn(const Rect& parentRect) const;
 
 private:
     glm::vec2 AnchorPoint(const Rect& parent) const;

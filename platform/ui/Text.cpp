@@ -21,11 +21,14 @@ glm::vec2 Text::Layout::Size() const {
 }
 
 const Text::Layout& Text::GetLayout(FontLibrary& fonts, float canvasScale, float width) {
-    Key key{text,        fontSize,    wordWrapping ? width : -1.0f,
-            lineSpacing, canvasScale, wordWrapping,
-            richText,    bold};
-    if (key == key_) return layout_;
-    key_ = std::move(key);
+    const float wrapWidth = wordWrapping ? width : -1.0f;
+    // Compared field by field: building a key would copy the text every frame.
+    if (key_.text == text && key_.fontSize == fontSize && key_.width == wrapWidth &&
+        key_.lineSpacing == lineSpacing && key_.canvasScale == canvasScale &&
+        key_.wrap == wordWrapping && key_.rich == richText && key_.bold == bold) {
+        return layout_;
+    }
+    key_ = Key{text, fontSize, wrapWidth, lineSpacing, canvasScale, wordWrapping, richText, bold};
 
     layout_ = Layout{};
     layout_.canvasScale = canvasScale > 0.0f ? canvasScale : 1.0f;
@@ -207,10 +210,8 @@ Rect Text::CaretRect(int index) {
     return {origin.x + x / s, origin.y - h, 0.0f, h};
 }
 
-void Text::Draw(const DrawContext& ctx, const ScreenTransform& xf) {
+void Text::Draw(const DrawContext& ctx, const ScreenTransform& xf, const Rect& rect) {
     if (!ctx.fonts || text.empty()) return;
-    auto* rt = object().GetComponent<RectTransform>();
-    const Rect rect = rt ? rt->rect() : Rect{};
     const Layout& layout = GetLayout(*ctx.fonts, ctx.canvasScale, rect.width);
     if (layout.glyphs.empty()) return;
     const float s = layout.canvasScale;

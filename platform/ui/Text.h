@@ -76,7 +76,8 @@ public:
     // Number of visible characters (markup not counted).
     int CharacterCount();
 
-    void Draw(const DrawContext& context, const ScreenTransform& xf);
+    // Adds the glyph quads for the label laid out in `rect` (its local rectangle).
+    void Draw(const DrawContext& context, const ScreenTransform& xf, const Rect& rect);
 
 private:
     // Offset of line `i`'s start and of the block's top from the rectangle's top-left, units.
@@ -87,7 +88,6 @@ private:
         std::string text;
         float fontSize = -1.0f, width = -1.0f, lineSpacing = 0.0f, canvasScale = 0.0f;
         bool wrap = false, rich = false, bold = false;
-        bool operator==(const Key&) const = default;
     };
     Key key_;
     Layout layout_;

@@ -177,10 +177,11 @@ void UISystem::AutoLayout(SceneObject& o) {
     ScrollRect* scroll = nullptr;
     for (auto& c : o.Components()) {
         Component* p = c.get();
-        if (!Live(*p)) continue;
-        if (!group) group = dynamic_cast<LayoutGroup*>(p);
-        if (!fitter) fitter = dynamic_cast<ContentSizeFitter*>(p);
-        if (!scroll) scroll = dynamic_cast<ScrollRect*>(p);
+        const unsigned k = KindOf(*p);
+        if (!(k & (kLayoutGroup | kFitter | kScroll)) || !Live(*p)) continue;
+        if (!group && (k & kLayoutGroup)) group = static_cast<LayoutGroup*>(p);
+        if (!fitter && (k & kFitter)) fitter = static_cast<ContentSizeFitter*>(p);
+        if (!scroll && (k & kScroll)) scroll = static_cast<ScrollRect*>(p);
     }
     if (fitter) fitter->Fit();
     if (group) group->Arrange();
@@ -209,24 +210,59 @@ void UISystem::Layout() {
     }
 }
 
+unsigned UISystem::KindOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    auto it = kinds_.find(type);
+    if (it != kinds_.end()) return it->second;
+    const Component* p = &c;
+    unsigned k = 0;
+    if (dynamic_cast<const RectTransform*>(p)) k |= kRect;
+    if (dynamic_cast<const Graphic*>(p)) k |= kGraphic;
+    if (dynamic_cast<const Image*>(p)) k |= kImage;
+    if (dynamic_cast<const Text*>(p)) k |= kText;
+    if (dynamic_cast<const RawImage*>(p)) k |= kRawImage;
+    if (dynamic_cast<const CanvasGroup*>(p)) k |= kGroup;
+    if (dynamic_cast<const Mask*>(p)) k |= kMask;
+    if (dynamic_cast<const Button*>(p)) k |= kButton;
+    if (dynamic_cast<const InputField*>(p)) k |= kInputField;
+    if (dynamic_cast<const LayoutGroup*>(p)) k |= kLayoutGroup;
+    if (dynamic_cast<const ContentSizeFitter*>(p)) k |= kFitter;
+    if (dynamic_cast<const ScrollRect*>(p)) k |= kScroll;
+    kinds_.emplace(type, k);
+    return k;
+}
+
 void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
     if (!o.activeInHierarchy() || o.IsDestroying()) return;
+    // Kinds are known per type, so the casts below are checked downcasts, not searches.
     RectTransform* rt = nullptr;
     CanvasGroup* group = nullptr;
     Mask* mask = nullptr;
     Button* button = nullptr;
     Graphic* graphic = nullptr;
+    unsigned graphicKind = 0;
     for (auto& c : o.Components()) {
         Component* p = c.get();
         if (p->IsDestroying()) continue;
-        if (!rt && (rt = dynamic_cast<RectTransform*>(p))) continue;
+        const unsigned k = KindOf(*p);
+        if (k == 0) continue;
+        if (!rt && (k & kRect)) {
+            rt = static_cast<RectTransform*>(p);
+            continue;
+        }
         if (!p->enabled()) continue;
-        if (!graphic && (graphic = dynamic_cast<Graphic*>(p))) continue;
-        if (!group && (group = dynamic_cast<CanvasGroup*>(p))) continue;
-        if (!mask && (mask = dynamic_cast<Mask*>(p))) continue;
-        if (!button) button = dynamic_cast<Button*>(p);
+        if (!graphic && (k & kGraphic)) {
+            graphic = static_cast<Graphic*>(p);
+            graphicKind = k;
+        } else if (!group && (k & kGroup)) {
+            group = static_cast<CanvasGroup*>(p);
+        } else if (!mask && (k & kMask)) {
+            mask = static_cast<Mask*>(p);
+        } else if (!button && (k & kButton)) {
+            button = static_cast<Button*>(p);
+        }
     }
-    if (rt) rt->Sync();
+    if (rt) rt->SyncIn(walk.parentRect);
     const glm::vec3& lp = o.transform.localPosition;
     const glm::vec3& ls = o.transform.localScale;
     ScreenTransform xf{parent.Apply(glm::vec2(lp.x, lp.y)), parent.scale * glm::vec2(ls.x, ls.y)};
@@ -239,20 +275,28 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
     if (walk.ctx.alpha <= 0.0f) return;
     if (button) walk.ctx.tint *= button->CurrentTint();
 
-    const Rect localRect = rt ? rt->rect() : Rect{};
+    const Rect localRect = rt ? rt->RectIn(walk.parentRect) : Rect{};
     const Rect screenRect = xf.Apply(localRect);
     if (graphic) {
         if (walk.draw && !(mask && !mask->showMaskGraphic)) {
             DrawContext ctx = walk.ctx;
             if (walk.clip) ctx.scissor = ToScissor(*walk.clip, ctx.screenHeight);
-            if (auto* image = dynamic_cast<Image*>(graphic)) {
+            if (graphicKind & kImage) {
+                auto* image = static_cast<Image*>(graphic);
                 DrawImage(*image, ctx, xf, localRect, TextureOf(image->sprite));
-            } else if (auto* text = dynamic_cast<Text*>(graphic)) {
-                text->Draw(ctx, xf);
-                InputField* field = o.GetComponent<InputField>();
-                if (!field && o.parent()) field = o.parent()->GetComponent<InputField>();
-                if (field && field->textComponent.Get() == text) field->DrawCaret(ctx, xf);
-            } else if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
+            } else if (graphicKind & kText) {
+                auto* text = static_cast<Text*>(graphic);
+                text->Draw(ctx, xf, localRect);
+                for (SceneObject* owner : {&o, o.parent()}) {
+                    if (!owner) continue;
+                    for (auto& c : owner->Components()) {
+                        if (!(KindOf(*c) & kInputField)) continue;
+                        auto* field = static_cast<InputField*>(c.get());
+                        if (field->textComponent.Get() == text) field->DrawCaret(ctx, xf);
+                    }
+                }
+            } else if (graphicKind & kRawImage) {
+                auto* raw = static_cast<RawImage*>(graphic);
                 glm::vec4 c = raw->color * ctx.tint;
                 c.a *= ctx.alpha;
                 ctx.AddQuad(screenRect, raw->uvRect, c, raw->texture);
@@ -262,6 +306,7 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
             hits_.push_back({&o, screenRect, walk.clip});
     }
     if (mask && rt) walk.clip = walk.clip ? Intersect(*walk.clip, screenRect) : screenRect;
+    walk.parentRect = localRect;
     for (std::size_t i = 0; i < o.ChildCount(); ++i)
         Visit(*o.Child(i), xf, walk);
 }

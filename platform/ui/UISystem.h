@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/ui/Sprite.h"
 
 namespace platform {
+class Component;
 class SceneObject;
 class World;
 namespace render {
@@ -101,7 +103,25 @@ private:
         bool draw = false;
         bool blocks = true;
         std::optional<Rect> clip;
+        // The parent's local rectangle (empty when it has none).
+        Rect parentRect;
     };
+    // What a component is to the interface, found once per component type.
+    enum Kind : unsigned {
+        kRect = 1,
+        kGraphic = 2,
+        kImage = 4,
+        kText = 8,
+        kRawImage = 16,
+        kGroup = 32,
+        kMask = 64,
+        kButton = 128,
+        kInputField = 256,
+        kLayoutGroup = 512,
+        kFitter = 1024,
+        kScroll = 2048
+    };
+    unsigned KindOf(const platform::Component& c);
     std::vector<Canvas*> RootCanvases();
     void Traverse(bool draw);
     void Visit(SceneObject& o, const ScreenTransform& parent, Walk walk);
@@ -120,6 +140,7 @@ private:
     ListenerId beforeId_ = 0, afterId_ = 0;
     std::vector<ObjectRef<Canvas>> canvases_;
     std::vector<HitTarget> hits_;
+    std::unordered_map<const std::type_info*, unsigned> kinds_;
     bool hitsValid_ = false;
     bool inPointerPass_ = false;
     render::Renderer* renderer_ = nullptr;
