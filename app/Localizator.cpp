@@ -9,7 +9,7 @@
 #include "platform/ui/Text.h"
 
 void Localizator::Localize() {
-    auto* label = object().GetComponent<platform::ui::Text>();
+    platform::ui::Text* label = textMesh();
     if (!genericTextID || !label || !G::O || !G::O->L10n) return;
     try {
         label->text = G::O->L10n->GetText(*genericTextID).value_or("");
