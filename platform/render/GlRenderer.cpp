@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -136,6 +137,21 @@ struct ParticleVertex {
     float size;
 };
 
+// FNV-1a over the bytes of what it is given.
+struct Hasher {
+    std::uint64_t value = 1469598103934665603ull;
+    void AddBytes(const void* data, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i)
+            value = (value ^ b[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void Add(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        AddBytes(&v, sizeof v);
+    }
+};
+
 void SetFilter(TextureFilter filter, bool repeat) {
     const GLint f = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
@@ -249,6 +265,7 @@ public:
             glDeleteTextures(1, &t.texture);
             t.texture = 0;
         }
+        ReleaseTarget();
         glDeleteTextures(1, &white_);
         glDeleteTextures(1, &shadowMap_);
         glDeleteFramebuffers(1, &shadowFbo_);
@@ -288,6 +305,7 @@ public:
         }
         const TextureId id = ++lastTexture_;
         textures_[id] = t;
+        ++textureGeneration_;
         return id;
     }
     bool UpdateTexture(TextureId id, int x, int y, int w, int h,
@@ -301,6 +319,7 @@ public:
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         }
+        ++textureGeneration_;
         return true;
     }
     void DestroyTexture(TextureId id) override {
@@ -308,6 +327,7 @@ public:
         if (it == textures_.end()) return;
         if (alive_) glDeleteTextures(1, &it->second.texture);
         textures_.erase(it);
+        ++textureGeneration_;
     }
     glm::ivec2 TextureSize(TextureId id) const override {
         auto it = textures_.find(id);
@@ -319,17 +339,16 @@ public:
     void Render(World& world) override {
         if (!alive_) return;
         const int width = std::max(world.screenWidth, 1), height = std::max(world.screenHeight, 1);
+        if (!EnsureTarget(width, height)) return;
         const Camera* camera = Camera::Main(world);
         const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.05f, 0.05f, 0.06f, 1);
-
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+        const DirectionalLight* light = camera ? FindLight(world) : nullptr;
+        const bool shadows = light && light->shadows && shadowsAvailable_;
+        opaque_.clear();
+        transparent_.clear();
+        casters_.clear();
+        outlines_.clear();
+        particleVertices_.clear();
         if (camera) {
             const float aspect = float(width) / float(height);
             view_ = camera->ViewMatrix();
@@ -337,21 +356,146 @@ public:
             viewProj_ = proj_ * view_;
             cameraPos_ = camera->object().Position();
             cullingMask_ = camera->cullingMask;
-            const DirectionalLight* light = FindLight(world);
-            const bool shadows = light && light->shadows && shadowsAvailable_;
             Collect(world, shadows);
+            CollectParticles(world);
+        }
+        // A board game stands still most of the time: a frame that would come out exactly as
+        // the last one is not drawn again, only shown again.
+        const std::uint64_t hash = FrameInputsHash(width, height, bg, camera != nullptr, light);
+        if (hash != frameHash_) {
+            frameHash_ = hash;
+            DrawFrame(camera != nullptr, light, shadows, bg, width, height);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        SweepDeadResources();
+    }
+
+    void DrawFrame(bool haveCamera, const DirectionalLight* light, bool shadows,
+                   const glm::vec4& bg, int width, int height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(bg.r, bg.g, bg.b, bg.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (haveCamera) {
             UploadInstances();
             if (shadows) DrawShadowMap(*light);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
             glViewport(0, 0, width, height);
             DrawMeshes(light, shadows);
-            DrawParticles(world, height);
+            DrawParticles(height);
             DrawOutlines();
         }
         DrawCanvas(width, height);
         glBindVertexArray(0);
         glUseProgram(0);
-        SweepDeadResources();
+    }
+
+    // The colour and depth the frame is drawn into, kept between frames (the window's back
+    // buffer is not).
+    bool EnsureTarget(int width, int height) {
+        if (targetFbo_ && targetSize_ == glm::ivec2(width, height)) return true;
+        ReleaseTarget();
+        glGenFramebuffers(1, &targetFbo_);
+        glGenRenderbuffers(1, &targetColor_);
+        glGenRenderbuffers(1, &targetDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  targetColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  targetDepth_);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            log::Line("Renderer: cannot make a ", width, "x", height, " drawing target");
+            ReleaseTarget();
+            return false;
+        }
+        targetSize_ = {width, height};
+        frameHash_ = 0;
+        return true;
+    }
+
+    void ReleaseTarget() {
+        if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
+        if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
+        if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
+        targetFbo_ = targetColor_ = targetDepth_ = 0;
+        targetSize_ = glm::ivec2(0);
+    }
+
+    // Everything that decides the picture.
+    std::uint64_t FrameInputsHash(int width, int height, const glm::vec4& bg, bool haveCamera,
+                                  const DirectionalLight* light) const {
+        Hasher h;
+        h.Add(width);
+        h.Add(height);
+        h.Add(bg);
+        h.Add(textureGeneration_);
+        if (haveCamera) {
+            h.Add(viewProj_);
+            h.Add(cameraPos_);
+            if (light) {
+                h.Add(ShadowInputsHash(*light));
+                h.Add(light->Direction());
+                h.Add(light->color * light->intensity);
+                h.Add(light->ambientSky);
+                h.Add(light->ambientGround);
+                h.Add(light->shadowStrength);
+                h.Add(light->shadows);
+            }
+            for (const auto* list : {&opaque_, &transparent_}) {
+                for (const Group& g : *list) {
+                    const MeshRenderer& r = *g.first;
+                    h.Add(r.mesh.get());
+                    h.Add(r.mesh->version());
+                    h.Add(r.receiveShadows);
+                    for (const auto& m : r.materials) {
+                        h.Add(m.get());
+                        if (!m) continue;
+                        h.Add(m->baseColor);
+                        h.Add(m->specular);
+                        h.Add(m->shininess);
+                        h.Add(m->metallic);
+                        h.Add(m->emission);
+                        h.Add(m->transparent);
+                        h.Add(m->unlit);
+                        h.Add(m->texture.get());
+                        if (m->texture) h.Add(m->texture->version());
+                    }
+                    for (const Instance& i : g.instances)
+                        h.Add(i);
+                }
+            }
+            for (const Outline& o : outlines_) {
+                h.Add(o.renderer);
+                h.Add(o.renderer->enabled());
+                h.Add(o.effect->showWhenHidden);
+                h.Add(o.effect->outlineColor);
+                h.Add(o.effect->outlineWidth);
+                h.Add(o.renderer->object().WorldMatrix());
+            }
+            h.AddBytes(particleVertices_.data(), particleVertices_.size() * sizeof(ParticleVertex));
+        }
+        for (const CanvasQuad& q : canvas().Quads()) {
+            h.Add(q.rect);
+            h.Add(q.uv);
+            h.Add(q.color);
+            h.Add(q.texture);
+            h.Add(q.scissor.has_value());
+            if (q.scissor) h.Add(*q.scissor);
+        }
+        return h.value | 1u;  // never 0, the "nothing drawn yet" value
     }
 
     bool CaptureFrame(World& world, Image& out) override {
@@ -359,9 +503,11 @@ public:
         Render(world);
         const int w = std::max(world.screenWidth, 1), h = std::max(world.screenHeight, 1);
         std::vector<std::uint8_t> rows(std::size_t(w) * std::size_t(h) * 4);
-        glReadBuffer(GL_BACK);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         if (glGetError() != GL_NO_ERROR) return false;
         out = Image(w, h);
         const std::size_t stride = std::size_t(w) * 4;
@@ -412,10 +558,6 @@ private:
     // Gathers the frame: instanced groups for the lit pass and the shadow casters, and the
     // outlines of highlighted meshes.
     void Collect(World& world, bool shadows) {
-        opaque_.clear();
-        transparent_.clear();
-        casters_.clear();
-        outlines_.clear();
         glowOf_.clear();
         std::unordered_map<std::size_t, std::size_t> opaqueIndex, casterIndex;
         for (const HighlightEffect* h : world.FindComponents<HighlightEffect>()) {
@@ -619,25 +761,17 @@ private:
 
     // What the shadow map was last drawn from; an unchanged scene keeps its shadow map.
     std::uint64_t ShadowInputsHash(const DirectionalLight& light) const {
-        std::uint64_t h = 1469598103934665603ull;
-        auto mix = [&h](const void* data, std::size_t n) {
-            const auto* b = static_cast<const unsigned char*>(data);
-            for (std::size_t i = 0; i < n; ++i)
-                h = (h ^ b[i]) * 1099511628211ull;
-        };
-        const glm::vec3 dir = light.Direction();
-        mix(&dir, sizeof dir);
-        mix(&light.shadowExtent, sizeof light.shadowExtent);
-        mix(&light.shadowFocus, sizeof light.shadowFocus);
+        Hasher h;
+        h.Add(light.Direction());
+        h.Add(light.shadowExtent);
+        h.Add(light.shadowFocus);
         for (const Group& g : casters_) {
-            const void* mesh = g.first->mesh.get();
-            const std::uint64_t version = g.first->mesh->version();
-            mix(&mesh, sizeof mesh);
-            mix(&version, sizeof version);
+            h.Add(g.first->mesh.get());
+            h.Add(g.first->mesh->version());
             for (const Instance& i : g.instances)
-                mix(&i.model, sizeof i.model);
+                h.Add(i.model);
         }
-        return h;
+        return h.value;
     }
 
     void DrawShadowMap(const DirectionalLight& light) {
@@ -785,8 +919,7 @@ private:
         }
     }
 
-    void DrawParticles(World& world, int height) {
-        particleVertices_.clear();
+    void CollectParticles(World& world) {
         for (const ParticleSystem* ps : world.FindComponents<ParticleSystem>()) {
             if (!ps->IsActiveAndEnabled() || !(cullingMask_ >> (ps->object().layer() & 31) & 1u))
                 continue;
@@ -801,6 +934,9 @@ private:
                      p.size});
             }
         }
+    }
+
+    void DrawParticles(int height) {
         if (particleVertices_.empty()) return;
         glEnable(GL_PROGRAM_POINT_SIZE);
         glEnable(GL_BLEND);
@@ -973,6 +1109,10 @@ private:
     std::unordered_map<const Image*, GpuImage> images_;
     std::unordered_map<TextureId, GpuTexture> textures_;
     TextureId lastTexture_ = kNoTexture;
+    std::uint64_t textureGeneration_ = 0;
+    GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    glm::ivec2 targetSize_{0};
+    std::uint64_t frameHash_ = 0;
 
     GLuint instanceVbo_ = 0;
     std::vector<Group> opaque_, transparent_, casters_;

@@ -104,6 +104,11 @@ TEST_F(OffscreenWindow, CanvasQuadsLandWhereTheirTopLeftPixelRectanglesSay) {
     EXPECT_TRUE(Near(At(img, 50, 85), bg)) << "outside the scissor rectangle";
     EXPECT_TRUE(Near(At(img, 14, 14), {255, 255, 128}, 6)) << "straight alpha blending";
 
+    // Unchanged frames are only shown again: a texture update must still reach the screen.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    ASSERT_TRUE(renderer->UpdateTexture(tex, 0, 0, 1, 1, white));
+    EXPECT_TRUE(Near(At(Frame(), 110, 20), {255, 255, 255}));
+
     renderer->DestroyTexture(tex);
     renderer->canvas().Clear();
     renderer->canvas().AddTexture({100, 10, 40, 40}, tex, {0, 0, 1, 1});
@@ -132,6 +137,13 @@ TEST_F(OffscreenWindow, LitMeshAndTheGlowOfAHiddenHighlightedMesh) {
     EXPECT_GT(lit.r, 100);
     EXPECT_GT(lit.r, lit.g + 50);
     EXPECT_TRUE(Near(At(img, 5, 5), {0, 0, 0}));
+
+    // Changes that leave every object where it was still change the picture.
+    material->baseColor = {0.2f, 0.2f, 0.8f, 1.0f};
+    EXPECT_GT(At(Frame(), 80, 60).b, At(Frame(), 80, 60).r + 50);
+    box->transform.localPosition.x = 0.5f;
+    EXPECT_TRUE(Near(At(Frame(), 80, 60), {0, 0, 0})) << "moved out of the middle";
+    box->transform.localPosition.x = 0.0f;
 
     // Lifted: the renderer is off, the outline stays.
     mesh->SetEnabled(false);
