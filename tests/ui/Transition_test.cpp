@@ -168,6 +168,47 @@ TEST(Transition, PulseSwingsAroundItsStartForEver) {
     EXPECT_EQ(std::string(turns.begin(), turns.end()).substr(0, 4), "HLHL");
 }
 
+TEST(Transition, ShakeAndBlinkSwingUntilStopped) {
+    Kit kit;
+    SceneObject* o = kit.Object("Dice");
+    o->transform.localPosition = {10, 20, 5};
+    const glm::vec3 start = o->Position();
+    auto* image = kit.Object("Arrow")->AddComponent<platform::ui::Image>();
+    auto* group = kit.Object("Hint")->AddComponent<CanvasGroup>();
+    group->alpha = 0.5f;
+    const auto shake = kit.host->StartRoutine(Transition::Shake(o, 0.1f, 4.0f, 2.0f));
+    kit.host->StartRoutine(Transition::Blink(image, 0.2f));
+    kit.host->StartRoutine(Transition::Blink(group, 0.2f));
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    float imageLo = 1, imageHi = 0, groupLo = 1, groupHi = 0;
+    for (int i = 0; i < 120; ++i) {
+        kit.ui.Frame();
+        const glm::vec3 p = o->Position() - start;
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+        imageLo = std::min(imageLo, image->color.a);
+        imageHi = std::max(imageHi, image->color.a);
+        groupLo = std::min(groupLo, group->alpha);
+        groupHi = std::max(groupHi, group->alpha);
+    }
+    // Half the range each side of where it started; z untouched.
+    EXPECT_NEAR(lo.x, -2.0f, 1e-3f);
+    EXPECT_NEAR(hi.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(lo.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(hi.y, 1.0f, 1e-3f);
+    EXPECT_EQ(lo.z, 0.0f);
+    EXPECT_EQ(hi.z, 0.0f);
+    EXPECT_EQ(imageLo, 0.0f);
+    EXPECT_EQ(imageHi, 1.0f);
+    // A group starting below 1 goes up first, then swings between 0 and 1.
+    EXPECT_EQ(groupLo, 0.0f);
+    EXPECT_EQ(groupHi, 1.0f);
+    kit.host->StopRoutine(shake);
+    const glm::vec3 stopped = o->Position();
+    kit.Run(0.2);
+    EXPECT_EQ(o->Position(), stopped);
+}
+
 TEST(Transition, BounceDampsItsPeaksAndEnds) {
     Kit kit;
     SceneObject* o = kit.Object("Chest");

@@ -199,6 +199,50 @@ TEST(TabsViewUIE, TheCurrentTabDoesNothing) {
     EXPECT_EQ(t.kit.sounds->played, std::vector<std::string>{"button-press"});
 }
 
+TEST(PointerHandlers, ADraggedPieceFollowsThePointerAndDropsOnTheTarget) {
+    Kit kit;
+    std::vector<std::string> journal;
+    SceneObject* target = kit.Object("Target");
+    target->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {400, 0}, {200, 200});
+    target->AddComponent<platform::ui::Image>();
+    target->AddComponent<DropHandler>()->onDrop.Add(
+        [&](platform::ui::PointerEventData&) { journal.push_back("drop"); });
+    SceneObject* piece = kit.Object("Piece");
+    piece->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    piece->AddComponent<platform::ui::Image>();
+    piece->AddComponent<platform::ui::CanvasGroup>();
+    piece->AddComponent<Draggable>();
+    auto* handler = piece->AddComponent<DraggHandler>();
+    handler->onDrag.Add([&](platform::ui::PointerEventData&, DragPhase phase) {
+        journal.push_back("phase " + std::to_string(static_cast<int>(phase)));
+    });
+    kit.Object("Later")->AddComponent<RectTransform>();
+    const glm::vec3 start = piece->Position();
+    const glm::vec2 at = kit.ui.Window({0, 0});
+    auto& input = kit.ui.world.input();
+    input.InjectPointerDown(at);
+    kit.ui.Frame();
+    input.InjectPointerMove(at + glm::vec2(120, 0));
+    kit.ui.Frame();
+    input.InjectPointerMove(at + glm::vec2(200, -10));
+    kit.ui.Frame();
+    EXPECT_EQ(piece->Position(), start + glm::vec3(200, 10, 0)) << "window y grows downwards";
+    EXPECT_EQ(piece->SiblingIndex(), piece->parent()->ChildCount() - 1);
+    input.InjectPointerUp(at + glm::vec2(200, -10));
+    kit.ui.Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"phase 0", "phase 1", "phase 2", "phase 2", "drop",
+                                                 "phase 3"}));
+    EXPECT_EQ(kit.sounds->played, std::vector<std::string>{"click"});
+    EXPECT_TRUE(piece->GetComponent<platform::ui::CanvasGroup>()->blocksRaycasts);
+    // A disabled handler stays quiet.
+    journal.clear();
+    handler->disableHandler = true;
+    input.InjectTap(kit.ui.Window({100, 5}));
+    kit.ui.Frame();
+    kit.ui.Frame();
+    EXPECT_TRUE(journal.empty());
+}
+
 struct Table {
     Kit kit;
     ScrollTable* table;
