@@ -59,7 +59,22 @@ void DiceController::GlowAsWinner() {
     }
 }
 
+void DiceController::OnUpdate() {
+    auto* rb = rigidBody();
+    if (!rb || rb->isKinematic) {
+        stillFrames_ = 0;
+        return;
+    }
+    stillFrames_ = rb->IsResting() ? stillFrames_ + 1 : 0;
+    if (stillFrames_ >= settleFrames) {
+        rb->isKinematic = true;
+        rb->useGravity = false;
+        stillFrames_ = 0;
+    }
+}
+
 void DiceController::SetSimulated(bool simulated) {
+    stillFrames_ = 0;
     auto* rb = rigidBody();
     if (!rb) return;
     rb->isKinematic = !simulated;

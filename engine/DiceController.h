@@ -40,4 +40,14 @@ public:
 
     platform::render::HighlightEffect* highlight() const;
     platform::physics::RigidBody* rigidBody() const;
+
+    // A thrown die that has lain still this many frames is held where it lies: it shows the
+    // same face when it is read, and a resting body costs the simulation nothing more.
+    int32_t settleFrames = 10;
+
+protected:
+    void OnUpdate() override;
+
+private:
+    int32_t stillFrames_ = 0;
 };

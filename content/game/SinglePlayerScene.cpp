@@ -132,8 +132,6 @@ std::shared_ptr<const animation::AnimatorController> ChipAnimations() {
     static std::shared_ptr<const animation::AnimatorController> controller = [] {
         const glm::vec3 rest{0.0f, 0.0f, kCheckerThickness * 0.5f};
         const glm::vec3 up = rest + glm::vec3(0.0f, 0.0f, kLift);
-        auto idle = std::make_shared<animation::AnimationClip>("ChipIdle", 0.1f);
-        idle->Position("Mesh", {{0.0f, rest}});
         auto liftUp = std::make_shared<animation::AnimationClip>("ChipUp", 0.25f);
         liftUp->Position("Mesh", {{0.0f, rest}, {0.25f, up}}, animation::Interpolation::Smooth);
         auto hold = std::make_shared<animation::AnimationClip>("ChipHold", 1.6f, true);
@@ -142,7 +140,8 @@ std::shared_ptr<const animation::AnimatorController> ChipAnimations() {
         auto down = std::make_shared<animation::AnimationClip>("ChipDown", 0.15f);
         down->Position("Mesh", {{0.0f, up}, {0.15f, rest}}, animation::Interpolation::Smooth);
         auto c = std::make_shared<animation::AnimatorController>();
-        c->AddState("ChipIdle", idle).AddState("ChipUp", liftUp).AddState("ChipHold", hold);
+        // At rest nothing plays: the mesh stays where "ChipDown" (or the template) left it.
+        c->AddState("ChipIdle", nullptr).AddState("ChipUp", liftUp).AddState("ChipHold", hold);
         c->AddState("ChipDown", down, "ChipIdle");
         return c;
     }();
@@ -151,8 +150,6 @@ std::shared_ptr<const animation::AnimatorController> ChipAnimations() {
 
 std::shared_ptr<const animation::AnimatorController> DiceAnimations() {
     static std::shared_ptr<const animation::AnimatorController> controller = [] {
-        auto idle = std::make_shared<animation::AnimationClip>("DiceIdle", 0.1f);
-        idle->Rotation("", {{0.0f, glm::quat(1, 0, 0, 0)}});
         auto shake = std::make_shared<animation::AnimationClip>("DiceShake", 0.6f);
         std::vector<animation::Keyframe<glm::quat>> keys;
         for (int i = 0; i <= 6; ++i) {
@@ -161,7 +158,7 @@ std::shared_ptr<const animation::AnimatorController> DiceAnimations() {
         }
         shake->Rotation("", keys, animation::Interpolation::Smooth);
         auto c = std::make_shared<animation::AnimatorController>();
-        c->AddState("DiceIdle", idle).AddState("DiceShake", shake, "DiceIdle");
+        c->AddState("DiceIdle", nullptr).AddState("DiceShake", shake, "DiceIdle");
         return c;
     }();
     return controller;
@@ -300,15 +297,15 @@ void BuildBoard(World& world, SceneObject* board, const Looks& looks, GameContro
     for (int i = 0; i < 4; ++i) {
         SceneObject* tray = world.CreateObject("StartZone" + std::to_string(i), board);
         tray->transform.localPosition = trayPlaces[i];
-        tray->SetLayer(kBoardLayer);
         AddMesh(world, "tray", tray, trayMesh, looks.trayWood, {0, -0.003f, -0.012f});
-        physics::DiceSettings{}.ApplyToBoard(*tray->AddComponent<BoxCollider>(
-            glm::vec3(0.09f, 0.006f, 0.36f), glm::vec3(0, -0.003f, -0.012f)));
         gc.StartZones[static_cast<std::size_t>(i)] = tray;
 
-        SceneObject* house = AddMesh(world, "HouseZone" + std::to_string(i), board, houseMesh,
-                                     looks.house, trayPlaces[i] + glm::vec3(0, 0.04f, -0.012f));
-        house->GetComponent<MeshRenderer>()->castShadows = false;
+        // Bear-off indicators glow over the trays checkers are borne off into; [0] is unused.
+        SceneObject* house = world.CreateObject("HouseZone" + std::to_string(i), board);
+        house->transform.localPosition = trayPlaces[i] + glm::vec3(0, 0.04f, -0.012f);
+        if (i > 0) {
+            house->AddComponent<MeshRenderer>(houseMesh, looks.house)->castShadows = false;
+        }
         gc.HouseZones[static_cast<std::size_t>(i)] = house;
     }
     // The bear-off area the player taps: over white's borne-off tray.
