@@ -31,18 +31,17 @@ struct RatingsWindow {
                                            {1600, 1000}, 96);
         for (int i = 0; i < 30; ++i) {
             platform::SceneObject* row = table->AddRow();
-            kit::MakeLabel(world, row, "Place", std::to_string(i + 1), 44, {-720, -48}, {100, 80});
-            kit::MakeImage(world, row, "Avatar", kit::DiscSprite(), {-600, -48}, {80, 80});
+            kit::MakeLabel(world, row, "Place", std::to_string(i + 1), 44, {-720, 0}, {100, 80});
+            kit::MakeImage(world, row, "Avatar", kit::DiscSprite(), {-600, 0}, {80, 80});
             kit::MakeLabel(world, row, "UserName", "\"Игрок_" + std::to_string(1000 + i) + "\"", 40,
-                           {-300, -48}, {440, 80}, platform::ui::TextAlignment::Left,
+                           {-300, 0}, {440, 80}, platform::ui::TextAlignment::Left,
                            kit::palette::Ink());
-            kit::MakeLabel(world, row, "Level", std::to_string(10 + i % 7), 40, {60, -48},
-                           {120, 80});
-            kit::MakeLabel(world, row, "Wins", std::to_string(300 - i * 7), 40, {300, -48},
+            kit::MakeLabel(world, row, "Level", std::to_string(10 + i % 7), 40, {60, 0}, {120, 80});
+            kit::MakeLabel(world, row, "Wins", std::to_string(300 - i * 7), 40, {300, 0},
                            {200, 80});
             kit::MakeLabel(world, row, "Points",
                            "<color=#FD9C01>" + std::to_string(5000 - i * 113) + "</color>", 40,
-                           {600, -48}, {240, 80});
+                           {600, 0}, {240, 80});
         }
         wnd->Open();
         for (int i = 0; i < 60; ++i)

@@ -68,7 +68,9 @@ SpriteRef FrameSprite() {
                Hex("241409"));
         r.Fill([&](glm::vec2 p) { return RoundedBox(p, c, half - glm::vec2(13), 29.0f); },
                [&](glm::vec2 p) {
-                   glm::vec4 w = Wood(p, Hex("4A2A16"), Hex("7A4A28"), 11);
+                   // Grain that varies only downwards, so the sliced middle joins its sides
+                   // without a seam however far it is stretched.
+                   glm::vec4 w = Wood(glm::vec2(0.0f, p.y), Hex("4A2A16"), Hex("7A4A28"), 11);
                    // A lighter top, as if lit from above.
                    return Mix(w, Hex("8C5A32"), std::clamp(0.25f - p.y / n * 0.5f, 0.0f, 0.25f));
                });
