@@ -7,10 +7,31 @@
 #include "apps/backgammon/Version.h"
 
 namespace app {
+namespace {
+
+// "1280x720" → 1280, 720; sizes from 64 to 16384 pixels.
+bool ParseWindowSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    const std::string a = text.substr(0, x), b = text.substr(x + 1);
+    auto digits = [](const std::string& s) {
+        return s.size() <= 5 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(a) || !digits(b)) return false;
+    const int pw = std::stoi(a), ph = std::stoi(b);
+    if (pw < 64 || ph < 64 || pw > 16384 || ph > 16384) return false;
+    w = pw;
+    h = ph;
+    return true;
+}
+
+}  // namespace
+
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ParseResult result;
     Options& o = result.options;
+    std::string window;
 
     CLI::App cli{"A 3D backgammon game against a computer opponent.", "backgammon"};
     cli.set_version_flag("--version", std::string("backgammon ") + kVersion);
@@ -23,6 +44,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::Range(0.0f, 100.0f));
     cli.add_option("--data-dir", o.dataDir, "The persistent data folder");
     cli.add_option("--log", o.logFile, "Also write the debug log to FILE");
+    cli.add_option("--window", window, "Window size in pixels, WxH (default 1280x720)")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                int w = 0, h = 0;
+                return ParseWindowSize(value, w, h) ? std::string()
+                                                    : "expected WxH, for example 1280x720";
+            },
+            "WxH"));
+    cli.add_flag("--fullscreen", o.fullscreen, "Full screen on the desktop's resolution");
+    cli.add_option("--screenshot", o.screenshot,
+                   "Write a PNG of the last frame to FILE before exit");
     std::string language;
     cli.add_option("--lang", language, "Interface language by name, instead of the locale's")
         ->check(CLI::Validator(
@@ -37,6 +69,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
 
     try {
         cli.parse(argc, argv);
+        if (!window.empty()) ParseWindowSize(window, o.windowWidth, o.windowHeight);
         if (!language.empty()) o.language = LanguageFromName(language);
     } catch (const CLI::CallForHelp&) {
         std::cout << cli.help();

@@ -18,6 +18,11 @@ struct Options {
     // Empty: the default persistent data folder.
     std::string dataDir;
     std::string logFile;
+    // --window WxH, --fullscreen, --screenshot FILE (a PNG of the last frame, written at exit).
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    std::string screenshot;
     // --lang NAME: the interface language instead of the locale's.
     std::optional<Language> language;
     // --no-sound, --no-music: silence for this run only; nothing is stored.

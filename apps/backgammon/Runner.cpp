@@ -14,6 +14,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 namespace app {
 
@@ -65,13 +67,30 @@ int Run(const Options& options) {
         shell::RegisterScenes(world, shellOptions);
         world.LoadScene(shell::kGlobalsScene);
 
+        platform::LoopOptions loop;
+        loop.maxFrames = options.frames;
         if (!options.headless) {
-            std::cerr << "backgammon: this build has no window yet; run it with --headless\n";
-            status = 1;
+            platform::render::WindowOptions window;
+            window.width = options.windowWidth;
+            window.height = options.windowHeight;
+            window.fullscreen = options.fullscreen;
+            window.screenshot = options.screenshot;
+            std::string error;
+            auto backend = platform::render::WindowBackend::Open(world, window, &error);
+            if (!backend) {
+                std::cerr << "backgammon: " << error << "\n";
+                status = 1;
+            } else {
+                platform::RunLoop(world, *backend, loop);
+                if (!backend->ScreenshotOk()) status = 1;
+            }
+        } else if (!options.screenshot.empty()) {
+            std::cerr << "backgammon: --screenshot draws nothing with --headless; to render "
+                         "without a display use SDL_VIDEODRIVER=offscreen instead\n";
+            status = 2;
         } else {
+            platform::render::Renderer::Install(world, platform::render::MakeNullRenderer());
             platform::HeadlessBackend backend;
-            platform::LoopOptions loop;
-            loop.maxFrames = options.frames;
             platform::RunLoop(world, backend, loop);
         }
     }
