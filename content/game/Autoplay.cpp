@@ -50,7 +50,9 @@ void ScriptedPlayer::OnUpdate() {
     if (pending_) {
         const ChipData* lifted = gc->selectedChip;
         if (lifted && lifted == expectedChip_) {
-            Tap(pending_->bearsOff ? 0 : pending_->to);
+            // A bear-off goes through the bear-off column itself (for player 1 the far half of
+            // column 12), which no interface element covers.
+            Tap(pending_->to);
         } else {
             ++failedTaps;
             platform::log::Line("Scripted player: the tap on ", pending_->from,
@@ -59,7 +61,17 @@ void ScriptedPlayer::OnUpdate() {
         pending_.reset();
         return;
     }
-    if (gc->gameOverShowed || gc->currentPlayer != 1 || gc->boardLocked || gc->selectedChip) return;
+    if (gc->gameOverShowed || gc->currentPlayer != 1 || gc->boardLocked) return;
+    if (gc->selectedChip) {
+        // Lifted but not moved (a tap that missed): put it down by tapping its point again.
+        if (++liftedFrames_ > 30) {
+            liftedFrames_ = 0;
+            ++failedTaps;
+            Tap(gc->selectedChip->chipPosition);
+        }
+        return;
+    }
+    liftedFrames_ = 0;
     if (!gc->takeAvailable) {
         // Without automatic throwing the player throws with the roll control.
         if (gc->isDropAvailable && !gc->autoDropDice) {

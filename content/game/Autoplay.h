@@ -52,6 +52,7 @@ private:
     platform::ObjectRef<GameController> controller_;
     std::optional<rules::PlannedMove> pending_;
     const void* expectedChip_ = nullptr;
+    int32_t liftedFrames_ = 0;
     int32_t wait_ = 0;
 };
 
@@ -70,7 +71,7 @@ public:
     // Seconds between the end of a match and the start of the next (its last flights land).
     double pause = 1.5;
     // A match that has not ended after this many rounds is given up as stuck.
-    int32_t maxRounds = 2000;
+    int32_t maxRounds = 500;
 
     std::function<void(const MatchRecord&)> onMatch;
     // (won, lost, ok): ok is false when a match was given up.
