@@ -66,6 +66,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
             "NAME"));
     cli.add_flag("--no-sound", o.noSound, "No sound effects in this run (nothing is stored)");
     cli.add_flag("--no-music", o.noMusic, "No music in this run (nothing is stored)");
+    cli.add_option("--game-type", o.gameType,
+                   "Start straight into a match of type 1 (classic) or 2 (long); with "
+                   "--autoplay, the type of every match")
+        ->check(CLI::Range(1, 2));
+    cli.add_option("--autoplay", o.autoplay,
+                   "Play N whole matches with scripted taps for the human side, print one JSON "
+                   "line per match and a summary, then exit")
+        ->check(CLI::Range(0, 1000000));
 
     try {
         cli.parse(argc, argv);

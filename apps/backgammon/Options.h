@@ -28,6 +28,11 @@ struct Options {
     // --no-sound, --no-music: silence for this run only; nothing is stored.
     bool noSound = false;
     bool noMusic = false;
+    // --game-type 1|2: start straight into a match of that type (the type of --autoplay's
+    // matches; without it they alternate).
+    std::optional<std::int32_t> gameType;
+    // --autoplay N: N whole matches with scripted taps for the human side, one JSON line each.
+    std::optional<std::int32_t> autoplay;
 };
 
 // Outcome of parsing: either options to run with, or an exit status with the text already

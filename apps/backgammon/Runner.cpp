@@ -6,6 +6,11 @@
 #include <memory>
 #include <system_error>
 
+#include "app/G.h"
+#include "app/Global.h"
+#include "app/Variables.h"
+#include "content/game/Autoplay.h"
+#include "content/game/SinglePlayerScene.h"
 #include "content/shell/ShellScenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -65,6 +70,35 @@ int Run(const Options& options) {
         shellOptions.noSound = options.noSound;
         shellOptions.noMusic = options.noMusic;
         shell::RegisterScenes(world, shellOptions);
+        singleplayer::RegisterScene(world);
+        if (options.gameType && !options.autoplay) {
+            // Start-up goes on to the game scene; its match is of the type asked for.
+            const std::int32_t type = *options.gameType;
+            world.sceneLoaded.Add([type](const std::string& name, platform::LoadMode) {
+                if (name == shell::kGlobalsScene && G::O && G::O->Variables)
+                    G::O->Variables->CurrentGameType = type;
+            });
+        }
+        if (options.autoplay) {
+            // Matches one after another; the human side is played by injected taps. The JSON
+            // lines go to standard output, the debug log only to --log.
+            platform::log::SetStderrEnabled(false);
+            platform::SceneObject* driver = world.CreateObject("Autoplay");
+            world.KeepAcrossScenes(driver);
+            driver->AddComponent<singleplayer::ScriptedPlayer>();
+            auto* director = driver->AddComponent<singleplayer::AutoplayDirector>();
+            director->matches = *options.autoplay;
+            director->gameType = options.gameType;
+            director->onMatch = [](const singleplayer::MatchRecord& record) {
+                std::cout << singleplayer::MatchJson(record) << std::endl;
+            };
+            director->onFinished = [&world, &status, matches = *options.autoplay](
+                                       std::int32_t won, std::int32_t lost, bool ok) {
+                std::cout << singleplayer::SummaryJson(matches, won, lost) << std::endl;
+                if (!ok) status = 1;
+                world.RequestQuit();
+            };
+        }
         world.LoadScene(shell::kGlobalsScene);
 
         platform::LoopOptions loop;
