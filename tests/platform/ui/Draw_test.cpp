@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace platform::ui {
+namespace {
+
+using testing::UiWorld;
+
+const std::vector<render::CanvasQuad>& Quads(UiWorld& ui) {
+    ui.Frame();
+    return ui.world.GetService<render::Renderer>()->canvas().Quads();
+}
+
+TEST(Draw, GroupAlphaMultipliesDownAndHidesWhatIsTransparent) {
+    UiWorld ui;
+    RectTransform* outer = ui.Panel("Outer", nullptr, {0, 0}, {400, 400});
+    outer->object().AddComponent<CanvasGroup>()->alpha = 0.5f;
+    RectTransform* inner = ui.Panel("Inner", &outer->object(), {0, 0}, {200, 200});
+    inner->object().AddComponent<CanvasGroup>()->alpha = 0.5f;
+    inner->object().GetComponent<Image>()->color = {1, 0, 0, 0.8f};
+    const auto& quads = Quads(ui);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].color.a, 0.5f);
+    EXPECT_FLOAT_EQ(quads[1].color.a, 0.2f);
+    EXPECT_EQ(quads[1].color.r, 1.0f);
+    // In window pixels, top-left origin: 200 units are 100 pixels around the centre.
+    EXPECT_FLOAT_EQ(quads[1].rect.x, 590.0f);
+    EXPECT_FLOAT_EQ(quads[1].rect.y, 310.0f);
+    EXPECT_FLOAT_EQ(quads[1].rect.w, 100.0f);
+    outer->object().GetComponent<CanvasGroup>()->alpha = 0.0f;
+    EXPECT_TRUE(Quads(ui).empty());
+}
+
+TEST(Draw, SlicedImagesKeepTheirBorders) {
+    UiWorld ui(2560, 1440);
+    auto sprite =
+        std::make_shared<Sprite>("Frame", 100, 100, std::vector<std::uint8_t>(100 * 100 * 4, 255));
+    sprite->border = {10, 20, 30, 40};  // left, bottom, right, top
+    RectTransform* rt = ui.Panel("Frame", nullptr, {0, 0}, {500, 300});
+    auto* image = rt->object().GetComponent<Image>();
+    image->sprite = sprite;
+    image->type = Image::Type::Sliced;
+    const auto& quads = Quads(ui);
+    ASSERT_EQ(quads.size(), 9u);
+    // Bottom-left corner first (y up in layout, so it is the lowest on screen), top-right last.
+    const render::CanvasQuad& first = quads.front();
+    const render::CanvasQuad& last = quads.back();
+    EXPECT_FLOAT_EQ(first.rect.w, 10.0f);
+    EXPECT_FLOAT_EQ(first.rect.h, 20.0f);
+    EXPECT_FLOAT_EQ(first.rect.x, 1280.0f - 250.0f);
+    EXPECT_FLOAT_EQ(first.rect.y + first.rect.h, 720.0f + 150.0f);
+    EXPECT_FLOAT_EQ(first.uv.x, 0.0f);
+    EXPECT_FLOAT_EQ(first.uv.y, 0.8f);
+    EXPECT_FLOAT_EQ(first.uv.h, 0.2f);
+    EXPECT_FLOAT_EQ(last.rect.w, 30.0f);
+    EXPECT_FLOAT_EQ(last.rect.h, 40.0f);
+    EXPECT_FLOAT_EQ(last.uv.x, 0.7f);
+    EXPECT_FLOAT_EQ(last.uv.y, 0.0f);
+    EXPECT_FLOAT_EQ(quads[4].rect.w, 500.0f - 40.0f) << "the middle stretches";
+    EXPECT_NE(first.texture, render::kNoTexture);
+}
+
+TEST(Draw, MasksClipAndCullTheirChildren) {
+    UiWorld ui;
+    RectTransform* view = ui.Panel("View", nullptr, {0, 0}, {400, 200});
+    view->object().AddComponent<Mask>()->showMaskGraphic = false;
+    ui.Panel("Inside", &view->object(), {0, 0}, {100, 100});
+    ui.Panel("Straddling", &view->object(), {0, 120}, {100, 100});
+    ui.Panel("Outside", &view->object(), {0, 400}, {100, 100});
+    const auto& quads = Quads(ui);
+    ASSERT_EQ(quads.size(), 2u) << "the mask's own graphic hidden, the row outside culled";
+    for (const auto& q : quads) {
+        ASSERT_TRUE(q.scissor);
+        EXPECT_EQ(q.scissor->x, 540);
+        EXPECT_EQ(q.scissor->y, 310);
+        EXPECT_EQ(q.scissor->w, 200);
+        EXPECT_EQ(q.scissor->h, 100);
+    }
+}
+
+TEST(Draw, AButtonThatCannotBeTappedLooksDimmed) {
+    UiWorld ui;
+    RectTransform* rt = ui.Panel("Button", nullptr, {0, 0}, {200, 100});
+    auto* button = rt->object().AddComponent<Button>();
+    RectTransform* label = ui.Panel("Label", &rt->object(), {0, 0}, {100, 50});
+    (void)label;
+    EXPECT_EQ(Quads(ui)[1].color, glm::vec4(1.0f));
+    button->interactable = false;
+    const auto& quads = Quads(ui);
+    EXPECT_EQ(quads[0].color, button->disabledTint);
+    EXPECT_EQ(quads[1].color, button->disabledTint) << "its label too";
+}
+
+}  // namespace
+}  // namespace platform::ui
