@@ -371,6 +371,10 @@ SceneObject* UISystem::Raycast(glm::vec2 windowPixel) {
     return nullptr;
 }
 
+bool UISystem::IsPointerOverInterface() {
+    return Raycast(world_.input().PointerPosition()) != nullptr;
+}
+
 bool UISystem::GroupsAllowInteraction(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent()) {
         for (auto* g : o->GetComponents<CanvasGroup>()) {

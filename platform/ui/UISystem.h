@@ -74,6 +74,9 @@ public:
     // The front-most object under a point in window pixels (top-left origin) that catches hits,
     // with the current layout; null when there is none.
     SceneObject* Raycast(glm::vec2 windowPixel);
+    // Whether the pointer is over something of the interface that catches hits, so that the
+    // scene under it (the board) should not take the press.
+    bool IsPointerOverInterface();
     // Canvas pixels (y up) of a point in window pixels.
     glm::vec2 ToCanvasPixels(glm::vec2 windowPixel) const;
     // Every canvas group from the object up allows interaction.

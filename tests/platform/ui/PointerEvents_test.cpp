@@ -56,6 +56,12 @@ TEST(Raycast, FrontMostInDrawOrderHonouringGroups) {
     EXPECT_EQ(s.ui.ui->Raycast(overlap), &s.front->object());
     EXPECT_EQ(s.ui.ui->Raycast(innerOnly), &s.inner->object());
     EXPECT_EQ(s.ui.ui->Raycast(s.ui.Window({600, 0})), nullptr);
+    s.ui.world.input().InjectPointerMove(s.ui.Window({600, 0}));
+    s.ui.Frame();
+    EXPECT_FALSE(s.ui.ui->IsPointerOverInterface());
+    s.ui.world.input().InjectPointerMove(overlap);
+    s.ui.Frame();
+    EXPECT_TRUE(s.ui.ui->IsPointerOverInterface());
 
     // A group that does not block lets hits through to what is behind.
     auto* group = s.front->object().AddComponent<CanvasGroup>();
