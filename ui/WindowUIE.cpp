@@ -1,24 +1,43 @@
 #include "ui/WindowUIE.h"
 
+#include <stdexcept>
+
 #include "platform/core/World.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
 using platform::ui::CanvasGroup;
 
+namespace {
+
+// A template that breaks the contract fails with a message naming what is missing, not with a
+// crash.
+template <typename T>
+T* Require(T* component, const KorviObject& holder, const char* kind) {
+    if (!component) {
+        throw std::runtime_error("Window template: '" + holder.object().name() + "' needs a " +
+                                 kind);
+    }
+    return component;
+}
+
+}  // namespace
+
 void WindowUIE::Initialize() {
     content = children().at("WindowFrame");
-    platform::ui::RectTransform* frame = content->rectTransform();
+    platform::ui::RectTransform* frame =
+        Require(content->rectTransform(), *content, "RectTransform");
+    CanvasGroup* frameGroup = Require(content->canvasGroup(), *content, "CanvasGroup");
     openPosition = frame->anchoredPosition();
     // 1500 units straight up, off the top of the screen.
     frame->SetAnchoredPosition({0.0f, 1500.0f});
-    content->canvasGroup()->alpha = 0.0f;
+    frameGroup->alpha = 0.0f;
 }
 
 void WindowUIE::Open() {
-    canvasGroup()->alpha = 1.0f;
+    Require(canvasGroup(), *this, "CanvasGroup")->alpha = 1.0f;
     KorviObject* background = children().at("Background");
-    CanvasGroup* backgroundGroup = background->canvasGroup();
+    CanvasGroup* backgroundGroup = Require(background->canvasGroup(), *background, "CanvasGroup");
     background->object().SetActive(true);
     backgroundGroup->alpha = 0.0f;
     if (buttonClose) buttonClose->SetActive(false);
@@ -42,7 +61,7 @@ void WindowUIE::Open() {
 void WindowUIE::Close(bool keep) {
     doNotDestroy = keep;
     Transition::completedEvent.Add(CloseListener());
-    StartRoutine(Transition::FadeOut(canvasGroup(), 0.25f));
+    StartRoutine(Transition::FadeOut(Require(canvasGroup(), *this, "CanvasGroup"), 0.25f));
 }
 
 void WindowUIE::OnClose(const std::string& transitionName, platform::SceneObject* obj) {

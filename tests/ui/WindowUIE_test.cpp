@@ -159,6 +159,12 @@ TEST_F(Windows, ATemplateWithoutFrameFailsWithTheMissingKey) {
     wnd->Open();
     kit.ui.Frame();
     EXPECT_TRUE(capture.Contains("The given key 'WindowFrame' was not present in the dictionary."));
+    // A frame without its canvas group is named, not a crash.
+    WindowUIE* other = Create();
+    SceneObject* frame = other->object().FindChild("WindowFrame");
+    kit.ui.world.Destroy(frame->GetComponent<CanvasGroup>());
+    kit.ui.Frame();
+    EXPECT_TRUE(capture.Contains("Window template: 'WindowFrame' needs a CanvasGroup"));
 }
 
 }  // namespace
