@@ -226,6 +226,12 @@ TEST_F(GameSceneTest, BearingOffThroughTheSideAreaFillsTheTray) {
     TapAt(s, 12);
     EXPECT_TRUE(gc.escapeAvailable);
     EXPECT_TRUE(gc.HouseZones[1]->activeSelf());
+    // While the board is locked the tap does nothing, and the checker stays in the game.
+    gc.boardLocked = true;
+    TapAt(s, 0);
+    EXPECT_TRUE(chip->in_game);
+    EXPECT_EQ(rules::topChip(gc, 12), chip);
+    gc.boardLocked = false;
     TapAt(s, 0);
     s.Seconds(0.6);
     EXPECT_FALSE(chip->in_game);
