@@ -476,7 +476,11 @@ void UISystem::ProcessPointer() {
         pressActive_ = true;
         lastPointer_ = pos;
     }
+    // Objects may have gone since the last frame: the event carries only live ones.
+    pointer_.pointerPress = pressObject_.Get();
+    pointer_.pointerDrag = dragObject_.Get();
     if (pressActive_ && pos != lastPointer_) {
+        pointer_.pointerCurrentRaycast = Raycast(window);
         pointer_.position = pos;
         pointer_.delta = pos - lastPointer_;
         if (!pointer_.dragging && dragObject_ &&

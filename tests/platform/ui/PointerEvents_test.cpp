@@ -117,6 +117,24 @@ TEST(Button, TapRaisesOnClickOnlyWhileClickable) {
     EXPECT_EQ(clicks, 1);
     EXPECT_LT(button->CurrentTint().a, 1.0f) << "a button that cannot be tapped looks so";
 
+    // The button destroyed while pressed: its release reaches nothing.
+    group->interactable = true;
+    {
+        RectTransform* doomed = ui.Panel("Doomed", nullptr, {0, 300}, {300, 100});
+        auto* b = doomed->object().AddComponent<Button>();
+        int doomedClicks = 0;
+        b->onClick.Add([&] { ++doomedClicks; });
+        ui.world.input().InjectPointerDown(ui.Window({0, 300}));
+        ui.Frame();
+        ui.world.Destroy(&doomed->object());
+        ui.Frame();
+        ui.world.input().InjectPointerMove(ui.Window({40, 300}));
+        ui.Frame();
+        ui.world.input().InjectPointerUp(ui.Window({40, 300}));
+        ui.Frame();
+        EXPECT_EQ(doomedClicks, 0);
+    }
+
     // Release away from the button: no tap.
     group->interactable = true;
     ui.world.input().InjectPointerDown(at);
