@@ -172,6 +172,11 @@ private:
     void ReadPlayerSettings();
     void CollectColumns();
     void CountNewGame();
+    // The records' writes, run by their callers inside a guard: a failing store costs the
+    // record, never the match.
+    void CountNewGameIn(DataManager& metrics);
+    void SaveGameIn(DataManager& metrics);
+    void RecordWinIn(DataManager& metrics);
     // The saved game of this type, read into the start tables; false when there is none or it
     // cannot be used.
     bool RestoreTables(rules::SavedGameData& tables);

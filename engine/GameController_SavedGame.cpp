@@ -32,20 +32,28 @@ void GameController::saveGameState() {
     if (gameOverShowed) return;
     DataManager* metrics = Metrics();
     if (!metrics) return;
+    try {
+        SaveGameIn(*metrics);
+    } catch (const std::exception& e) {
+        platform::log::Line("Saved game: ", e.what());
+    }
+}
+
+void GameController::SaveGameIn(DataManager& metrics) {
     std::vector<const ChipData*> entries(chips_.begin(), chips_.end());
     const std::string text = rules::savedGameText(gameTime, diceDrops, entries);
     const int32_t type = gameTypeID;
-    auto rows = metrics->FindAll<MetricsTypes::SavedGames>(
+    auto rows = metrics.FindAll<MetricsTypes::SavedGames>(
         [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; });
     for (auto& row : rows) {
         row->game_data = text;
-        metrics->UpdateRowData(row);
+        metrics.UpdateRowData(row);
     }
     if (rows.empty()) {
         auto row = std::make_shared<MetricsTypes::SavedGames>();
         row->game_type = type;
         row->game_data = text;
-        metrics->AddRowData(row);
+        metrics.AddRowData(row);
     }
 }
 
@@ -75,46 +83,52 @@ void GameController::checkGameOver() {
     results.game_type = gameTypeID;
     if (G::O && G::O->PlayerData) G::O->PlayerData->lastGameResults = results;
 
-    DataManager* metrics = Metrics();
-    if (metrics) DeleteSavedGames(*metrics, gameTypeID);
-    if (humanWon && metrics) {
-        const int32_t type = gameTypeID;
-        auto rows = metrics->FindAll<MetricsTypes::GameStats>(
-            [type](const MetricsTypes::GameStats& g) { return g.game_type_id == type; });
-        for (auto& row : rows) {
-            row->wins += 1;
-            metrics->UpdateRowData(row);
-        }
-        if (rows.empty()) {
-            auto row = std::make_shared<MetricsTypes::GameStats>();
-            row->game_type_id = type;
-            row->games = 1;
-            row->wins = 1;
-            metrics->AddRowData(row);
-        }
+    if (DataManager* metrics = Metrics()) {
+        // A store that fails to write costs the records, never the end of the match.
         try {
-            DataVariable wins = metrics->GetVariable("wins");
-            wins.number = static_cast<float>(static_cast<int32_t>(wins.number) + 1);
-            metrics->SetVariable(wins);
-
-            const Korvi::Utils::UNIXTime now = Korvi::Utils::UNIXTime::Today();
-            const int32_t today = now.day() * 1000000 + now.month() * 10000 + now.year();
-            // Compared as stored: a day code above 2^24 keeps only an even value in the
-            // variable's float, so today's code is rounded the same way before comparing.
-            const float lastWin = metrics->GetVariable("last_win_date").number;
-            if (static_cast<float>(today) == lastWin) {
-                DataVariable todayWins = metrics->GetVariable("today_wins");
-                todayWins.number = static_cast<float>(static_cast<int32_t>(todayWins.number) + 1);
-                metrics->SetVariable(todayWins);
-            } else {
-                metrics->SetVariable("last_win_date", today);
-                metrics->SetVariable("today_wins", 1);
-            }
+            DeleteSavedGames(*metrics, gameTypeID);
+            if (humanWon) RecordWinIn(*metrics);
         } catch (const std::exception& e) {
             platform::log::Line("Game records: ", e.what());
         }
     }
     matchEnded.Raise(winner);
+}
+
+void GameController::RecordWinIn(DataManager& metrics) {
+    const int32_t type = gameTypeID;
+    auto rows = metrics.FindAll<MetricsTypes::GameStats>(
+        [type](const MetricsTypes::GameStats& g) { return g.game_type_id == type; });
+    for (auto& row : rows) {
+        row->wins += 1;
+        metrics.UpdateRowData(row);
+    }
+    if (rows.empty()) {
+        auto row = std::make_shared<MetricsTypes::GameStats>();
+        row->game_type_id = type;
+        row->games = 1;
+        row->wins = 1;
+        metrics.AddRowData(row);
+    }
+    {
+        DataVariable wins = metrics.GetVariable("wins");
+        wins.number = static_cast<float>(static_cast<int32_t>(wins.number) + 1);
+        metrics.SetVariable(wins);
+
+        const Korvi::Utils::UNIXTime now = Korvi::Utils::UNIXTime::Today();
+        const int32_t today = now.day() * 1000000 + now.month() * 10000 + now.year();
+        // Compared as stored: a day code above 2^24 keeps only an even value in the
+        // variable's float, so today's code is rounded the same way before comparing.
+        const float lastWin = metrics.GetVariable("last_win_date").number;
+        if (static_cast<float>(today) == lastWin) {
+            DataVariable todayWins = metrics.GetVariable("today_wins");
+            todayWins.number = static_cast<float>(static_cast<int32_t>(todayWins.number) + 1);
+            metrics.SetVariable(todayWins);
+        } else {
+            metrics.SetVariable("last_win_date", today);
+            metrics.SetVariable("today_wins", 1);
+        }
+    }
 }
 
 void GameController::netListener() {}

@@ -94,11 +94,15 @@ void GameController::SetUp() {
 
     if (DataManager* metrics = Metrics()) {
         const int32_t type = gameTypeID;
-        isNewGame =
-            metrics
-                ->FindAll<MetricsTypes::SavedGames>(
-                    [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; })
-                .empty();
+        try {
+            isNewGame =
+                metrics
+                    ->FindAll<MetricsTypes::SavedGames>(
+                        [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; })
+                    .empty();
+        } catch (const std::exception& e) {
+            platform::log::Line("Saved games: ", e.what());
+        }
     }
     if (isNewGame) {
         CountNewGame();
@@ -194,8 +198,14 @@ bool GameController::RestoreTables(rules::SavedGameData& tables) {
     DataManager* metrics = Metrics();
     if (!metrics) return false;
     const int32_t type = gameTypeID;
-    const auto rows = metrics->FindAll<MetricsTypes::SavedGames>(
-        [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; });
+    std::vector<std::shared_ptr<MetricsTypes::SavedGames>> rows;
+    try {
+        rows = metrics->FindAll<MetricsTypes::SavedGames>(
+            [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; });
+    } catch (const std::exception& e) {
+        platform::log::Line("Saved games: ", e.what());
+        return false;
+    }
     if (rows.empty()) return false;
     roundNumber = 2;
     const std::string text = rows.back()->game_data.value_or("");
@@ -291,19 +301,28 @@ GameController::Box GameController::GetMaxBounds(const platform::SceneObject* pa
 void GameController::CountNewGame() {
     DataManager* metrics = Metrics();
     if (!metrics) return;
+    // A store that fails to write costs the count, never the match.
+    try {
+        CountNewGameIn(*metrics);
+    } catch (const std::exception& e) {
+        platform::log::Line("Game records: ", e.what());
+    }
+}
+
+void GameController::CountNewGameIn(DataManager& metrics) {
     const int32_t type = gameTypeID;
-    auto rows = metrics->FindAll<MetricsTypes::GameStats>(
+    auto rows = metrics.FindAll<MetricsTypes::GameStats>(
         [type](const MetricsTypes::GameStats& g) { return g.game_type_id == type; });
     for (auto& row : rows) {
         row->games += 1;
-        metrics->UpdateRowData(row);
+        metrics.UpdateRowData(row);
     }
     if (rows.empty()) {
         auto row = std::make_shared<MetricsTypes::GameStats>();
         row->game_type_id = type;
         row->games = 1;
         row->wins = 0;
-        metrics->AddRowData(row);
+        metrics.AddRowData(row);
     }
 }
 

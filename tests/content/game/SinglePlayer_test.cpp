@@ -198,6 +198,14 @@ TEST_F(GameSceneTest, TapsMeanPointsByScreenHalf) {
     EXPECT_EQ(gc.selectedChip->chipPosition, 5);
     EXPECT_THAT(gc.availableColums, ElementsAre(8, 6, 9));
     EXPECT_TRUE(gc.ColumnSelectors[8]->activeSelf());
+
+    // Another own point that is no target: this checker goes down, that one is lifted 0.2 s on.
+    TapAt(s, 13);
+    EXPECT_EQ(gc.selectedChip, nullptr);
+    EXPECT_FALSE(gc.ColumnSelectors[8]->activeSelf());
+    s.Seconds(0.2);
+    ASSERT_NE(gc.selectedChip, nullptr);
+    EXPECT_EQ(gc.selectedChip->chipPosition, 13);
 }
 
 TEST_F(GameSceneTest, AHitCheckerFliesToItsBar) {
