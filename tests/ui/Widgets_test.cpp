@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/SimpleAudioManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -66,6 +68,16 @@ TEST(ButtonUIE, ATapReachesOnTapAtTheAnimationsMarkedMoment) {
     b.Tap();
     b.kit.Run(0.3);
     EXPECT_EQ(b.taps.size(), 2u) << "reusable";
+}
+
+TEST(ButtonUIE, WithoutASoundServiceItPlaysThroughTheSoundManager) {
+    ui_testing::UiWorld ui;
+    ui.world.CreateObject("Managers")->AddComponent<SimpleAudioManager>();
+    auto* button = ui.world.CreateObject("Button", ui.canvasObject)->AddComponent<ButtonUIE>();
+    platform::log::Capture capture;
+    button->Tap();
+    // The manager was asked for the sound (it has no clips here, so it says so).
+    EXPECT_TRUE(capture.Contains("No such sound: button-press"));
 }
 
 TEST(ButtonUIE, ANonReusableButtonTakesItsFirstTapOnly) {
