@@ -45,15 +45,35 @@ struct Scene {
     }
 };
 
-// One whole frame: the world's step (physics, scripts), drawing, the swap, and waiting for the
-// rasteriser to finish.
-void BM_TestBoardFrame(benchmark::State& state) {
+// One whole frame of the board at rest: the world's step (physics, scripts), the swap, waiting
+// for the rasteriser. Nothing changed, so the last picture is shown again without drawing.
+void BM_TestBoardFrameStill(benchmark::State& state) {
     Scene scene;
     if (!scene.Open(state)) return;
     for (auto _ : state)
         scene.Frame();
 }
-BENCHMARK(BM_TestBoardFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_TestBoardFrameStill)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// Every frame drawn in full: a checker moves a little each frame (scene and shadow map).
+void BM_TestBoardFrameRedrawn(benchmark::State& state) {
+    Scene scene;
+    if (!scene.Open(state)) return;
+    platform::SceneObject* chip = scene.world.Find("Chip1");
+    float step = 0.0005f;
+    for (auto _ : state) {
+        chip->transform.localPosition.x += step;
+        step = -step;
+        scene.Frame();
+    }
+}
+BENCHMARK(BM_TestBoardFrameRedrawn)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // Dice in the air all the time: physics, and the shadow map drawn again every frame.
 void BM_TestBoardFrameDiceRolling(benchmark::State& state) {

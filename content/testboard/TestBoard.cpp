@@ -336,7 +336,7 @@ void BuildBoard(World& world, SceneObject* board) {
 }
 
 void BuildCheckers(World& world, SceneObject* board, TestBoardController& controller) {
-    const auto mesh = meshes::Cylinder(kCheckerRadius, kCheckerHeight, 28, 0.004f);
+    const auto mesh = meshes::Cylinder(kCheckerRadius, kCheckerHeight, 20, 0.004f);
     const glm::vec3 ivory{0.93f, 0.90f, 0.82f}, ebony{0.16f, 0.14f, 0.13f};
     auto whiteSide = MakeMaterial(ivory, 0.35f, 40.0f);
     auto whiteTop = MakeMaterial({1, 1, 1}, 0.35f, 40.0f, CheckerTop(128, ivory));
@@ -375,7 +375,7 @@ void BuildCheckers(World& world, SceneObject* board, TestBoardController& contro
 }
 
 void BuildDice(World& world, SceneObject* board, TestBoardController& controller) {
-    const auto mesh = meshes::RoundedBox(glm::vec3(kDieSize), kDieSize * 0.16f, 3);
+    const auto mesh = meshes::RoundedBox(glm::vec3(kDieSize), kDieSize * 0.16f, 2);
     auto material =
         MakeMaterial({1, 1, 1}, 0.45f, 60.0f,
                      DiceFaces(96, kDieValueOfFace, {0.95f, 0.93f, 0.87f}, {0.08f, 0.07f, 0.07f}));

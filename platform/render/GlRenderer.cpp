@@ -524,7 +524,17 @@ private:
     struct Instance {
         glm::mat4 model;
         glm::vec4 glow;  // inner glow colour (rgb) and amount (a)
+        // Inverse transpose of the model's 3 × 3 part, padded to three vec4 columns: cheaper
+        // once per object here than once per vertex in the shader.
+        glm::vec4 normal[3];
     };
+    static Instance MakeInstance(const glm::mat4& model, const glm::vec4& glow) {
+        Instance i{model, glow, {}};
+        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+        for (int c = 0; c < 3; ++c)
+            i.normal[c] = glm::vec4(n[c], 0.0f);
+        return i;
+    }
     // Meshes drawn with the same look go out in one instanced draw per sub-mesh: on a software
     // rasteriser every draw call and uniform change costs tens of microseconds.
     struct Group {
@@ -568,7 +578,7 @@ private:
         // Disabled renderers are found too: a hidden highlighted mesh still has an outline.
         for (const MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
             if (!Visible(*r)) continue;
-            Instance inst{r->object().WorldMatrix(), glm::vec4(0.0f)};
+            Instance inst = MakeInstance(r->object().WorldMatrix(), glm::vec4(0.0f));
             auto glow = glowOf_.find(r);
             if (glow != glowOf_.end()) {
                 const HighlightEffect* h = glow->second;
@@ -649,7 +659,8 @@ private:
         }
         for (Outline& o : outlines_) {
             o.instance = instanceData_.size();
-            instanceData_.push_back({o.renderer->object().WorldMatrix(), glm::vec4(0.0f)});
+            instanceData_.push_back(
+                MakeInstance(o.renderer->object().WorldMatrix(), glm::vec4(0.0f)));
         }
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(Instance)),
@@ -666,6 +677,10 @@ private:
                                   reinterpret_cast<void*>(base + sizeof(glm::vec4) * c));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(base + offsetof(Instance, glow)));
+        for (int c = 0; c < 3; ++c)
+            glVertexAttribPointer(
+                8 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                reinterpret_cast<void*>(base + offsetof(Instance, normal) + sizeof(glm::vec4) * c));
     }
 
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -681,7 +696,7 @@ private:
             glGenBuffers(1, &g.vbo);
             glGenBuffers(1, &g.ebo);
             glBindVertexArray(g.vao);
-            for (int a = 3; a <= 7; ++a) {
+            for (int a = 3; a <= 10; ++a) {
                 glEnableVertexAttribArray(a);
                 glVertexAttribDivisor(a, 1);
             }
@@ -792,7 +807,9 @@ private:
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);  // thin boards and open meshes still cast
+        // Closed meshes only need their front faces in the shadow map; culling halves the work.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         depth_.Use();

@@ -154,7 +154,7 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments, float b
         float r, y, nr, ny;
     };
     std::vector<P> profile;
-    const int bevelSteps = bevel > 0.0f ? 3 : 0;
+    const int bevelSteps = bevel > 0.0f ? 2 : 0;
     for (int k = 0; k <= bevelSteps; ++k) {  // bottom bevel: from facing down to facing out
         const float a =
             bevelSteps ? -glm::half_pi<float>() + k * glm::half_pi<float>() / bevelSteps : 0.0f;
