@@ -252,6 +252,9 @@ void BuildBoard(World& world, SceneObject* board) {
     maple.waviness = 0.9f;
     maple.seed = 11;
     auto fieldWood = MakeMaterial({1, 1, 1}, 0.12f, 24.0f, Wood(512, 512, maple));
+    // Seen at about their own size from the player's seat: smaller copies would only cost.
+    fieldWood->texture->mipmaps = false;
+    frameWood->texture->mipmaps = false;
     auto brass = MakeMaterial({0.83f, 0.64f, 0.30f}, 0.9f, 70.0f, nullptr, 1.0f);
     auto redPoint = MakeMaterial({0.56f, 0.12f, 0.09f}, 0.2f, 30.0f);
     auto darkPoint = MakeMaterial({0.18f, 0.12f, 0.09f}, 0.2f, 30.0f);
@@ -433,6 +436,7 @@ void Build(World& world) {
     auto felt = MakeMaterial({1, 1, 1}, 0.0f, 1.0f,
                              TableCloth(256, kTableSize, footprint, kClothColor, kClothEdge));
     felt->unlit = true;
+    felt->texture->mipmaps = false;  // low contrast: nothing to shimmer
     SceneObject* table = AddMesh(world, "table", root, meshes::Plane(kTableSize, kTableSize), felt,
                                  {0, -kBaseThickness, 0});
     table->GetComponent<MeshRenderer>()->castShadows = false;

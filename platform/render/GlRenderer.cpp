@@ -746,7 +746,7 @@ private:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, valid ? image->width : 1,
                      valid ? image->height : 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      valid ? image->rgba.data() : magenta);
-        const bool mip = image->filter == TextureFilter::Linear;
+        const bool mip = image->filter == TextureFilter::Linear && image->mipmaps;
         if (mip) glGenerateMipmap(GL_TEXTURE_2D);
         SetFilter(image->filter, image->repeat);
         // One mip level per lookup: trilinear costs twice as much on a software rasteriser.

@@ -22,6 +22,9 @@ struct Image {
     TextureFilter filter = TextureFilter::Linear;
     // Repeat rather than clamp at the edges.
     bool repeat = false;
+    // Smaller copies for distant surfaces (Linear only). Without them a texture seen smaller
+    // than its size shimmers, but each lookup is cheaper on a software rasteriser.
+    bool mipmaps = true;
 
     Image() = default;
     Image(int w, int h) : width(w), height(h), rgba(std::size_t(w) * std::size_t(h) * 4, 0) {}
