@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Dice.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Highlight.h"
 #include "platform/render/MeshRenderer.h"
@@ -49,12 +50,12 @@ void GameController::dropDices() {
             Dices[1]->transform.localPosition = currentPlayer == 0 ? dicePosition3 : dicePosition2;
         CallAfter(1.0, [this] { readDices(); });
         platform::Random& rng = Rng();
+        // Every orientation equally likely: four quaternion components each drawn from 0..1
+        // would start face 2 on top most of the time and face 5 never, and the bounce does not
+        // even that out.
         for (platform::SceneObject* die : Dices) {
-            const float x = rng.Range(0.0f, 1.0f);
-            const float y = rng.Range(0.0f, 1.0f);
-            const float z = rng.Range(0.0f, 1.0f);
-            const float w = rng.Range(0.0f, 1.0f);
-            if (die) die->transform.localRotation = motion::Usable(glm::quat(w, x, y, z));
+            const glm::quat rotation = platform::physics::UniformRotation(rng);
+            if (die) die->transform.localRotation = rotation;
         }
         const float limits[2] = {5.0f, 7.0f};
         for (int i = 0; i < 2; ++i) {

@@ -1,7 +1,8 @@
 // Throws the two dice N times (default 1,000) and prints how they came to rest: every throw's
 // settling time, whether each die lay flat and still at the reading time (1 s), and the
 // chi-square of the faces against a uniform die. Usage: dice_throw_stats [throws] [seed] [uniform]
-// (uniform: start from uniformly random rotations instead of the game's draw). Settings to try:
+// (uniform 0: start from four quaternion components each uniform in 0..1 instead of the game's
+// uniformly random rotations, to see the bias that draw has). Settings to try:
 // --friction= --restitution= --bounce= --mass= --damping= --angular-damping=
 
 #include <algorithm>
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     const std::uint64_t seed = args.size() > 1 ? std::strtoull(args[1], nullptr, 10) : 1;
     platform::Random random(seed);
     DiceRig rig(settings);
-    rig.uniformRotation = args.size() > 2 && std::atoi(args[2]) != 0;
+    rig.uniformRotation = args.size() <= 2 || std::atoi(args[2]) != 0;
     std::array<int, 7> counts{};
     std::vector<double> settle;
     int unsettled = 0, notFlat = 0;

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -45,6 +46,14 @@ FaceReading ReadUpperFace(const glm::quat& rotation, std::span<const glm::vec3> 
 
 bool IsFlat(const FaceReading& reading, float degrees) {
     return reading.face >= 0 && reading.cosine >= std::cos(glm::radians(degrees));
+}
+
+glm::quat UniformRotation(Random& random) {
+    const float u1 = random.Value(), u2 = random.Value(), u3 = random.Value();
+    const float a = std::sqrt(1.0f - u1), b = std::sqrt(u1);
+    constexpr float kTau = 6.2831853f;
+    return glm::quat(b * std::cos(kTau * u3), a * std::sin(kTau * u2), a * std::cos(kTau * u2),
+                     b * std::sin(kTau * u3));
 }
 
 }  // namespace platform::physics

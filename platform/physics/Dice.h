@@ -5,6 +5,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+namespace platform {
+class Random;
+}
+
 namespace platform::physics {
 
 class BoxCollider;
@@ -40,5 +44,9 @@ FaceReading ReadUpperFace(const glm::quat& rotation, std::span<const glm::vec3> 
 
 // A face within `degrees` of lying flat.
 bool IsFlat(const FaceReading& reading, float degrees = 2.0f);
+
+// A rotation drawn so that every orientation is equally likely (Shoemake's method). A die thrown
+// from it shows fair faces; drawing the four components of a quaternion independently does not.
+glm::quat UniformRotation(Random& random);
 
 }  // namespace platform::physics

@@ -69,8 +69,8 @@ struct DiceRig {
         settings.ApplyToBoard(*c);
     }
 
-    // The throw: start places above the board, a rotation from four components each uniform in
-    // 0..1, and a push (0, r, q) acting over one frame.
+    // The throw: start places above the board, a random rotation, and a push (0, r, q) acting over
+    // one frame.
     void Throw(Random& random) {
         static const glm::vec3 kStart[2] = {{-0.206f, 0.364f, 0.0f}, {-0.2856335f, 0.374f, 0.0f}};
         static const float kPush[2] = {5.0f, 7.0f};
@@ -86,20 +86,13 @@ struct DiceRig {
         }
     }
 
-    // Off: the game's draw (four components uniform in 0..1, normalised), which favours some
-    // orientations. On: every orientation equally likely.
-    bool uniformRotation = false;
+    // On: the game's draw, every orientation equally likely. Off: four components each uniform in
+    // 0..1, normalised, which starts some faces on top far more often than others.
+    bool uniformRotation = true;
 
     static glm::quat PositiveRotation(Random& random) {
         const float w = random.Value(), x = random.Value(), y = random.Value(), z = random.Value();
         return glm::normalize(glm::quat(w, x, y, z));
-    }
-    // Shoemake's uniform random rotation.
-    static glm::quat UniformRotation(Random& random) {
-        const float u1 = random.Value(), u2 = random.Value(), u3 = random.Value();
-        const float a = std::sqrt(1.0f - u1), b = std::sqrt(u1), tau = 6.2831853f;
-        return glm::quat(b * std::cos(tau * u3), a * std::sin(tau * u2), a * std::cos(tau * u2),
-                         b * std::sin(tau * u3));
     }
 
     bool Resting() const { return bodies[0]->IsResting() && bodies[1]->IsResting(); }
