@@ -282,6 +282,8 @@ public:
     }
 
     bool DrawsPixels() const override { return alive_; }
+    bool Presented() const override { return presented_; }
+    void ForcePresent() override { forcePresent_ = true; }
     void WaitIdle() override {
         if (alive_) glFinish();
     }
@@ -362,15 +364,21 @@ public:
         // A board game stands still most of the time: a frame that would come out exactly as
         // the last one is not drawn again, only shown again.
         const std::uint64_t hash = FrameInputsHash(width, height, bg, camera != nullptr, light);
+        presented_ = hash != frameHash_ || forcePresent_;
         if (hash != frameHash_) {
             frameHash_ = hash;
             DrawFrame(camera != nullptr, light, shadows, bg, width, height);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (presented_) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            // Every swap follows a whole picture, so skipping the swap of an unchanged frame
+            // leaves the window showing that picture.
+            forcePresent_ = false;
+        }
         SweepDeadResources();
     }
 
@@ -1130,6 +1138,8 @@ private:
     GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     glm::ivec2 targetSize_{0};
     std::uint64_t frameHash_ = 0;
+    bool presented_ = false;
+    bool forcePresent_ = true;
 
     GLuint instanceVbo_ = 0;
     std::vector<Group> opaque_, transparent_, casters_;

@@ -19,6 +19,12 @@ public:
     // Waits until the GPU (or the software rasteriser's threads) has finished every command;
     // benchmarks use it to charge a frame its whole cost.
     virtual void WaitIdle() = 0;
+    // Whether the last Render put a new picture into the back buffer. When it did not (nothing
+    // changed), the window keeps showing the last one and there is nothing to swap.
+    virtual bool Presented() const = 0;
+    // The next Render puts its picture into the back buffer even if nothing changed (the window
+    // was uncovered, resized, or the back buffer lost).
+    virtual void ForcePresent() = 0;
 };
 
 }  // namespace platform::render

@@ -157,6 +157,10 @@ bool WindowBackend::BeginFrame(World& world) {
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                           e.window.event == SDL_WINDOWEVENT_RESIZED))
             UpdateSize(world);
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          e.window.event == SDL_WINDOWEVENT_RESTORED))
+            renderer_->ForcePresent();
         translator_.Translate(e, world.input(), {pixelScaleX_, pixelScaleY_},
                               {float(world.screenWidth), float(world.screenHeight)});
     }
@@ -169,11 +173,14 @@ double WindowBackend::FrameDelta(World&) {
 
 void WindowBackend::EndFrame(World& world) {
     renderer_->Render(world);
-    SDL_GL_SwapWindow(window_);
+    // An unchanged frame is not swapped: the window goes on showing the last picture.
+    const bool swapped = renderer_->Presented();
+    if (swapped) SDL_GL_SwapWindow(window_);
     ApplySwapInterval(world.vsync);
     if (!pacing_) return;
-    // Vsync paces the loop when it is on and no rate was asked for; otherwise sleep to the rate.
-    if (vsyncActive_ && world.targetFrameRate <= 0) return;
+    // Vsync paces the loop when it is on, no rate was asked for and the frame was swapped;
+    // otherwise sleep to the rate.
+    if (vsyncActive_ && world.targetFrameRate <= 0 && swapped) return;
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 60;
     const std::uint64_t freq = SDL_GetPerformanceFrequency();
     const std::uint64_t period = freq / std::uint64_t(fps);
