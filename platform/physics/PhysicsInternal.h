@@ -38,6 +38,10 @@ struct PhysicsWorld::Engine {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+
+    // Static colliders tell the broadphase themselves when they move (updateSingleAabb), so a
+    // sub-step only needs to refresh the boxes of active bodies, not of the whole board.
+    Engine() { dynamics.setForceUpdateAllAabbs(false); }
 };
 
 // The inputs a collider's Bullet shape was built from; a change means a rebuild.

@@ -209,6 +209,9 @@ void PhysicsWorld::SyncStatic(BoxCollider& c) {
     n.object.setUserPointer(&c);
     n.object.setUserIndex(kOwnerCollider);
     n.object.setCollisionFlags(n.object.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    // An "active" static object has its box refreshed in every sub-step; a sleeping one still
+    // collides with awake bodies and is refreshed here whenever it moves.
+    n.object.forceActivationState(ISLAND_SLEEPING);
     auto& dynamics = engine_->dynamics;
     if (readd) {
         if (n.inWorld) dynamics.removeCollisionObject(&n.object);
