@@ -74,8 +74,9 @@ std::shared_ptr<Mesh> RoundedBox(const glm::vec3& size, float radius, int segmen
 std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments, float bevel = 0.0f);
 // A flat rectangle in the XZ plane facing +Y.
 std::shared_ptr<Mesh> Plane(float width, float depth);
-// A triangle prism lying in the XZ plane, the point toward +Z, extruded up by `height`; for
-// the points of a board.
+// A triangle prism lying in the XZ plane for the points of a board: its base edge on z = 0
+// (x from −baseWidth/2 to baseWidth/2), its point at z = length, its top at y = height and its
+// bottom at y = 0. Not centred: place it by its base.
 std::shared_ptr<Mesh> Triangle(float baseWidth, float length, float height);
 
 }  // namespace meshes
