@@ -445,16 +445,9 @@ void World::Step(double dt) {
 
     // Components added during this frame's steps start on the next frame.
     frameComponents_.clear();
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        if (!o.activeInHierarchy_) return;
-        for (auto& c : o.components_)
-            frameComponents_.push_back(c.get());
-        for (auto& child : o.children_)
-            collect(*child);
-    };
     for (auto& scene : scenes_) {
         for (auto& root : scene->roots_)
-            collect(*root);
+            CollectActiveComponents(*root);
     }
     // Nothing in the list is freed before the end of the frame, but a step may deactivate or
     // disable a later component: check again before each call.
@@ -474,6 +467,14 @@ void World::Step(double dt) {
     scheduler_.RunRoutines();
     afterUpdate.Raise();
     EndOfFrame();
+}
+
+void World::CollectActiveComponents(SceneObject& o) {
+    if (!o.activeInHierarchy_) return;
+    for (auto& c : o.components_)
+        frameComponents_.push_back(c.get());
+    for (auto& child : o.children_)
+        CollectActiveComponents(*child);
 }
 
 void World::EndOfFrame() {

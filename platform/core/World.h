@@ -173,6 +173,7 @@ private:
     void Guard(Component& c, const char* hook, Fn&& fn);
     void ReportError(const std::string& where, const std::string& what);
 
+    void CollectActiveComponents(SceneObject& o);
     void EndOfFrame();
     void FlushDestroyed();
     void DestroyNow(SceneObject& o);
