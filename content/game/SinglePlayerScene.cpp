@@ -266,8 +266,9 @@ void BuildBoard(World& world, SceneObject* board, const Looks& looks, GameContro
                                           glm::vec3(0, -0.005f, 0));
         for (int half = 0; half < 2; ++half) {
             const bool dark = (c + half) % 2 == 0;
-            const float z = half ? kFieldDepth * 0.5f - kPointLength * 0.5f
-                                 : -kFieldDepth * 0.5f + kPointLength * 0.5f;
+            // A point's mesh starts at its base: the near points grow from the near edge, the
+            // far ones (turned round) from the far edge.
+            const float z = half ? kFieldDepth * 0.5f : -kFieldDepth * 0.5f;
             SceneObject* p = AddMesh(world, "point", column, point,
                                      dark ? looks.darkPoint : looks.redPoint, {0, 0.0006f, z});
             if (half)
