@@ -246,8 +246,9 @@ TEST_F(Device, TheToneReachesTheOutput) {
         ASSERT_FALSE(audio.silent());
         auto* source = world.CreateObject("Audio")->AddComponent<AudioSource>();
         ASSERT_TRUE(source->PlayOneShot(audio.LoadClip("boom", dir / "boom.wav")));
-        // 48 kHz, 16-bit stereo: half a second is 96,000 bytes.
-        for (int i = 0; i < 400 && (!fs::exists(raw) || fs::file_size(raw) < 200000); ++i)
+        // 48 kHz, 16-bit stereo: half a second is 96,000 bytes. The mixer thread may get little
+        // CPU while other tests run, so wait generously; a normal run takes a few milliseconds.
+        for (int i = 0; i < 3000 && (!fs::exists(raw) || fs::file_size(raw) < 200000); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::ifstream in(raw, std::ios::binary);
