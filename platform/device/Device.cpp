@@ -86,14 +86,10 @@ std::string LanguageNameForLocale(const std::string& locale) {
 }
 
 std::string LocaleLanguageName() {
-    // LANGUAGE is a colon-separated preference list; the others hold one locale each.
-    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    // The first of these that is set decides, as the C library orders them for messages.
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(var);
-        if (!value || !*value) continue;
-        std::string first = value;
-        first = first.substr(0, first.find(':'));
-        if (first.empty()) continue;
-        return LanguageNameForLocale(first);
+        if (value && *value) return LanguageNameForLocale(value);
     }
     return "Unknown";
 }

@@ -15,8 +15,8 @@ class World;
 
 namespace platform::device {
 
-// The name of the interface language of the environment's locale (LANGUAGE, LC_ALL,
-// LC_MESSAGES, LANG, the first one set), as one of: Afrikaans, Arabic, Basque, Belarusian,
+// The name of the interface language of the environment's locale (LC_ALL, LC_MESSAGES,
+// LANG, the first one set), as one of: Afrikaans, Arabic, Basque, Belarusian,
 // Bulgarian, Catalan, Chinese, Czech, Danish, Dutch, English, Estonian, Faroese, Finnish,
 // French, German, Greek, Hebrew, Hungarian, Icelandic, Indonesian, Italian, Japanese, Korean,
 // Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian, SerboCroatian, Slovak,
