@@ -1,7 +1,6 @@
 #include "apps/backgammon/Runner.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <system_error>
@@ -25,18 +24,13 @@
 namespace app {
 
 int Run(const Options& options) {
-    std::unique_ptr<std::ofstream> logFile;
-    platform::log::SinkId logSink = 0;
+    std::unique_ptr<platform::device::LogFile> logFile;
     if (!options.logFile.empty()) {
-        logFile = std::make_unique<std::ofstream>(options.logFile, std::ios::app);
-        if (!*logFile) {
+        logFile = std::make_unique<platform::device::LogFile>(options.logFile);
+        if (!logFile->ok()) {
             std::cerr << "backgammon: cannot write the log file " << options.logFile << "\n";
             return 2;
         }
-        logSink = platform::log::AddSink([f = logFile.get()](std::string_view line) {
-            *f << line << '\n';
-            f->flush();
-        });
     }
     if (options.seed) platform::SeedRunRandom(*options.seed);
 
@@ -128,7 +122,6 @@ int Run(const Options& options) {
             platform::RunLoop(world, backend, loop);
         }
     }
-    if (logSink) platform::log::RemoveSink(logSink);
     return status;
 }
 
