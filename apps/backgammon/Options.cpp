@@ -27,7 +27,6 @@ bool ParseWindowSize(const std::string& text, int& w, int& h) {
 
 }  // namespace
 
-
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ParseResult result;
     Options& o = result.options;
