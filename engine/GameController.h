@@ -189,6 +189,8 @@ private:
     // bear-off needs; the checker is back in the game if the move does not happen.
     void BearOffThrough(int32_t columnId);
     void PlaySound(const std::string& name) const;
+    // Ends the lift of a lifted or hit checker once its flight has landed, and forgets it.
+    void PutDown(ChipController*& chip);
     void Vibrate() const;
     DataManager* Metrics() const;
     platform::Random& Rng() const;

@@ -245,19 +245,14 @@ void GameController::HoldChipKick() {
 
 void GameController::PutDownChip() {
     platform::log::Line("PutDownChip ");
-    ChipController* chip = selectedChip;
-    if (!chip) return;
-    if (chip->isTaken) {
-        chip->PlayAnimation("ChipDown");
-        chip->isTaken = false;
-        PlaySound("boom");
-    }
-    chip->ShowLifted(false);
-    selectedChip = nullptr;
+    PutDown(selectedChip);
 }
 
 void GameController::PutDownChipKick() {
-    ChipController* chip = kickedChip;
+    PutDown(kickedChip);
+}
+
+void GameController::PutDown(ChipController*& chip) {
     if (!chip) return;
     if (chip->isTaken) {
         chip->PlayAnimation("ChipDown");
@@ -265,7 +260,7 @@ void GameController::PutDownChipKick() {
         PlaySound("boom");
     }
     chip->ShowLifted(false);
-    kickedChip = nullptr;
+    chip = nullptr;
 }
 
 void GameController::unlockBoard() {
