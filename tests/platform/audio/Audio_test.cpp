@@ -240,19 +240,29 @@ TEST_F(Device, TheToneReachesTheOutput) {
     const fs::path raw = dir / "out.raw";
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
+    // 48 kHz, 16-bit stereo: half a second is 96,000 bytes. The driver writes silence as fast as
+    // it can from the moment the device opens, so look at what was written after the clip
+    // started: it must hold the tone within a few mixing chunks.
+    constexpr std::uintmax_t kWindow = 400000;
+    std::uintmax_t startedAt = 0;
     {
         World world;
         AudioSystem& audio = AudioSystem::InstallDevice(world);
         ASSERT_FALSE(audio.silent());
+        auto clip = audio.LoadClip("boom", dir / "boom.wav");
         auto* source = world.CreateObject("Audio")->AddComponent<AudioSource>();
-        ASSERT_TRUE(source->PlayOneShot(audio.LoadClip("boom", dir / "boom.wav")));
-        // 48 kHz, 16-bit stereo: half a second is 96,000 bytes. The mixer thread may get little
-        // CPU while other tests run, so wait generously; a normal run takes a few milliseconds.
-        for (int i = 0; i < 3000 && (!fs::exists(raw) || fs::file_size(raw) < 200000); ++i)
+        std::error_code ec;
+        startedAt = fs::exists(raw, ec) ? fs::file_size(raw, ec) : 0;
+        ASSERT_TRUE(source->PlayOneShot(clip));
+        // The mixer thread may get little CPU while other tests run: wait generously.
+        for (int i = 0;
+             i < 3000 && (!fs::exists(raw, ec) || fs::file_size(raw, ec) < startedAt + kWindow);
+             ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::ifstream in(raw, std::ios::binary);
-    std::vector<std::int16_t> samples(48000 * 2 / 2);  // the first half second
+    in.seekg(static_cast<std::streamoff>(startedAt & ~std::uintmax_t{3}));
+    std::vector<std::int16_t> samples(kWindow / 2);
     in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
     int loudest = 0;
     for (std::int16_t s : samples)
