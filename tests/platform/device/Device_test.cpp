@@ -91,10 +91,11 @@ TEST(Device, LinksGoToTheOpenerAsOneArgumentAndOddSchemesAreRefused) {
 
     const std::string url = "https://example.org/a b;c'$(touch x)&d=\"e\"";
     ASSERT_TRUE(d.OpenURL(url));
-    for (int i = 0; i < 500 && Slurp(record).find('\n') == std::string::npos; ++i)
+    // The opener runs as its own process: wait (generously, for a busy machine) for its record.
+    const std::string expected = "1\n" + url;
+    for (int i = 0; i < 1000 && Slurp(record) != expected; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(Slurp(record), "1\n" + url) << "the shell never sees the URL";
+    EXPECT_EQ(Slurp(record), expected) << "the shell never sees the URL";
     EXPECT_FALSE(fs::exists(dir.path() / "x"));
 
     for (const char* bad :
