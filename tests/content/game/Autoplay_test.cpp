@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "content/game/Autoplay.h"
 #include "content/game/SinglePlayerScene.h"
@@ -54,6 +57,38 @@ void PlayOneMatch(int32_t type, std::uint64_t seed) {
     ASSERT_TRUE(scene.player->lastGameResults);
     EXPECT_EQ(scene.player->lastGameResults->game_time, r.game_time);
     EXPECT_EQ(scene.player->lastGameResults->game_dices, r.dice_drops);
+}
+
+// What a whole seeded match leaves behind: its record and where every checker ended up.
+std::string MatchFingerprint(int32_t type, std::uint64_t seed) {
+    platform::SeedRunRandom(seed);
+    GameScene scene;
+    platform::SceneObject* driver = scene.world.CreateObject("Autoplay");
+    driver->AddComponent<ScriptedPlayer>();
+    auto* director = driver->AddComponent<AutoplayDirector>();
+    director->matches = 1;
+    director->gameType = type;
+    director->loadFirstMatch = true;
+    std::string fingerprint;
+    bool finished = false;
+    director->onFinished = [&](int32_t, int32_t, bool ok) { finished = ok; };
+    director->onMatch = [&](const MatchRecord& r) {
+        fingerprint = MatchJson(r);
+        for (const ChipController* chip : FindController(scene.world)->chips()) {
+            const glm::vec3 p = chip->object().Position();
+            fingerprint += " " + std::to_string(chip->chipPosition) + "@" + std::to_string(p.x) +
+                           "," + std::to_string(p.y) + "," + std::to_string(p.z);
+        }
+    };
+    for (int frame = 0; frame < 60 * 60 * 60 && !finished && !director->failed; ++frame)
+        scene.world.Step(testing::kFrame);
+    return finished ? fingerprint : std::string();
+}
+
+TEST(Autoplay, TheSameSeedReplaysTheSameMatch) {
+    const std::string first = MatchFingerprint(1, 7);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(MatchFingerprint(1, 7), first) << "dice, opponent and taps all draw from the seed";
 }
 
 TEST(Autoplay, AWholeClassicMatchThroughScriptedTaps) {
