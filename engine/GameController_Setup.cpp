@@ -25,7 +25,7 @@ namespace {
 
 // Lying flat on the board.
 const glm::quat kFlat = glm::normalize(glm::quat(0.7f, -0.7f, 0.0f, 0.0f));
-// Standing on edge in a tray (the design's zero rotation, made usable).
+// Standing on edge in a tray: the tray's rotation (0, 0, 0, 0) read as the identity.
 const glm::quat kInTray{1.0f, 0.0f, 0.0f, 0.0f};
 constexpr float kTrayHeight = 0.034f;
 

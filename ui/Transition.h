@@ -88,7 +88,7 @@ private:
 // `timeStep` apart. Every operation returns the routine without starting it; start it on a
 // script (Component::StartRoutine), which then owns it. Finite transitions announce their end on
 // `completedEvent` with their name and the animated object; a local move announces its start on
-// `startEvent`. The scene object stands for the design's transform.
+// `startEvent`. A transition animates a scene object's transform.
 class Transition {
 public:
     Transition() = delete;
