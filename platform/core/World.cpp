@@ -179,18 +179,21 @@ void World::KeepAcrossScenes(SceneObject* object) {
     to.roots_.push_back(std::move(self));
 }
 
-void World::CallDestroyHooks(SceneObject& o) {
-    for (auto& c : o.components_) {
-        scheduler_.StopOwner(c.get());
-        if (!c->created_) continue;
-        if (c->live_) {
-            c->live_ = false;
-            Guard(*c, "OnDisable", [&] { c->OnDisable(); });
-        }
-        Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-        // A hook may have started new work on its way out; it dies with the component.
-        scheduler_.StopOwner(c.get());
+void World::EndComponent(Component& c) {
+    scheduler_.StopOwner(&c);
+    if (!c.created_) return;
+    if (c.live_) {
+        c.live_ = false;
+        Guard(c, "OnDisable", [&] { c.OnDisable(); });
     }
+    Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+    // A hook may have started new work on its way out; it dies with the component.
+    scheduler_.StopOwner(&c);
+}
+
+void World::CallDestroyHooks(SceneObject& o) {
+    for (auto& c : o.components_)
+        EndComponent(*c);
     for (std::size_t i = 0; i < o.children_.size(); ++i)
         CallDestroyHooks(*o.children_[i]);
 }
@@ -214,15 +217,7 @@ void World::FlushDestroyed() {
         for (auto& ref : components) {
             Component* c = ref.Get();
             if (!c) continue;
-            scheduler_.StopOwner(c);
-            if (c->created_) {
-                if (c->live_) {
-                    c->live_ = false;
-                    Guard(*c, "OnDisable", [&] { c->OnDisable(); });
-                }
-                Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-                scheduler_.StopOwner(c);
-            }
+            EndComponent(*c);
             auto& list = c->object_->components_;
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
         }
@@ -337,30 +332,30 @@ SceneObject* World::Instantiate(const std::string& name, SceneObject* parent) {
     return root;
 }
 
+void World::BuildAndActivate(const std::string& name, LoadMode mode) {
+    if (mode == LoadMode::Replace) {
+        while (scenes_.size() > 1)
+            UnloadNow(*scenes_.back());
+    }
+    Scene& scene = BuildScene(name);
+    if (mode == LoadMode::Replace || !active_) active_ = &scene;
+}
+
 void World::RunSceneOperations() {
     auto loads = std::move(pendingLoads_);
     pendingLoads_.clear();
     for (auto& load : loads) {
-        if (load.mode == LoadMode::Replace) {
-            while (scenes_.size() > 1)
-                UnloadNow(*scenes_.back());
-        }
-        Scene& scene = BuildScene(load.name);
-        if (load.mode == LoadMode::Replace || !active_) active_ = &scene;
+        BuildAndActivate(load.name, load.mode);
         sceneLoaded.Raise(load.name, load.mode);
     }
 
     auto ops = asyncOps_;
     for (auto& op : ops) {
         if (op->unload_) {
-            if (Scene* s = [&]() -> Scene* {
-                    for (auto& sc : scenes_) {
-                        if (sc->name() == op->scene_ && sc->unloading_) return sc.get();
-                    }
-                    return nullptr;
-                }()) {
-                UnloadNow(*s);
-            }
+            auto doomed = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& scene) {
+                return scene->name() == op->scene_ && scene->unloading_;
+            });
+            if (doomed != scenes_.end()) UnloadNow(**doomed);
             op->progress_ = 1.0f;
             op->done_ = true;
         } else if (op->progress_ < 0.9f) {
@@ -372,12 +367,7 @@ void World::RunSceneOperations() {
             }
             continue;
         } else if (op->allowActivation) {
-            if (op->mode_ == LoadMode::Replace) {
-                while (scenes_.size() > 1)
-                    UnloadNow(*scenes_.back());
-            }
-            BuildScene(op->scene_);
-            if (op->mode_ == LoadMode::Replace || !active_) active_ = scenes_.back().get();
+            BuildAndActivate(op->scene_, op->mode_);
             op->progress_ = 1.0f;
             op->done_ = true;
             sceneLoaded.Raise(op->scene_, op->mode_);

@@ -177,9 +177,14 @@ private:
     void EndOfFrame();
     void FlushDestroyed();
     void DestroyNow(SceneObject& o);
+    // OnDisable and OnDestroy of one component, with its routines and timed calls stopped.
+    void EndComponent(Component& c);
     void CallDestroyHooks(SceneObject& o);
     void RunSceneOperations();
     Scene& BuildScene(const std::string& name);
+    // Replace unloads every scene but the persistent one first; the new scene becomes the active
+    // one when it replaced the others or when there was none.
+    void BuildAndActivate(const std::string& name, LoadMode mode);
     void UnloadNow(Scene& scene);
     Scene* TargetSceneForRoots() const;
 
