@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Board.h"
+#include "engine/rules/Board.h"
 #include "ui/KorviBehavior.h"
 
 namespace platform {

@@ -7,6 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 
 int32_t DiceController::getValue() const {
+    if (loadedValue) return *loadedValue;
     int32_t value = 0;
     float highest = 0.0f;
     for (int32_t v = 1; v <= 6; ++v) {

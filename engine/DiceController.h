@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <glm/vec4.hpp>
 
@@ -26,8 +27,12 @@ public:
     platform::SceneObject* body = nullptr;
     platform::SceneObject* MeshObject = nullptr;
 
-    // The index of the highest face marker above height 0, or 0 when none is above it.
+    // The index of the highest face marker above height 0, or 0 when none is above it; a
+    // loaded die shows its loaded value.
     int32_t getValue() const;
+    // A loaded die reads as this value whatever face lies on top: positions and throws set up
+    // by hand, for tests and for finding faults.
+    std::optional<int32_t> loadedValue;
 
     // Spent: only a glowing outline remains.
     void Dim();

@@ -2,36 +2,74 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/Board.h"
-#include "engine/MoveVariant.h"
-#include "engine/SavedGame.h"
+#include "engine/MatchEvents.h"
+#include "engine/rules/Board.h"
+#include "engine/rules/MoveVariant.h"
+#include "engine/rules/Rules.h"
+#include "engine/rules/SavedGame.h"
 #include "platform/core/Event.h"
+#include "platform/core/Routine.h"
 #include "ui/KorviBehavior.h"
 
 class ChipController;
 class DiceController;
 class GameHUD;
 class DataManager;
+class MatchStatistics;
 
 namespace platform {
 class Random;
 class SceneObject;
 }  // namespace platform
 
-// The match: set-up, the turn cycle, the computer's moves, taps and checker flights, the saved
-// game and the end of the match. The rules themselves are the free functions of engine/Rules.h
-// and engine/Opponent.h over the MatchState this controller is; its operations add the scene,
-// the timing and the records around them. Split by concern across GameController_*.cpp.
-class GameController : public KorviBehavior, public rules::MatchState {
+// The delays of a match, in seconds of game time. The turn routine and the checker flights wait
+// on these and nothing else.
+namespace pacing {
+// Set-up, or the opening roll's end, to an automatic first throw.
+inline constexpr double kFirstThrow = 2.0;
+// A throw to the reading of its dice.
+inline constexpr double kDiceRead = 1.0;
+// Equal opening dice to the throw again.
+inline constexpr double kOpeningAgain = 1.0;
+// The opening decided to the dice back in their display.
+inline constexpr double kOpeningShown = 1.0;
+// The turn passed to the computer's throw.
+inline constexpr double kComputerThrow = 1.0;
+// The computer's dice read to its first choice, and its check of the dice to its next choice.
+inline constexpr double kComputerThink = 1.0;
+// A choice (its checker lifted) to the move.
+inline constexpr double kComputerLift = 0.5;
+// The computer's move to its check of the dice left.
+inline constexpr double kComputerAfterMove = 1.0;
+// A checker's flight; it is put down when it lands.
+inline constexpr double kFlight = 0.5;
+// A move to the board's unlock.
+inline constexpr double kUnlock = 0.6;
+// A move to the check for the end of the match.
+inline constexpr double kGameOverCheck = 0.8;
+// A lift to the checker's hold animation.
+inline constexpr double kHold = 0.5;
+// A checker put down to the lift of the other one tapped.
+inline constexpr double kTakeAnother = 0.2;
+// The dice's motion into their display after a read.
+inline constexpr float kDiceShowTime = 0.7f;
+}  // namespace pacing
+
+// The match: set-up, the turn routine, the computer's moves, taps and checker flights, the saved
+// game and the end of the match. Every change of the match goes through the rules library; this
+// component adds the scene, the pacing and the records around it, and tells what happened
+// through its events. Split by concern across GameController_*.cpp.
+class GameController : public KorviBehavior {
 public:
     GameController();
     ~GameController() override;
@@ -48,96 +86,70 @@ public:
     std::array<platform::SceneObject*, 4> HouseZones{};
     platform::SceneObject* ChipContainer = nullptr;
     GameHUD* gameHUD = nullptr;
-
-    // --- filled at set-up ---
-    // Index = column number; element 0 repeats column 1.
-    std::vector<platform::SceneObject*> Columns;
-    // Index = point; element 0 repeats point 1.
-    std::vector<platform::SceneObject*> ColumnSelectors;
-    std::map<int32_t, int32_t> ColumnChipCount;
-
-    ChipController* selectedChip = nullptr;
-    ChipController* kickedChip = nullptr;
-    ChipController* delayedChip = nullptr;
-    ChipController* lastMoveChip = nullptr;
-
-    int32_t layerMaskColumns = 0;
-    int32_t layerMaskChips = 0;
-    int32_t Player1Material = 1;
-    int32_t Player2Material = 2;
-    bool gamePaused = false;
-    bool boardLocked = false;
-    bool isForcedDrop = false;
-    bool isDropAvailable = false;
-    bool escapeAvailable = false;
-    bool autoDropDice = true;
-    bool showHints = true;
-    bool gameOverShowed = false;
-    bool isNewGame = true;
+    // The physics layers a tap's ray meets: the board's columns and the bear-off area.
+    uint32_t layerMaskColumns = 0;
     float chipStep = 0.085f;
     float chipUnselectedZ = 0.001f;
     float extraZ = 0.02f;
-    float chipSelectedZ = 0.021f;
-    std::vector<int32_t> availableColums;
-    std::map<int32_t, std::string> MovesDetailed;
-    float gameTime = 0.0f;
-    int32_t diceDrops = 0;
-    bool takeAvailable = false;
     glm::vec3 dicePosition1{-0.206f, 0.364f, 0.0f};
     glm::vec3 dicePosition2{-0.2856335f, 0.374f, 0.0f};
     glm::vec3 dicePosition3{0.206f, 0.364f, 0.0f};
     glm::vec3 diceShowPosition1{0.0f, 0.139892f, 0.05498564f};
     glm::vec3 diceShowPosition2{0.0f, 0.139892f, -0.0824132f};
-    std::optional<MoveVariant> currentAutoMove;
-    std::array<glm::quat, 7> diceRotations{};
-    const std::array<int32_t, 49>& movesConvertor = rules::movesConvertor;
-
     // Every random draw of the match (throws, the computer's pick); the run's seeded source
     // unless a test hands in its own.
     platform::Random* random = nullptr;
-    // Raised once when the match has ended, with the winner (1 or 2).
-    platform::Event<int32_t> matchEnded;
 
-    // --- set-up (Part of the scene's first frame) ---
-    void GenerateChips();
-    void initArrangeChips();
-    void DicesInit();
+    // --- what the match tells ---
+    platform::Event<const DiceRead&> diceRead;
+    platform::Event<const MoveMade&> moveMade;
+    // The player whose turn it is now.
+    platform::Event<int32_t> turnPassed;
+    platform::Event<MatchPhase> phaseChanged;
+    // Once, when the match has ended; the records of the match are written by its first listener.
+    platform::Event<const MatchOutcome&> matchEnded;
 
-    // --- legality, on the current state ---
-    bool readyToOut() const;
-    bool checkAvailability(int32_t columnId, ChipController* selectedForce);
-    bool isMovesExists();
-    int32_t detectQuart(int32_t position) const;
-    bool checkQuart(int32_t quartNumber) const;
-    int32_t countQuart(int32_t quartNumber) const;
-    int32_t getWorstMileage(bool isCol, bool ignore4) const;
-    int32_t getBestMileage(bool isCol, bool ignore4) const;
-    int32_t getBestMileageInQuart(int32_t quartNum) const;
-    int32_t biggestColumn() const;
-    bool isDominating(int32_t quart) const;
+    // --- the match, read only ---
+    const rules::MatchState& match() const { return match_; }
+    MatchPhase phase() const { return paused_ ? MatchPhase::Paused : phase_; }
+    bool gamePaused() const { return paused_; }
+    bool gameOverShowed() const { return gameOverShowed_; }
+    bool boardLocked() const { return boardLocked_; }
+    bool takeAvailable() const { return takeAvailable_; }
+    bool isDropAvailable() const { return isDropAvailable_; }
+    bool escapeAvailable() const { return escapeAvailable_; }
+    bool autoDropDice() const { return autoDropDice_; }
+    bool showHints() const { return showHints_; }
+    float gameTime() const { return gameTime_; }
+    int32_t diceDrops() const { return diceDrops_; }
+    const ChipController* selectedChip() const { return selectedChip_; }
+    // The lifted checker's targets.
+    const std::vector<int32_t>& availableColums() const { return availableColums_; }
+    // The computer's chosen move, between its choice and the move.
+    const std::optional<MoveVariant>& currentAutoMove() const { return currentAutoMove_; }
+    // The 30 checkers in scene order.
+    const std::vector<ChipController*>& chips() const { return chips_; }
+    // Index = column number; element 0 repeats column 1.
+    const std::vector<platform::SceneObject*>& Columns() const { return columns_; }
+    // Index = point; element 0 repeats point 1.
+    const std::vector<platform::SceneObject*>& ColumnSelectors() const { return columnSelectors_; }
+    DiceController* Dice(int index) const;
 
-    // --- the computer ---
-    void checkAllMoves();
-    void moveAuto();
-
-    // --- dice and turns ---
+    // --- what the scene's controls ask ---
+    // A throw request from the roll control (isForced true) or the turn logic. Ignored unless a
+    // throw of the human is awaited, and while the match is over or paused.
     void dropDicesButton(bool isForced);
-    void dropDices();
-    void readDices();
-    void checkAvailableMoves();
-    void noMoreMoves();
+    // Holds the whole match (its routine, flights' timed steps and taps) and resumes it where it
+    // stood.
+    void Pause();
+    void Resume();
 
-    // --- input and motion ---
-    void ColumnSelector(int32_t columnId);
-    void ChipSelector(ChipController* chipObject);
-    void kickChip(ChipController* kickChip);
-    void HoldChip();
-    void HoldChipKick();
-    void PutDownChip();
-    void PutDownChipKick();
-    void unlockBoard();
-    void delayedSelect();
-    void hideSelectors();
+    // The column a screen tap means: the column number and the pointer's height fraction.
+    static int32_t TapPosition(int32_t columnNumber, float heightFraction);
+    // Where the next checker of a position's stack goes, n checkers being there already.
+    glm::vec3 StackPlace(int32_t position, std::size_t n) const;
+    // Where the m-th borne-off checker (from 0) of a colour lies.
+    glm::vec3 TrayPlace(int32_t color, int32_t m) const;
     // The box around all colliders of `parent` and its descendants.
     struct Box {
         glm::vec3 center{0.0f};
@@ -145,57 +157,117 @@ public:
     };
     static Box GetMaxBounds(const platform::SceneObject* parent);
 
-    // --- saved game and the end ---
-    void saveGameState();
-    void checkGameOver();
-    void netListener();
-
-    // The 30 checkers in scene order.
-    const std::vector<ChipController*>& chips() const { return chips_; }
-    // The bear-off column of the current player.
-    int32_t currentBearOffColumn() const;
-    // The column a screen tap means: the column number and the pointer's height fraction.
-    static int32_t TapPosition(int32_t columnNumber, float heightFraction);
-    // Where the next checker of a position's stack goes, n checkers being there already.
-    glm::vec3 StackPlace(int32_t position, std::size_t n) const;
-    // Where the m-th borne-off checker (from 0) of a colour lies.
-    glm::vec3 TrayPlace(int32_t color, int32_t m) const;
-    DiceController* Dice(int index) const;
-
 protected:
     void OnStart() override;
     void OnUpdate() override;
 
 private:
-    // The set-up steps of the scene's first frame.
+    // --- set-up, on the scene's first frame ---
     void SetUp();
     void ReadPlayerSettings();
     void CollectColumns();
+    void GenerateChips();
+    void initArrangeChips();
+    void DicesInit();
+    // The saved game of this type, read into the start tables; false when there is none or it
+    // cannot be used.
+    bool RestoreTables(rules::SavedGameData& tables);
+    void PlaceChip(ChipController& chip, std::array<int32_t, 3>& borneOff);
     void CountNewGame();
     // The records' writes, run by their callers inside a guard: a failing store costs the
     // record, never the match.
     void CountNewGameIn(DataManager& metrics);
     void SaveGameIn(DataManager& metrics);
-    void RecordWinIn(DataManager& metrics);
-    // The saved game of this type, read into the start tables; false when there is none or it
-    // cannot be used.
-    bool RestoreTables(rules::SavedGameData& tables);
-    void PlaceChip(ChipController& chip, std::array<int32_t, 3>& borneOff);
-    void PassTurn();
+
+    // --- the turn routine ---
+    platform::Routine PlayMatch(bool resumed);
+    platform::Routine OpeningRoll();
+    // autoThrowIn: the pause before an automatic throw; none for a throw at once.
+    platform::Routine HumanTurn(std::optional<double> autoThrowIn);
+    platform::Routine ComputerTurn();
+    // Waits `seconds`, or less when the human throws first.
+    platform::Routine WaitForThrow(double seconds);
+    // Ends the match if the move just made was its last: the check comes kGameOverCheck after
+    // the move, and nothing else happens before it.
+    platform::Routine EndIfLastMove();
+    void SetPhase(MatchPhase phase);
+    // Game time without the time spent paused.
+    double MatchClock() const;
+    // Waits for the read of a throw that has been made: kDiceRead after the throw itself, even
+    // when the routine learns of it on a later frame.
+    platform::Routine ReadThrow();
+    // The one place where a turn passes.
+    void PassTurn(bool announce);
+
+    // --- dice ---
+    void dropDices();
+    void readDices();
+    // After a move: dims spent dice and says whether the current player moves again.
+    bool checkAvailableMoves();
     void DimSpentDice();
-    void ShowTargets(ChipController& chip);
+
+    // --- the computer ---
+    // The computer's next move, lifted; none when it has no move left.
+    std::optional<MoveVariant> checkAllMoves();
+    void noMoreMoves();
+
+    // --- input and motion ---
     void Tap(glm::vec2 pointer);
-    // Bears the lifted checker off through `columnId`, taking it out of the game first as a
-    // bear-off needs; the checker is back in the game if the move does not happen.
-    void BearOffThrough(int32_t columnId);
-    void PlaySound(const std::string& name) const;
-    // Ends the lift of a lifted or hit checker once its flight has landed, and forgets it.
+    void ColumnSelector(int32_t columnId);
+    void ChipSelector(ChipController* chipObject);
+    void ShowTargets(ChipController& chip);
+    // Starts the flights of what a move did, and its timed put-down and unlock.
+    void Animate(const rules::MoveResult& move);
+    void Fly(ChipController& chip, const glm::vec3& destination, const glm::quat& rotation);
+    void kickChip(ChipController& chip, const glm::quat& rotation);
     void PutDown(ChipController*& chip);
+    void hideSelectors();
+    void delayedSelect();
+
+    // --- saved game and the end ---
+    void saveGameState();
+    void checkGameOver();
+
+    void PlaySound(const std::string& name) const;
     void Vibrate() const;
     DataManager* Metrics() const;
     platform::Random& Rng() const;
-    rules::MatchState& state() { return *this; }
-    const rules::MatchState& state() const { return *this; }
+    int32_t currentBearOffColumn() const;
 
+    rules::MatchState match_;
+    MatchPhase phase_ = MatchPhase::OpeningRoll;
     std::vector<ChipController*> chips_;
+    std::vector<platform::SceneObject*> columns_;
+    std::vector<platform::SceneObject*> columnSelectors_;
+    std::array<glm::quat, 7> diceRotations_{};
+    std::unique_ptr<MatchStatistics> statistics_;
+
+    ChipController* selectedChip_ = nullptr;
+    ChipController* kickedChip_ = nullptr;
+    ChipController* delayedChip_ = nullptr;
+    std::vector<int32_t> availableColums_;
+    rules::MovesDetailed MovesDetailed_;
+    std::optional<MoveVariant> currentAutoMove_;
+    // The last move's result until the turn routine has looked at it.
+    std::optional<rules::MoveResult> lastMove_;
+    bool thrown_ = false;
+    double throwClock_ = 0.0;
+    double pausedTotal_ = 0.0;
+    double pauseStart_ = 0.0;
+    // The turn ended on a throw without moves, which passes it without the announcement.
+    bool turnPassSilent_ = false;
+
+    int32_t Player1Material = 1;
+    int32_t Player2Material = 2;
+    bool paused_ = false;
+    bool boardLocked_ = false;
+    bool isForcedDrop_ = false;
+    bool isDropAvailable_ = false;
+    bool escapeAvailable_ = false;
+    bool autoDropDice_ = true;
+    bool showHints_ = true;
+    bool gameOverShowed_ = false;
+    bool takeAvailable_ = false;
+    float gameTime_ = 0.0f;
+    int32_t diceDrops_ = 0;
 };

@@ -7,9 +7,8 @@
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
 #include "engine/PlayerData.h"
-#include "engine/SavedGame.h"
+#include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
-#include "util/UNIXTime.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ int32_t Truncated(float seconds) {
 
 void GameController::saveGameState() {
     // A match that has ended is not saved again: it would come back as a finished position.
-    if (gameOverShowed) return;
+    if (gameOverShowed_) return;
     DataManager* metrics = Metrics();
     if (!metrics) return;
     try {
@@ -41,8 +40,8 @@ void GameController::saveGameState() {
 
 void GameController::SaveGameIn(DataManager& metrics) {
     std::vector<const ChipData*> entries(chips_.begin(), chips_.end());
-    const std::string text = rules::savedGameText(gameTime, diceDrops, entries);
-    const int32_t type = gameTypeID;
+    const std::string text = rules::savedGameText(gameTime_, diceDrops_, entries);
+    const int32_t type = match_.gameTypeID;
     auto rows = metrics.FindAll<MetricsTypes::SavedGames>(
         [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; });
     for (auto& row : rows) {
@@ -59,76 +58,28 @@ void GameController::SaveGameIn(DataManager& metrics) {
 
 void GameController::checkGameOver() {
     // Every move schedules a check; once one has ended the match the later ones find it ended.
-    if (gameOverShowed) return;
-    int32_t n1 = 0;
-    int32_t n2 = 0;
-    for (const ChipController* chip : chips_) {
-        if (!chip->in_game) continue;
-        if (chip->color == 1) {
-            ++n1;
-        } else {
-            ++n2;
-        }
-    }
-    if (n1 > 0 && n2 > 0) return;
+    if (gameOverShowed_) return;
+    const int32_t winner = rules::winner(match_);
+    if (winner == 0) return;
 
-    const bool humanWon = n1 == 0;
-    const int32_t winner = humanWon ? 1 : 2;
     platform::log::Line("GAME OVER! WINNER: ", winner);
-    gameOverShowed = true;
-    GameStatsLocal results;
-    results.game_chips = humanWon ? n2 : n1;
-    results.game_dices = diceDrops;
-    results.game_time = Truncated(gameTime);
-    results.game_type = gameTypeID;
-    if (G::O && G::O->PlayerData) G::O->PlayerData->lastGameResults = results;
+    gameOverShowed_ = true;
+    MatchOutcome outcome;
+    outcome.winner = winner;
+    outcome.results.game_chips = rules::checkersInGame(match_, rules::opponentOf(winner));
+    outcome.results.game_dices = diceDrops_;
+    outcome.results.game_time = Truncated(gameTime_);
+    outcome.results.game_type = match_.gameTypeID;
+    if (G::O && G::O->PlayerData) G::O->PlayerData->lastGameResults = outcome.results;
 
     if (DataManager* metrics = Metrics()) {
-        // A store that fails to write costs the records, never the end of the match.
+        // A store that fails to write costs the saved game's removal, never the end.
         try {
-            DeleteSavedGames(*metrics, gameTypeID);
-            if (humanWon) RecordWinIn(*metrics);
+            DeleteSavedGames(*metrics, match_.gameTypeID);
         } catch (const std::exception& e) {
             platform::log::Line("Game records: ", e.what());
         }
     }
-    matchEnded.Raise(winner);
+    SetPhase(MatchPhase::GameOver);
+    matchEnded.Raise(outcome);
 }
-
-void GameController::RecordWinIn(DataManager& metrics) {
-    const int32_t type = gameTypeID;
-    auto rows = metrics.FindAll<MetricsTypes::GameStats>(
-        [type](const MetricsTypes::GameStats& g) { return g.game_type_id == type; });
-    for (auto& row : rows) {
-        row->wins += 1;
-        metrics.UpdateRowData(row);
-    }
-    if (rows.empty()) {
-        auto row = std::make_shared<MetricsTypes::GameStats>();
-        row->game_type_id = type;
-        row->games = 1;
-        row->wins = 1;
-        metrics.AddRowData(row);
-    }
-    {
-        DataVariable wins = metrics.GetVariable("wins");
-        wins.number = static_cast<float>(static_cast<int32_t>(wins.number) + 1);
-        metrics.SetVariable(wins);
-
-        const Korvi::Utils::UNIXTime now = Korvi::Utils::UNIXTime::Today();
-        const int32_t today = now.day() * 1000000 + now.month() * 10000 + now.year();
-        // Compared as stored: a day code above 2^24 keeps only an even value in the
-        // variable's float, so today's code is rounded the same way before comparing.
-        const float lastWin = metrics.GetVariable("last_win_date").number;
-        if (static_cast<float>(today) == lastWin) {
-            DataVariable todayWins = metrics.GetVariable("today_wins");
-            todayWins.number = static_cast<float>(static_cast<int32_t>(todayWins.number) + 1);
-            metrics.SetVariable(todayWins);
-        } else {
-            metrics.SetVariable("last_win_date", today);
-            metrics.SetVariable("today_wins", 1);
-        }
-    }
-}
-
-void GameController::netListener() {}

@@ -14,6 +14,7 @@
 #include "engine/ChipController.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
+#include "engine/MatchStatistics.h"
 #include "engine/ObjectsMovement.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -60,17 +61,19 @@ void GameController::OnStart() {
     SetUp();
 }
 
+int32_t GameController::currentBearOffColumn() const {
+    return rules::bearOffColumn(match_.gameTypeID, match_.currentPlayer == 2 ? 2 : 1);
+}
+
 void GameController::SetUp() {
+    int32_t& gameTypeID = match_.gameTypeID;
     if (G::O && G::O->Variables) gameTypeID = G::O->Variables->CurrentGameType;
     if (gameTypeID != 1 && gameTypeID != 2) {
         platform::log::Line("Unknown game type ", gameTypeID, ", playing type 1");
         gameTypeID = 1;
     }
 
-    ColumnChipCount.clear();
-    availableColums.clear();
-    layerMaskColumns = 256;
-    layerMaskChips = 512;
+    availableColums_.clear();
     for (platform::SceneObject* die : Dices) {
         if (die) die->SetActive(false);
     }
@@ -80,18 +83,19 @@ void GameController::SetUp() {
 
     ReadPlayerSettings();
 
-    diceRotations[0] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    diceRotations[1] = Euler(90, 0, 0);
-    diceRotations[2] = Euler(0, 0, 90);
-    diceRotations[3] = Euler(0, 0, 0);
-    diceRotations[4] = Euler(0, 0, 180);
-    diceRotations[5] = Euler(0, 0, 270);
-    diceRotations[6] = Euler(270, 0, 0);
+    diceRotations_[0] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    diceRotations_[1] = Euler(90, 0, 0);
+    diceRotations_[2] = Euler(0, 0, 90);
+    diceRotations_[3] = Euler(0, 0, 0);
+    diceRotations_[4] = Euler(0, 0, 180);
+    diceRotations_[5] = Euler(0, 0, 270);
+    diceRotations_[6] = Euler(270, 0, 0);
 
     CollectColumns();
     GenerateChips();
     initArrangeChips();
 
+    bool isNewGame = true;
     if (DataManager* metrics = Metrics()) {
         const int32_t type = gameTypeID;
         try {
@@ -106,14 +110,19 @@ void GameController::SetUp() {
     }
     if (isNewGame) {
         CountNewGame();
-        currentPlayer = 0;
+        match_.currentPlayer = 0;
     } else {
-        currentPlayer = 1;
+        match_.currentPlayer = 1;
     }
 
+    // The win statistics listen first, so the records are written before anyone else hears
+    // of the end.
+    statistics_ = std::make_unique<MatchStatistics>(Metrics());
+    matchEnded.Add([stats = statistics_.get()](const MatchOutcome& o) { stats->OnMatchEnded(o); });
+
     DicesInit();
-    isForcedDrop = true;
-    if (autoDropDice) CallAfter(2.0, [this] { dropDices(); });
+    isForcedDrop_ = true;
+    StartRoutine(PlayMatch(!isNewGame));
 }
 
 void GameController::ReadPlayerSettings() {
@@ -127,31 +136,29 @@ void GameController::ReadPlayerSettings() {
             return std::nullopt;
         }
     };
-    if (number("autoroll_off") == 1) autoDropDice = false;
-    if (number("moves_hint_off") == 1) showHints = false;
+    if (number("autoroll_off") == 1) autoDropDice_ = false;
+    if (number("moves_hint_off") == 1) showHints_ = false;
     if (auto id = number("user_chip_id")) Player1Material = *id - 1;
     if (auto id = number("opponent_chip_id")) Player2Material = *id - 1;
 }
 
 void GameController::CollectColumns() {
-    for (auto& stack : GameColumns)
+    for (auto& stack : match_.GameColumns)
         stack.clear();
-    Columns.clear();
-    ColumnSelectors.clear();
-    for (int32_t k = 0; k <= 26; ++k)
-        ColumnChipCount[k] = 0;
+    columns_.clear();
+    columnSelectors_.clear();
     const std::vector<platform::SceneObject*> columns = world().FindAllWithTag("Column");
     const std::vector<platform::SceneObject*> selectors = world().FindAllWithTag("ColumnSelector");
     for (int32_t k = 1; k <= 26; ++k) {
         for (platform::SceneObject* o : columns) {
             if (o->name() != "Column" + std::to_string(k)) continue;
-            Columns.push_back(o);
-            if (k == 1) Columns.push_back(o);
+            columns_.push_back(o);
+            if (k == 1) columns_.push_back(o);
         }
         for (platform::SceneObject* o : selectors) {
             if (o->name() != "ColumnSelector" + std::to_string(k)) continue;
-            ColumnSelectors.push_back(o);
-            if (k == 1) ColumnSelectors.push_back(o);
+            columnSelectors_.push_back(o);
+            if (k == 1) columnSelectors_.push_back(o);
             o->SetActive(false);
         }
     }
@@ -197,7 +204,7 @@ void GameController::GenerateChips() {
 bool GameController::RestoreTables(rules::SavedGameData& tables) {
     DataManager* metrics = Metrics();
     if (!metrics) return false;
-    const int32_t type = gameTypeID;
+    const int32_t type = match_.gameTypeID;
     std::vector<std::shared_ptr<MetricsTypes::SavedGames>> rows;
     try {
         rows = metrics->FindAll<MetricsTypes::SavedGames>(
@@ -207,22 +214,22 @@ bool GameController::RestoreTables(rules::SavedGameData& tables) {
         return false;
     }
     if (rows.empty()) return false;
-    roundNumber = 2;
+    match_.roundNumber = 2;
     const std::string text = rows.back()->game_data.value_or("");
-    rules::SavedGameParse parsed = rules::parseSavedGame(text, gameTypeID);
+    rules::SavedGameParse parsed = rules::parseSavedGame(text, type);
     if (!parsed.data) {
-        platform::log::Line("Saved game of type ", gameTypeID,
+        platform::log::Line("Saved game of type ", type,
                             " ignored, starting from the start position: ", parsed.error);
         return false;
     }
     tables = std::move(*parsed.data);
-    gameTime = static_cast<float>(tables.gameTime);
-    diceDrops = tables.diceDrops;
+    gameTime_ = static_cast<float>(tables.gameTime);
+    diceDrops_ = tables.diceDrops;
     return true;
 }
 
 void GameController::initArrangeChips() {
-    for (auto& stack : GameColumns)
+    for (auto& stack : match_.GameColumns)
         stack.clear();
 
     rules::SavedGameData saved;
@@ -236,7 +243,7 @@ void GameController::initArrangeChips() {
             chip->mileage = entry.mileage;
             chip->in_game = entry.in_game;
         } else {
-            const rules::StartTable& table = rules::startTable(gameTypeID, color);
+            const rules::StartTable& table = rules::startTable(match_.gameTypeID, color);
             chip->chipPosition = table.positions[k];
             chip->mileage = table.mileages[k];
             chip->in_game = true;
@@ -245,14 +252,14 @@ void GameController::initArrangeChips() {
     std::array<int32_t, 3> borneOff{};
     for (ChipController* chip : chips_)
         PlaceChip(*chip, borneOff);
-    isDropAvailable = true;
+    isDropAvailable_ = true;
 }
 
 void GameController::PlaceChip(ChipController& chip, std::array<int32_t, 3>& borneOff) {
     platform::SceneObject& o = chip.object();
     if (rules::isBar(chip.chipPosition)) chip.mileage = -1;
     if (chip.in_game) {
-        auto& stack = GameColumns[static_cast<std::size_t>(chip.chipPosition)];
+        auto& stack = match_.GameColumns[static_cast<std::size_t>(chip.chipPosition)];
         o.transform.localRotation = kFlat;
         o.SetPosition(StackPlace(chip.chipPosition, stack.size()));
         stack.push_back(&chip);
@@ -266,8 +273,8 @@ void GameController::PlaceChip(ChipController& chip, std::array<int32_t, 3>& bor
 
 glm::vec3 GameController::StackPlace(int32_t position, std::size_t n) const {
     const int32_t column = rules::physicalColumn(position);
-    platform::SceneObject* columnObject = static_cast<std::size_t>(column) < Columns.size()
-                                              ? Columns[static_cast<std::size_t>(column)]
+    platform::SceneObject* columnObject = static_cast<std::size_t>(column) < columns_.size()
+                                              ? columns_[static_cast<std::size_t>(column)]
                                               : nullptr;
     const std::size_t rows = std::min<std::size_t>(n / 5, 6);
     const float slot = static_cast<float>(n - rows * 5);
@@ -287,7 +294,7 @@ glm::vec3 GameController::TrayPlace(int32_t color, int32_t m) const {
         const glm::vec3 tray = StartZones[1] ? StartZones[1]->Position() : glm::vec3(0.0f);
         return {tray.x, kTrayHeight, tray.z - 0.166f + step};
     }
-    platform::SceneObject* zone = gameTypeID == 2 ? StartZones[2] : StartZones[3];
+    platform::SceneObject* zone = match_.gameTypeID == 2 ? StartZones[2] : StartZones[3];
     const glm::vec3 tray = zone ? zone->Position() : glm::vec3(0.0f);
     return {tray.x, kTrayHeight, tray.z + 0.152f - step};
 }
@@ -310,7 +317,7 @@ void GameController::CountNewGame() {
 }
 
 void GameController::CountNewGameIn(DataManager& metrics) {
-    const int32_t type = gameTypeID;
+    const int32_t type = match_.gameTypeID;
     auto rows = metrics.FindAll<MetricsTypes::GameStats>(
         [type](const MetricsTypes::GameStats& g) { return g.game_type_id == type; });
     for (auto& row : rows) {
@@ -338,7 +345,7 @@ void GameController::DicesInit() {
         }
         if (auto* movement = die->GetComponent<ObjectsMovement>()) movement->isMoving = false;
         die->transform.localPosition = places[i];
-        die->transform.localRotation = diceRotations[6];
+        die->transform.localRotation = diceRotations_[6];
         die->SetActive(true);
     }
 }

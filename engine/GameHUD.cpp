@@ -10,7 +10,14 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
+void GameHUD::OnDestroy() {
+    if (gameController && diceListener_) gameController->diceRead.Remove(diceListener_);
+}
+
 void GameHUD::OnStart() {
+    if (gameController)
+        diceListener_ =
+            gameController->diceRead.Add([this](const DiceRead& d) { showDiceValues(d); });
     // Measured after a layout pass, so the rectangle already spans the screen on this frame.
     if (auto* ui = platform::ui::UISystem::Find(world())) ui->Layout();
     const auto* rect = object().GetComponent<platform::ui::RectTransform>();
@@ -21,10 +28,9 @@ void GameHUD::OnStart() {
     if (GameBoard && f > 0.0f) GameBoard->transform.localScale = {f, 1.0f, 1.0f};
 }
 
-void GameHUD::showDiceValues() {
-    if (!gameController) return;
-    if (diceValue1) diceValue1->text = std::to_string(gameController->diceValue1);
-    if (diceValue2) diceValue2->text = std::to_string(gameController->diceValue2);
+void GameHUD::showDiceValues(const DiceRead& dice) {
+    if (diceValue1) diceValue1->text = std::to_string(dice.die1);
+    if (diceValue2) diceValue2->text = std::to_string(dice.die2);
 }
 
 void GameHUD::restartScene() {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
+#include "platform/core/Event.h"
 #include "ui/KorviBehavior.h"
 
 class GameController;
+struct DiceRead;
 
 namespace platform {
 class SceneObject;
@@ -15,24 +14,22 @@ class Text;
 }  // namespace platform
 
 // The head-up display of the game screen: fits the board to the screen width and shows the
-// values of the current throw.
+// values of every throw as the match reads them.
 class GameHUD : public KorviBehavior {
 public:
     platform::SceneObject* GameBoard = nullptr;
-    platform::SceneObject* dice1 = nullptr;
-    platform::SceneObject* dice2 = nullptr;
     platform::ui::Text* diceValue1 = nullptr;
     platform::ui::Text* diceValue2 = nullptr;
     GameController* gameController = nullptr;
-    std::vector<platform::SceneObject*> Columns;
-    int32_t layerMaskColumns = 0;
-    int32_t layerMaskChips = 0;
-    float distance = 5000.0f;
 
-    void showDiceValues();
+    void showDiceValues(const DiceRead& dice);
     // Reloads the game scene directly, without the scene loader.
     void restartScene();
 
 protected:
     void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    platform::ListenerId diceListener_ = 0;
 };

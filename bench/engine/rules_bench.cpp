@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/Opponent.h"
-#include "engine/OwnedMatch.h"
-#include "engine/Rules.h"
+#include "engine/rules/Opponent.h"
+#include "engine/rules/OwnedMatch.h"
+#include "engine/rules/Rules.h"
 #include "platform/core/Random.h"
 
 namespace {

@@ -48,7 +48,7 @@ void ScriptedPlayer::OnUpdate() {
         return;
     }
     if (pending_) {
-        const ChipData* lifted = gc->selectedChip;
+        const ChipData* lifted = gc->selectedChip();
         if (lifted && lifted == expectedChip_) {
             // A bear-off goes through the bear-off column itself (for player 1 the far half of
             // column 12), which no interface element covers.
@@ -61,20 +61,20 @@ void ScriptedPlayer::OnUpdate() {
         pending_.reset();
         return;
     }
-    if (gc->gameOverShowed || gc->currentPlayer != 1 || gc->boardLocked) return;
-    if (gc->selectedChip) {
+    if (gc->gameOverShowed() || gc->match().currentPlayer != 1 || gc->boardLocked()) return;
+    if (gc->selectedChip()) {
         // Lifted but not moved (a tap that missed): put it down by tapping its point again.
         if (++liftedFrames_ > 30) {
             liftedFrames_ = 0;
             ++failedTaps;
-            Tap(gc->selectedChip->chipPosition);
+            Tap(gc->selectedChip()->chipPosition);
         }
         return;
     }
     liftedFrames_ = 0;
-    if (!gc->takeAvailable) {
+    if (!gc->takeAvailable()) {
         // Without automatic throwing the player throws with the roll control.
-        if (gc->isDropAvailable && !gc->autoDropDice) {
+        if (gc->isDropAvailable() && !gc->autoDropDice()) {
             world().input().InjectKeyDown(platform::keys::Space);
             world().input().InjectKeyUp(platform::keys::Space);
             wait_ = settleFrames;
@@ -82,9 +82,9 @@ void ScriptedPlayer::OnUpdate() {
         return;
     }
     platform::Random& rng = random ? *random : platform::RunRandom();
-    const std::optional<rules::PlannedMove> plan = rules::chooseGreedyMove(*gc, rng);
+    const std::optional<rules::PlannedMove> plan = rules::chooseGreedyMove(gc->match(), rng);
     if (!plan) return;
-    expectedChip_ = rules::topChip(*gc, plan->from);
+    expectedChip_ = rules::topChip(gc->match(), plan->from);
     pending_ = plan;
     Tap(plan->from);
 }
@@ -130,18 +130,19 @@ void AutoplayDirector::OnUpdate() {
         if (!gc && !loadRequested_ && ++framesWaited_ > startWait) StartMatch();
     }
     // The ended match's controller lives until its scene is replaced at the end of the frame.
-    if (gc && gc != tracked_.Get() && !gc->IsDestroying() && !gc->gameOverShowed) {
+    if (gc && gc != tracked_.Get() && !gc->IsDestroying() && !gc->gameOverShowed()) {
         tracked_ = gc;
         waitingForNext_ = false;
         loadRequested_ = false;
-        gc->matchEnded.Add([this, gc](int32_t winner) {
+        gc->matchEnded.Add([this, gc](const MatchOutcome& outcome) {
+            const int32_t winner = outcome.winner;
             MatchRecord record;
             record.match = finished + 1;
-            record.game_type = gc->gameTypeID;
+            record.game_type = outcome.results.game_type;
             record.winner = winner;
-            record.rounds = gc->roundNumber;
-            record.game_time = static_cast<int32_t>(gc->gameTime);
-            record.dice_drops = gc->diceDrops;
+            record.rounds = gc->match().roundNumber;
+            record.game_time = outcome.results.game_time;
+            record.dice_drops = outcome.results.game_dices;
             ++finished;
             if (winner == 1) {
                 ++won;
@@ -159,7 +160,7 @@ void AutoplayDirector::OnUpdate() {
         });
     }
     if (GameController* current = tracked_.Get();
-        current && !current->gameOverShowed && current->roundNumber > maxRounds) {
+        current && !current->gameOverShowed() && current->match().roundNumber > maxRounds) {
         platform::log::Line("Autoplay: match ", finished + 1, " has not ended after ", maxRounds,
                             " rounds; giving up");
         Finish(false);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/GreedyPolicy.h"
+#include "engine/rules/GreedyPolicy.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"

@@ -416,8 +416,6 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     auto* hud = hudObject->AddComponent<GameHUD>();
     hud->GameBoard = board;
     hud->gameController = &gc;
-    hud->dice1 = gc.Dices[0];
-    hud->dice2 = gc.Dices[1];
     gc.gameHUD = hud;
 
     SceneObject* panel = UiBox(world, "DicePanel", hudObject, {0.0f, 1.0f}, {0.0f, 1.0f},
@@ -486,6 +484,7 @@ void Build(World& world) {
     auto* gc = controllerObject->AddComponent<GameController>();
     gc->WhiteChipTemplate = kWhiteChipTemplate;
     gc->BlackChipTemplate = kBlackChipTemplate;
+    gc->layerMaskColumns = platform::physics::LayerBit(kColumnLayer);
 
     // The board proper: the HUD scales it to the screen width. Checkers and dice are not in it,
     // so they keep their shape.

@@ -43,6 +43,14 @@ bool Component::IsRoutineRunning(RoutineId id) const {
     return world().scheduler().IsRunning(id);
 }
 
+void Component::PauseScheduled() {
+    world().scheduler().Pause(this);
+}
+
+void Component::ResumeScheduled() {
+    world().scheduler().Resume(this);
+}
+
 TimedCallId Component::CallAfter(double delay, std::function<void()> action) {
     return world().scheduler().CallAfter(this, delay, std::move(action));
 }

@@ -44,6 +44,10 @@ public:
     void CancelCall(TimedCallId id);
     void CancelAllCalls();
     bool HasPendingCalls() const;
+    // Holds this component's routines and timed calls, and lets them go on exactly where they
+    // stood.
+    void PauseScheduled();
+    void ResumeScheduled();
 
 protected:
     Component() = default;

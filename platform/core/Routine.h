@@ -97,6 +97,16 @@ struct Wait {
     void await_resume() const noexcept {}
 };
 
+// co_await WaitAtMost(s, pred): resume once pred() holds or s seconds of scaled game time have
+// passed, whichever comes first; at the earliest on the next frame.
+struct WaitAtMost {
+    double seconds;
+    std::function<bool()> predicate;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) noexcept;
+    void await_resume() const noexcept {}
+};
+
 // co_await WaitRealtime(s): as Wait, in unscaled time.
 struct WaitRealtime {
     double seconds;

@@ -26,6 +26,15 @@ void Wait::await_suspend(Routine::Handle h) const noexcept {
     p.wait = Routine::WaitKind::ScaledTime;
     p.wakeTime = p.scheduler->time().time + seconds;
     p.suspendFrame = p.scheduler->time().frameCount;
+    p.until = nullptr;
+}
+
+void WaitAtMost::await_suspend(Routine::Handle h) noexcept {
+    auto& p = h.promise();
+    p.wait = Routine::WaitKind::ScaledTime;
+    p.wakeTime = p.scheduler->time().time + seconds;
+    p.suspendFrame = p.scheduler->time().frameCount;
+    p.until = std::move(predicate);
 }
 
 void WaitRealtime::await_suspend(Routine::Handle h) const noexcept {
@@ -114,8 +123,42 @@ void Scheduler::StopRoutines(const void* owner) {
 
 TimedCallId Scheduler::CallAfter(const void* owner, double delay, std::function<void()> action) {
     TimedCallId id = nextId_++;
-    calls_.push_back({id, owner, time_.time + delay, time_.frameCount, std::move(action)});
+    double from = time_.time;
+    for (const PausedOwner& p : paused_) {
+        if (p.owner == owner) from = p.time;
+    }
+    calls_.push_back({id, owner, from + delay, time_.frameCount, std::move(action)});
     return id;
+}
+
+void Scheduler::Pause(const void* owner) {
+    if (IsPaused(owner)) return;
+    paused_.push_back({owner, time_.time, time_.unscaledTime});
+}
+
+void Scheduler::Resume(const void* owner) {
+    auto it = std::find_if(paused_.begin(), paused_.end(),
+                           [owner](const PausedOwner& p) { return p.owner == owner; });
+    if (it == paused_.end()) return;
+    const double scaled = time_.time - it->time;
+    const double unscaled = time_.unscaledTime - it->unscaledTime;
+    paused_.erase(it);
+    for (TimedCall& c : calls_) {
+        if (c.owner == owner) c.due += scaled;
+    }
+    for (RunningRoutine& r : routines_) {
+        if (r.owner != owner || !r.handle) continue;
+        for (Routine::Handle h = r.handle; h; h = h.promise().child) {
+            auto& p = h.promise();
+            if (p.wait == Routine::WaitKind::ScaledTime) p.wakeTime += scaled;
+            if (p.wait == Routine::WaitKind::UnscaledTime) p.wakeTime += unscaled;
+        }
+    }
+}
+
+bool Scheduler::IsPaused(const void* owner) const {
+    return std::any_of(paused_.begin(), paused_.end(),
+                       [owner](const PausedOwner& p) { return p.owner == owner; });
 }
 
 void Scheduler::Cancel(TimedCallId id) {
@@ -139,11 +182,13 @@ void Scheduler::CancelCalls(const void* owner) {
 void Scheduler::StopOwner(const void* owner) {
     StopRoutines(owner);
     CancelCalls(owner);
+    std::erase_if(paused_, [owner](const PausedOwner& p) { return p.owner == owner; });
 }
 
 void Scheduler::RunTimedCalls() {
     std::vector<std::pair<double, TimedCallId>> due;
     for (const auto& c : calls_) {
+        if (!paused_.empty() && IsPaused(c.owner)) continue;
         if (c.frame < time_.frameCount && c.due <= time_.time + kTimeEpsilon) {
             due.emplace_back(c.due, c.id);
         }
@@ -172,7 +217,7 @@ bool Scheduler::Ready(const Routine::promise_type& p) const {
         case Routine::WaitKind::Frame:
             return true;
         case Routine::WaitKind::ScaledTime:
-            return p.wakeTime <= time_.time + kTimeEpsilon;
+            return p.wakeTime <= time_.time + kTimeEpsilon || (p.until && p.until());
         case Routine::WaitKind::UnscaledTime:
             return p.wakeTime <= time_.unscaledTime + kTimeEpsilon;
         case Routine::WaitKind::Until:
@@ -198,6 +243,7 @@ void Scheduler::RunRoutines() {
     const std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (!routines_[i].handle || routines_[i].stopRequested) continue;
+        if (!paused_.empty() && IsPaused(routines_[i].owner)) continue;
         RoutineId id = routines_[i].id;
         Routine::Handle root = routines_[i].handle;
         bool alive = Step(id, root);

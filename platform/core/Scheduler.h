@@ -37,6 +37,14 @@ public:
     void CancelCalls(const void* owner);
 
     void StopRoutines(const void* owner);
+
+    // Holds everything the owner started: while paused its timed calls do not come due and its
+    // routines do not resume; on Resume every remaining wait goes on from where it stood, so a
+    // call due 0.3 s after the pause began is due 0.3 s after the resume. A call the owner asks
+    // for while paused counts its delay from the resume.
+    void Pause(const void* owner);
+    void Resume(const void* owner);
+    bool IsPaused(const void* owner) const;
     // Stops the owner's routines and cancels its timed calls.
     void StopOwner(const void* owner);
 
@@ -66,6 +74,12 @@ private:
         std::function<void()> action;
     };
 
+    struct PausedOwner {
+        const void* owner;
+        double time;
+        double unscaledTime;
+    };
+
     bool Ready(const Routine::promise_type& p) const;
     // Resumes the innermost awaited routine; returns false once the whole routine has ended.
     bool Step(RoutineId id, Routine::Handle root);
@@ -75,6 +89,7 @@ private:
     std::vector<RunningRoutine> routines_;
     std::vector<TimedCall> calls_;
     std::vector<RoutineId> executing_;
+    std::vector<PausedOwner> paused_;
     bool iterating_ = false;
     RoutineId nextId_ = 1;
 };

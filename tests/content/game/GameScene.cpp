@@ -1,5 +1,8 @@
 #include "tests/content/game/GameScene.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -10,8 +13,10 @@
 #include "data/DataManager.h"
 #include "data/GameStores.h"
 #include "data/MetricsTypes.h"
+#include "engine/DiceController.h"
 #include "engine/GameController.h"
 #include "engine/PlayerData.h"
+#include "platform/core/Input.h"
 #include "platform/core/MainLoop.h"
 #include "platform/render/Renderer.h"
 
@@ -35,9 +40,11 @@ GameScene::GameScene() {
     global->Metrics = metrics;
     global->PlayerData = player;
     RegisterScene(world);
+    world.scriptError.Add([this](const std::string& line) { scriptErrors.push_back(line); });
 }
 
 GameScene::~GameScene() {
+    EXPECT_THAT(scriptErrors, ::testing::IsEmpty()) << "errors inside the scene's components";
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
@@ -61,6 +68,30 @@ GameController* GameScene::gc() const {
 
 void GameScene::Frames(int n) {
     platform::StepFrames(world, static_cast<std::uint64_t>(n), kFrame);
+}
+
+void GameScene::LoadDice(int32_t die1, int32_t die2) {
+    GameController* game = gc();
+    game->Dice(0)->loadedValue = die1;
+    game->Dice(1)->loadedValue = die2;
+}
+
+void GameScene::Throw(int32_t die1, int32_t die2) {
+    LoadDice(die1, die2);
+    gc()->dropDicesButton(true);
+    Seconds(pacing::kDiceRead);
+    Frames(1);
+}
+
+void GameScene::TapAt(int32_t position) {
+    world.input().InjectTap(ScreenPointOf(world, position));
+    Frames(2);
+}
+
+void GameScene::Move(int32_t from, int32_t to) {
+    TapAt(from);
+    TapAt(to);
+    Seconds(pacing::kUnlock);
 }
 
 void GameScene::Seconds(double seconds) {

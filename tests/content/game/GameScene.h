@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/World.h"
 
@@ -32,6 +33,14 @@ public:
     GameController* gc() const;
 
     void Frames(int n);
+    // The human's throw of loaded dice (die 1, die 2), read a second later.
+    void Throw(int32_t die1, int32_t die2);
+    // Loads the dice of the next throw, whoever throws.
+    void LoadDice(int32_t die1, int32_t die2);
+    // A tap that means `position` (0: the bear-off area), and two frames for it to act.
+    void TapAt(int32_t position);
+    // Lifts the checker of `from` and moves it to `to` (0: bears it off), then lets it land.
+    void Move(int32_t from, int32_t to);
     void Seconds(double seconds);
     // Sets a number variable of the metrics store.
     void SetNumber(const std::string& name, float value);
@@ -46,6 +55,8 @@ public:
     Variables* variables = nullptr;
     DataManager* metrics = nullptr;
     PlayerData* player = nullptr;
+    // What the world caught inside components: a test of the scene fails on any.
+    std::vector<std::string> scriptErrors;
 };
 
 }  // namespace singleplayer::testing

@@ -12,10 +12,10 @@
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
 #include "engine/GameHUD.h"
-#include "engine/OwnedMatch.h"
 #include "engine/PlayerData.h"
-#include "engine/Rules.h"
-#include "engine/SavedGame.h"
+#include "engine/rules/OwnedMatch.h"
+#include "engine/rules/Rules.h"
+#include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Highlight.h"
@@ -42,23 +42,6 @@ std::string Saved(int32_t type, std::initializer_list<OwnedMatch::Group> groups,
     return rules::savedGameText(gameTime, drops, chips);
 }
 
-// A throw for player 1 as readDices leaves it, without the dice's physics.
-void SetThrow(GameController& gc, int32_t player, int32_t d1, int32_t d2) {
-    gc.currentPlayer = player;
-    gc.diceValue1 = d1;
-    gc.diceValue2 = d2;
-    gc.availableMoves = {d1, d2};
-    if (d1 == d2) gc.availableMoves = {d1, d2, d1, d2};
-    gc.lesserMode = false;
-    gc.headMoves = 0;
-    gc.takeAvailable = true;
-}
-
-void TapAt(GameScene& s, int32_t position) {
-    s.world.input().InjectTap(ScreenPointOf(s.world, position));
-    s.Frames(2);
-}
-
 struct GameSceneTest : ::testing::Test {
     GameScene s;
     void SetUp() override {
@@ -69,107 +52,122 @@ struct GameSceneTest : ::testing::Test {
 
 TEST_F(GameSceneTest, SetUpHonoursTheSceneContractAndPlacesTheStartPosition) {
     GameController& gc = s.Start(2);
-    ASSERT_EQ(gc.Columns.size(), 14u) << "index = column, element 0 repeats column 1";
-    EXPECT_EQ(gc.Columns[0], gc.Columns[1]);
-    EXPECT_EQ(gc.Columns[13]->name(), "Column13");
-    EXPECT_EQ(gc.Columns[13]->layer(), 8);
-    ASSERT_EQ(gc.ColumnSelectors.size(), 25u);
-    EXPECT_FALSE(gc.ColumnSelectors[24]->activeSelf());
-    EXPECT_EQ(s.world.Find("side-glow")->layer(), 8);
+    const rules::MatchState& m = gc.match();
+    ASSERT_EQ(gc.Columns().size(), 14u) << "index = column, element 0 repeats column 1";
+    EXPECT_EQ(gc.Columns()[0], gc.Columns()[1]);
+    EXPECT_EQ(gc.Columns()[13]->name(), "Column13");
+    EXPECT_EQ(gc.Columns()[13]->layer(), kColumnLayer);
+    ASSERT_EQ(gc.ColumnSelectors().size(), 25u);
+    EXPECT_FALSE(gc.ColumnSelectors()[24]->activeSelf());
+    EXPECT_EQ(s.world.Find("side-glow")->layer(), kColumnLayer);
     ASSERT_EQ(gc.chips().size(), 30u);
-    EXPECT_EQ(gc.layerMaskColumns, 256);
+    EXPECT_EQ(gc.layerMaskColumns, 1u << kColumnLayer);
 
-    ASSERT_EQ(gc.GameColumns[13].size(), 15u);
-    ASSERT_EQ(gc.GameColumns[1].size(), 15u);
-    EXPECT_EQ(rules::topColor(gc, 13), 1);
+    ASSERT_EQ(m.GameColumns[13].size(), 15u);
+    ASSERT_EQ(m.GameColumns[1].size(), 15u);
+    EXPECT_EQ(rules::topColor(m, 13), 1);
     // The sixth checker of a point starts a second row, raised by extraZ at the first slot.
-    const glm::vec3 first =
-        static_cast<ChipController*>(gc.GameColumns[13][0])->object().Position();
-    const glm::vec3 sixth =
-        static_cast<ChipController*>(gc.GameColumns[13][5])->object().Position();
+    const glm::vec3 first = static_cast<ChipController*>(m.GameColumns[13][0])->object().Position();
+    const glm::vec3 sixth = static_cast<ChipController*>(m.GameColumns[13][5])->object().Position();
     EXPECT_NEAR(sixth.y - first.y, gc.extraZ, 1e-5);
     EXPECT_NEAR(sixth.z, first.z, 1e-5);
     // Points 1...12 stack from the near end, 13...24 from the far end of a column.
-    EXPECT_LT(static_cast<ChipController*>(gc.GameColumns[1][0])->object().Position().z, 0.0f);
+    EXPECT_LT(static_cast<ChipController*>(m.GameColumns[1][0])->object().Position().z, 0.0f);
     EXPECT_GT(first.z, 0.0f);
 
-    EXPECT_EQ(gc.currentPlayer, 0) << "a new match opens with the opening roll";
+    EXPECT_EQ(m.currentPlayer, 0) << "a new match opens with the opening roll";
+    EXPECT_EQ(gc.phase(), MatchPhase::OpeningRoll);
     EXPECT_EQ(s.Games(2), 1);
-    EXPECT_FALSE(gc.autoDropDice);
+    EXPECT_FALSE(gc.autoDropDice());
 }
 
 TEST_F(GameSceneTest, OpeningRollDecidesTheStarterAndItsValuesAreNotPlayed) {
     s.SetNumber("autoroll_off", 0);
     GameController& gc = s.Start(1);
+    s.LoadDice(4, 4);
+    platform::log::Capture log;
     s.Seconds(1.9);
-    EXPECT_TRUE(gc.availableMoves.empty()) << "the opening throw comes 2 s after set-up";
-    for (int i = 0; i < 20 * 60 && gc.currentPlayer == 0; ++i)
-        s.Frames(1);
-    ASSERT_NE(gc.currentPlayer, 0);
-    EXPECT_EQ(gc.diceDrops, 0) << "the opening roll is not a throw of player 1";
-    EXPECT_FALSE(gc.takeAvailable);
-    EXPECT_TRUE(gc.availableMoves.empty());
-    DiceController* winner = gc.Dice(gc.currentPlayer == 1 ? 1 : 0);
+    EXPECT_FALSE(gc.isDropAvailable() && gc.diceDrops() > 0);
+    EXPECT_EQ(gc.phase(), MatchPhase::OpeningRoll) << "the opening throw comes 2 s after set-up";
+    s.Seconds(1.2);
+    EXPECT_TRUE(log.Contains("DROP AGAIN")) << "equal opening dice are thrown again";
+    s.LoadDice(2, 5);
+    s.Seconds(2.0);
+    ASSERT_EQ(gc.match().currentPlayer, 1) << "die 2 stands for the human";
+    EXPECT_EQ(gc.diceDrops(), 0) << "the opening roll is not a throw of player 1";
+    EXPECT_FALSE(gc.takeAvailable());
+    EXPECT_TRUE(gc.match().availableMoves.empty());
+    EXPECT_EQ(gc.match().diceValue1, 0);
+    DiceController* winner = gc.Dice(1);
     EXPECT_TRUE(winner->highlight()->highlighted);
     EXPECT_FLOAT_EQ(winner->highlight()->innerGlow, 2.0f);
 }
 
 TEST_F(GameSceneTest, TurnCycleKeepsItsPacing) {
-    // A resumed match: player 1 throws first, by request. Black has a checker on its bar.
-    GameController& gc = s.Start(1, Saved(1, {{1, 24, 2},
-                                              {1, 13, 5},
+    // A resumed match: player 1 throws first, by request. White on its bar cannot enter with
+    // 6-6; black has a checker on its bar and enters with single dice only.
+    GameController& gc = s.Start(1, Saved(1, {{1, 26, 1},
+                                              {1, 13, 6},
                                               {1, 8, 3},
                                               {1, 6, 5},
                                               {2, 25, 1},
                                               {2, 1, 2},
-                                              {2, 12, 5},
+                                              {2, 12, 3},
                                               {2, 17, 3},
+                                              {2, 18, 2},
                                               {2, 19, 4}}));
-    ASSERT_EQ(gc.currentPlayer, 1);
-    ASSERT_EQ(gc.roundNumber, 2);
+    const rules::MatchState& m = gc.match();
+    ASSERT_EQ(m.currentPlayer, 1);
+    ASSERT_EQ(m.roundNumber, 2);
     EXPECT_EQ(s.Games(1), 0) << "a resumed match is not counted again";
+    EXPECT_EQ(gc.phase(), MatchPhase::Throwing);
 
+    // Frames until `done` holds: the pacing in frames of 1/60 s.
+    auto framesUntil = [&](auto done) {
+        int n = 0;
+        while (!done() && n < 1000) {
+            s.Frames(1);
+            ++n;
+        }
+        return n;
+    };
+    s.LoadDice(6, 6);
     gc.dropDicesButton(true);
-    EXPECT_EQ(gc.diceDrops, 1);
-    s.Seconds(0.95);
-    EXPECT_TRUE(gc.availableMoves.empty());
-    s.Seconds(0.1);
-    ASSERT_FALSE(gc.availableMoves.empty()) << "the dice are read 1 s after the throw";
-    for (int32_t v : gc.availableMoves) {
-        EXPECT_GE(v, 1);
-        EXPECT_LE(v, 6);
-    }
-    EXPECT_EQ(gc.gameHUD->diceValue1->text, std::to_string(gc.diceValue1));
+    EXPECT_EQ(gc.diceDrops(), 1);
+    gc.dropDicesButton(true);
+    EXPECT_EQ(gc.diceDrops(), 1) << "no second throw while the dice fly";
+    EXPECT_EQ(framesUntil([&] { return !m.availableMoves.empty(); }), 60)
+        << "the dice are read 1 s after the throw";
+    EXPECT_THAT(m.availableMoves, ElementsAre(6, 6, 6, 6));
+    EXPECT_EQ(gc.gameHUD->diceValue1->text, "6");
+    EXPECT_EQ(m.currentPlayer, 2) << "no entry with 6-6: the turn passes at once";
+    EXPECT_EQ(gc.phase(), MatchPhase::Throwing);
 
-    // The computer enters from its bar with single dice only, so a die is left after its first
-    // move: the move 0.5 s after the choice, the next choice 1 s + 1 s after the move.
-    s.Seconds(1.0);
-    SetThrow(gc, 2, 2, 3);
-    gc.checkAllMoves();
-    ASSERT_NE(gc.selectedChip, nullptr);
-    EXPECT_EQ(gc.selectedChip->chipPosition, rules::kBarColor2);
-    ASSERT_TRUE(gc.currentAutoMove.has_value());
-    ChipController* lifted = gc.selectedChip;
+    // The computer throws 1 s later, reads 1 s after that and chooses 1 s after its read.
+    s.LoadDice(2, 3);
+    EXPECT_EQ(framesUntil([&] { return gc.phase() == MatchPhase::Reading; }), 60);
+    EXPECT_EQ(framesUntil([&] { return m.availableMoves.size() == 2; }), 60);
+    EXPECT_THAT(m.availableMoves, ElementsAre(2, 3));
+    EXPECT_EQ(framesUntil([&] { return gc.selectedChip() != nullptr; }), 60);
+    EXPECT_EQ(gc.phase(), MatchPhase::ComputerMove);
+    EXPECT_EQ(gc.selectedChip()->chipPosition, rules::kBarColor2);
+    ASSERT_TRUE(gc.currentAutoMove().has_value());
+    const ChipController* lifted = gc.selectedChip();
 
     // Taps during the computer's turn are not the computer's: they change nothing.
     platform::log::Capture log;
-    TapAt(s, 12);
-    EXPECT_EQ(gc.selectedChip, lifted);
+    s.TapAt(12);
+    EXPECT_EQ(gc.selectedChip(), lifted);
     EXPECT_FALSE(log.Contains("NAME: "));
 
-    s.Seconds(0.4);
-    EXPECT_TRUE(gc.currentAutoMove.has_value());
-    s.Seconds(0.1);
-    EXPECT_FALSE(gc.currentAutoMove.has_value()) << "moveAuto 0.5 s after the choice";
-    EXPECT_TRUE(gc.boardLocked);
+    EXPECT_EQ(framesUntil([&] { return !gc.currentAutoMove(); }), 28)
+        << "the move 0.5 s after the choice";
+    EXPECT_TRUE(gc.boardLocked());
     EXPECT_NE(lifted->chipPosition, rules::kBarColor2);
-    s.Seconds(0.65);
-    EXPECT_FALSE(gc.boardLocked);
-    EXPECT_EQ(gc.selectedChip, nullptr);
-    s.Seconds(1.3);
-    EXPECT_EQ(gc.selectedChip, nullptr);
-    s.Seconds(0.1);
-    EXPECT_NE(gc.selectedChip, nullptr) << "the next choice 2 s after the move";
+    EXPECT_EQ(framesUntil([&] { return !gc.boardLocked(); }), 36) << "unlocked 0.6 s on";
+    EXPECT_EQ(gc.selectedChip(), nullptr);
+    EXPECT_EQ(framesUntil([&] { return gc.selectedChip() != nullptr; }), 120 - 36)
+        << "the next choice 2 s after the move";
 }
 
 TEST_F(GameSceneTest, TapsMeanPointsByScreenHalf) {
@@ -185,89 +183,110 @@ TEST_F(GameSceneTest, TapsMeanPointsByScreenHalf) {
 
     // The real camera: the near and far halves of column 5 are points 5 and 20.
     GameController& gc = s.Start(1, Saved(1, {{1, 5, 3}, {1, 20, 2}, {1, 13, 10}, {2, 1, 15}}));
-    SetThrow(gc, 1, 3, 1);
+    s.Throw(3, 1);
+    EXPECT_EQ(gc.phase(), MatchPhase::PlayerMove);
     platform::log::Capture log;
-    TapAt(s, 20);
+    s.TapAt(20);
     EXPECT_TRUE(log.Contains("NAME: Column5"));
-    ASSERT_NE(gc.selectedChip, nullptr);
-    EXPECT_EQ(gc.selectedChip->chipPosition, 20);
-    TapAt(s, 20);
-    EXPECT_EQ(gc.selectedChip, nullptr) << "tapping the lifted checker's point puts it down";
-    TapAt(s, 5);
-    ASSERT_NE(gc.selectedChip, nullptr);
-    EXPECT_EQ(gc.selectedChip->chipPosition, 5);
-    EXPECT_THAT(gc.availableColums, ElementsAre(8, 6, 9));
-    EXPECT_TRUE(gc.ColumnSelectors[8]->activeSelf());
+    ASSERT_NE(gc.selectedChip(), nullptr);
+    EXPECT_EQ(gc.selectedChip()->chipPosition, 20);
+    s.TapAt(20);
+    EXPECT_EQ(gc.selectedChip(), nullptr) << "tapping the lifted checker's point puts it down";
+    s.TapAt(5);
+    ASSERT_NE(gc.selectedChip(), nullptr);
+    EXPECT_EQ(gc.selectedChip()->chipPosition, 5);
+    EXPECT_THAT(gc.availableColums(), ElementsAre(8, 6, 9));
+    EXPECT_TRUE(gc.ColumnSelectors()[8]->activeSelf());
 
     // Another own point that is no target: this checker goes down, that one is lifted 0.2 s on.
-    TapAt(s, 13);
-    EXPECT_EQ(gc.selectedChip, nullptr);
-    EXPECT_FALSE(gc.ColumnSelectors[8]->activeSelf());
+    s.TapAt(13);
+    EXPECT_EQ(gc.selectedChip(), nullptr);
+    EXPECT_FALSE(gc.ColumnSelectors()[8]->activeSelf());
     s.Seconds(0.2);
-    ASSERT_NE(gc.selectedChip, nullptr);
-    EXPECT_EQ(gc.selectedChip->chipPosition, 13);
+    ASSERT_NE(gc.selectedChip(), nullptr);
+    EXPECT_EQ(gc.selectedChip()->chipPosition, 13);
 }
 
 TEST_F(GameSceneTest, AHitCheckerFliesToItsBar) {
     GameController& gc = s.Start(1, Saved(1, {{1, 24, 2}, {1, 13, 13}, {2, 3, 1}, {2, 12, 14}}));
-    SetThrow(gc, 1, 3, 6);
-    ChipController* victim = static_cast<ChipController*>(rules::topChip(gc, 3));
-    ChipController* hitter = static_cast<ChipController*>(rules::topChip(gc, 24));
-    TapAt(s, 24);
-    TapAt(s, 3);
-    s.Seconds(0.6);
+    s.Throw(3, 6);
+    const rules::MatchState& m = gc.match();
+    auto* victim = static_cast<ChipController*>(rules::topChip(m, 3));
+    auto* hitter = static_cast<ChipController*>(rules::topChip(m, 24));
+    std::vector<MoveMade> moves;
+    gc.moveMade.Add([&](const MoveMade& move) { moves.push_back(move); });
+    s.Move(24, 3);
     EXPECT_EQ(victim->chipPosition, rules::kBarColor2);
     EXPECT_EQ(victim->mileage, -1);
-    EXPECT_EQ(rules::topChip(gc, rules::kBarColor2), victim);
-    EXPECT_EQ(rules::topChip(gc, 3), hitter);
+    EXPECT_EQ(rules::topChip(m, rules::kBarColor2), victim);
+    EXPECT_EQ(rules::topChip(m, 3), hitter);
     const glm::vec3 bar = gc.StackPlace(rules::kBarColor2, 0);
     EXPECT_NEAR(glm::distance(victim->object().Position(), bar), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::distance(hitter->object().Position(), gc.StackPlace(3, 0)), 0.0f, 1e-4f);
     EXPECT_FALSE(victim->isTaken);
-    EXPECT_THAT(gc.availableMoves, ElementsAre(0, 6));
+    EXPECT_THAT(m.availableMoves, ElementsAre(0, 6));
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].from, 24);
+    EXPECT_EQ(moves[0].to, 3);
+    EXPECT_EQ(moves[0].pips, 3);
+    EXPECT_TRUE(moves[0].hit);
+    EXPECT_FALSE(moves[0].borneOff);
 }
 
 TEST_F(GameSceneTest, BearingOffThroughTheSideAreaFillsTheTray) {
     GameController& gc = s.Start(2, Saved(2, {{1, 12, 1}, {1, 10, 11}, {2, 20, 15}}, 3));
-    SetThrow(gc, 1, 1, 2);
-    ChipController* chip = static_cast<ChipController*>(rules::topChip(gc, 12));
-    TapAt(s, 12);
-    EXPECT_TRUE(gc.escapeAvailable);
-    EXPECT_TRUE(gc.HouseZones[1]->activeSelf());
-    // While the board is locked the tap does nothing, and the checker stays in the game.
-    gc.boardLocked = true;
-    TapAt(s, 0);
+    s.Throw(1, 1);
+    const rules::MatchState& m = gc.match();
+    auto* chip = static_cast<ChipController*>(rules::topChip(m, 12));
+    // While a checker flies the board is locked: taps lift nothing and bear nothing off.
+    s.TapAt(10);
+    s.TapAt(11);
+    ASSERT_TRUE(gc.boardLocked());
+    EXPECT_EQ(gc.phase(), MatchPhase::Flight);
+    s.TapAt(12);
+    s.TapAt(0);
     EXPECT_TRUE(chip->in_game);
-    EXPECT_EQ(rules::topChip(gc, 12), chip);
-    gc.boardLocked = false;
-    TapAt(s, 0);
-    s.Seconds(0.6);
+    EXPECT_EQ(rules::topChip(m, 12), chip);
+    s.Seconds(pacing::kUnlock);
+    EXPECT_EQ(gc.phase(), MatchPhase::PlayerMove);
+
+    s.TapAt(12);
+    EXPECT_TRUE(gc.escapeAvailable());
+    EXPECT_TRUE(gc.HouseZones[1]->activeSelf());
+    s.TapAt(0);
+    s.Seconds(pacing::kUnlock);
     EXPECT_FALSE(chip->in_game);
     EXPECT_EQ(chip->mileage, rules::kBorneOff);
-    EXPECT_TRUE(gc.GameColumns[12].empty());
+    EXPECT_TRUE(m.GameColumns[12].empty());
     EXPECT_NEAR(glm::distance(chip->object().Position(), gc.TrayPlace(1, 3)), 0.0f, 1e-4f)
         << "next to the three borne off before it";
     EXPECT_FALSE(gc.HouseZones[1]->activeSelf());
 }
 
 TEST_F(GameSceneTest, TheRoundEndSavesTheBoardAndTheNextStartRestoresIt) {
+    // Neither side can enter from its bar: white's 6-6 meets black's 18, black's 5-5 white's 8.
     const std::string text =
         Saved(1, {{1, 26, 1}, {1, 8, 12}, {2, 18, 10}, {2, 25, 1}, {2, 1, 4}}, 2, 0, 95.0f, 7);
     GameController& gc = s.Start(1, text);
-    EXPECT_EQ(gc.diceDrops, 7);
-    EXPECT_FLOAT_EQ(gc.gameTime, 95.0f + 1.0f / 60.0f);
-    EXPECT_EQ(rules::topColor(gc, 26), 1);
-    gc.currentPlayer = 2;
-    gc.noMoreMoves();
-    EXPECT_EQ(gc.currentPlayer, 1);
-    EXPECT_EQ(gc.roundNumber, 3);
+    const rules::MatchState& m = gc.match();
+    EXPECT_EQ(gc.diceDrops(), 7);
+    EXPECT_FLOAT_EQ(gc.gameTime(), 95.0f + 1.0f / 60.0f);
+    EXPECT_EQ(rules::topColor(m, 26), 1);
+    s.Throw(6, 6);
+    ASSERT_EQ(m.currentPlayer, 2);
+    s.LoadDice(5, 5);
+    platform::log::Capture log;
+    s.Seconds(3.1);
+    EXPECT_TRUE(log.Contains("noMoreMoves"));
+    EXPECT_TRUE(log.Contains("NEXT PLAYER MOVE: 1"));
+    EXPECT_EQ(m.currentPlayer, 1);
+    EXPECT_EQ(m.roundNumber, 3);
 
     const auto rows = s.metrics->GetTableData<MetricsTypes::SavedGames>();
     ASSERT_EQ(rows.size(), 1u);
     const std::string saved = rows[0]->game_data.value_or("");
     std::vector<const ChipData*> chips(gc.chips().begin(), gc.chips().end());
-    EXPECT_EQ(saved, rules::savedGameText(gc.gameTime, gc.diceDrops, chips));
-    EXPECT_EQ(saved.rfind("{\"gameTime\":\"95\", \"dicesDrop\":\"7\",\"chipPosition\":[[", 0), 0u);
+    EXPECT_EQ(saved.rfind("{\"gameTime\":\"99\", \"dicesDrop\":\"8\",\"chipPosition\":[[", 0), 0u);
     const rules::SavedGameParse parsed = rules::parseSavedGame(saved, 1);
     ASSERT_TRUE(parsed.data) << parsed.error;
 
@@ -279,11 +298,11 @@ TEST_F(GameSceneTest, TheRoundEndSavesTheBoardAndTheNextStartRestoresIt) {
     for (const ChipController* c : again.chips())
         after.push_back({c->color, c->chipPosition, c->mileage, c->in_game ? 1 : 0});
     EXPECT_EQ(after, before);
-    EXPECT_EQ(again.currentPlayer, 1);
-    EXPECT_EQ(again.roundNumber, 2);
+    EXPECT_EQ(again.match().currentPlayer, 1);
+    EXPECT_EQ(again.match().roundNumber, 2);
     EXPECT_EQ(s.Games(1), 0);
     // The bar checker lies on the bar column's far end, the borne-off ones in their tray.
-    const ChipController* barChip = static_cast<ChipController*>(rules::topChip(again, 26));
+    const ChipController* barChip = static_cast<ChipController*>(rules::topChip(again.match(), 26));
     EXPECT_NEAR(glm::distance(barChip->object().Position(), again.StackPlace(26, 0)), 0.0f, 1e-4f);
 }
 
@@ -294,11 +313,12 @@ TEST_F(GameSceneTest, AnUnusableSavedTextStartsAfreshYetCountsAsResumed) {
     for (const std::string& line : log.Lines())
         lines += line.find("Saved game of type 2 ignored") != std::string::npos;
     EXPECT_EQ(lines, 1);
-    EXPECT_EQ(gc.GameColumns[13].size(), 15u);
-    EXPECT_EQ(gc.GameColumns[1].size(), 15u);
-    EXPECT_EQ(gc.currentPlayer, 1);
-    EXPECT_EQ(gc.roundNumber, 2);
-    EXPECT_EQ(gc.diceDrops, 0);
+    const rules::MatchState& m = gc.match();
+    EXPECT_EQ(m.GameColumns[13].size(), 15u);
+    EXPECT_EQ(m.GameColumns[1].size(), 15u);
+    EXPECT_EQ(m.currentPlayer, 1);
+    EXPECT_EQ(m.roundNumber, 2);
+    EXPECT_EQ(gc.diceDrops(), 0);
     EXPECT_EQ(s.Games(2), 0);
     for (const ChipController* c : gc.chips())
         EXPECT_TRUE(c->in_game);
@@ -310,18 +330,17 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
     const std::string lastTwo = Saved(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13);
     auto winOnce = [&] {
         GameController& gc = s.Start(2, lastTwo);
-        SetThrow(gc, 1, 1, 2);
-        TapAt(s, 12);
-        TapAt(s, 0);
-        s.Seconds(0.62);
-        TapAt(s, 11);
-        TapAt(s, 0);
-        s.Seconds(1.5);
-        EXPECT_TRUE(gc.gameOverShowed);
+        s.Throw(1, 2);
+        s.Move(12, 0);
+        s.Move(11, 0);
+        s.Seconds(1.0);
+        EXPECT_TRUE(gc.gameOverShowed());
+        EXPECT_EQ(gc.phase(), MatchPhase::GameOver);
     };
     platform::log::Capture log;
     winOnce();
     EXPECT_TRUE(log.Contains("GAME OVER! WINNER: 1"));
+    EXPECT_FALSE(log.Contains("NEXT PLAYER MOVE")) << "the turn does not pass after the end";
     EXPECT_EQ(s.Wins(2), 1) << "two checks after the last two moves count one win";
     EXPECT_EQ(s.Games(2), 1);
     EXPECT_FLOAT_EQ(s.Number("wins"), 1.0f);
@@ -348,10 +367,21 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
 
 TEST_F(GameSceneTest, AComputerWinRecordsOnlyTheResultAndIsNotSavedAgain) {
     GameController& gc = s.Start(2, Saved(2, {{2, 24, 1}, {1, 5, 15}}, 0, 14));
-    SetThrow(gc, 2, 3, 5);
-    gc.checkAllMoves();
-    s.Seconds(0.5 + 0.9);
-    EXPECT_TRUE(gc.gameOverShowed);
+    std::vector<MatchOutcome> outcomes;
+    gc.matchEnded.Add([&](const MatchOutcome& o) { outcomes.push_back(o); });
+    s.Throw(1, 2);
+    s.Move(5, 6);
+    s.LoadDice(3, 5);
+    s.Move(5, 7);
+    // The computer's throw 1 s after the pass, its read 1 s later, its choice 1 s after that,
+    // its move 0.5 s on and the end 0.8 s after the move.
+    s.Seconds(3.6);
+    EXPECT_FALSE(gc.gameOverShowed());
+    s.Seconds(0.15);
+    EXPECT_TRUE(gc.gameOverShowed());
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].winner, 2);
+    EXPECT_EQ(outcomes[0].results.game_chips, 15);
     EXPECT_EQ(s.Wins(2), 0);
     EXPECT_FLOAT_EQ(s.Number("wins"), 0.0f);
     EXPECT_EQ(s.SavedRows(2), 0);
@@ -359,6 +389,7 @@ TEST_F(GameSceneTest, AComputerWinRecordsOnlyTheResultAndIsNotSavedAgain) {
     EXPECT_EQ(s.player->lastGameResults->game_chips, 15);
     s.Seconds(5.0);
     EXPECT_EQ(s.SavedRows(2), 0) << "the ended match's later steps do not save it again";
+    EXPECT_EQ(outcomes.size(), 1u);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Board.h"
-#include "engine/MoveVariant.h"
+#include "engine/rules/Board.h"
+#include "engine/rules/MoveVariant.h"
 
 namespace platform {
 class Random;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "engine/Board.h"
-#include "engine/MoveVariant.h"
+#include "engine/rules/Board.h"
+#include "engine/rules/MoveVariant.h"
 
 // Move legality of both game types, as free functions over a MatchState. The current player is
 // s.currentPlayer; the lifted checker is passed in.
@@ -23,6 +24,41 @@ bool checkAvailability(const MatchState& s, const ChipData* lifted, int32_t colu
 
 // The current player has a checker on its own bar.
 bool hasKickedChip(const MatchState& s);
+
+// One step of a walk over the remaining dice from one checker's position.
+struct DiceStep {
+    int32_t target = 0;
+    int32_t pips = 0;
+    // The 1-based indices of the dice it uses, as decimal digits ("12").
+    std::string dice;
+    bool combined = false;
+    // On the board, allowed by checkAvailability, and for a double's combined move the point one
+    // die short of it is allowed too.
+    bool legal = false;
+};
+
+enum class WalkMode {
+    // Combined moves once two single moves of this start were legal: what can be played.
+    LegalSingles,
+    // Combined moves from the second remaining die on, whatever the single moves before: what a
+    // lifted checker offers, and the dice behind every number of pips.
+    ProcessedDice,
+    // Single dice only: the computer's lesser bear-off pass.
+    SinglesOnly,
+};
+
+// The one move generator. Walks the remaining dice in order from the mover's position and offers
+// every single and combined step to `visit`, which returns true to end the walk. No combined
+// steps while the current player has a checker on its bar. The die at lesserDiceIndex (1-based,
+// 0 for none) counts as exactly the pips the mover needs to bear off.
+void walkDice(const MatchState& s, const ChipData& mover, WalkMode mode, int32_t lesserDiceIndex,
+              const std::function<bool(const DiceStep&)>& visit);
+
+// The positions the current player may move from, ascending, each with its top checker: only its
+// bar while a checker of it stands there, else the points whose top checker is its own. `visit`
+// returns true to end the walk.
+void forEachStart(const MatchState& s,
+                  const std::function<bool(int32_t start, const ChipData& mover)>& visit);
 
 // Every single-die and combined move of the current player, in generation order. With
 // stopAtFirst the walk ends at the first move found.
@@ -52,6 +88,36 @@ struct LiftTargets {
 };
 LiftTargets liftTargets(const MatchState& s, const ChipData& lifted);
 
+// --- changes of the match: nothing else writes a match state ---
+
+// What one move did.
+struct MoveResult {
+    ChipData* moved = nullptr;
+    int32_t from = 0;
+    int32_t to = 0;
+    int32_t pips = 0;
+    // The opposing checker sent to its bar, or null.
+    ChipData* hit = nullptr;
+    bool borneOff = false;
+    // 1 or 2 once a colour has no checker left in the game; 0 while the match goes on.
+    int32_t winner = 0;
+};
+
+// The dice of a throw: two entries, four for a double; the lesser rule and the head counter
+// start afresh.
+void readThrow(MatchState& s, int32_t die1, int32_t die2);
+// The opening roll in diceValue1 (player 2) and diceValue2 (player 1): the starter, who becomes
+// the current player, with both values cleared; 0 for equal dice. Its dice are never played.
+int32_t settleOpening(MatchState& s);
+// The turn passes to the other player; true when that completes a round (back to player 1).
+bool passTurn(MatchState& s);
+// Dice of the throw not used yet.
+int32_t diceLeft(const MatchState& s);
+// Checkers of the colour still in the game, on the points or its bar.
+int32_t checkersInGame(const MatchState& s, int32_t color);
+// The colour without checkers in the game (1 when both have none), 0 when both still play.
+int32_t winner(const MatchState& s);
+
 // --- move bookkeeping, in the order a move applies it ---
 
 // Pips of a move of `chip` (the current player's) to `columnId`.
@@ -65,10 +131,10 @@ void sendToBar(MatchState& s, ChipData& chip);
 // Head counter, source stack, position and target stack of a moving checker (mileage and dice
 // are already booked). A checker out of the game joins no stack.
 void relocate(MatchState& s, ChipData& chip, int32_t columnId);
-// The whole bookkeeping of one move: pips, mileage, dice, hit, relocation. A move to the
-// bear-off column at mileage 24 takes the checker out of the game. Returns the hit checker.
-ChipData* applyMove(MatchState& s, ChipData& chip, int32_t columnId,
-                    const MovesDetailed& movesDetailed);
+// The whole bookkeeping of one move: pips, mileage, dice, hit, relocation. A move that reaches
+// mileage 24 takes the checker out of the game.
+MoveResult applyMove(MatchState& s, ChipData& chip, int32_t columnId,
+                     const MovesDetailed& movesDetailed);
 
 // --- position measures (checkers in the game only) ---
 

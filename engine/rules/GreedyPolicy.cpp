@@ -1,8 +1,8 @@
-#include "engine/GreedyPolicy.h"
+#include "engine/rules/GreedyPolicy.h"
 
 #include <vector>
 
-#include "engine/Rules.h"
+#include "engine/rules/Rules.h"
 #include "platform/core/Random.h"
 
 namespace rules {

@@ -18,7 +18,6 @@ struct ChipData {
     // 0...26; for a borne-off checker the bear-off column it left by.
     int32_t chipPosition = 0;
     bool in_game = true;
-    bool is_extra = false;
     bool isTaken = false;
 };
 
@@ -58,8 +57,6 @@ int32_t stepTarget(int32_t gameType, int32_t color, int32_t from, int32_t pips);
 int32_t bearOffColumn(int32_t gameType, int32_t color);
 // The head points of type 2: 13 for colour 1, 1 for colour 2.
 int32_t headPoint(int32_t color);
-// The first point of the colour's path (mileage 0).
-int32_t pathStart(int32_t gameType, int32_t color);
 // The mileage a checker of the colour has on point 1...24 (0...23), -1 on its bar.
 int32_t mileageAt(int32_t gameType, int32_t color, int32_t position);
 // Whether a point lies in the colour's home: 7...12 for colour 1, 13...18 (type 1) or 19...24

@@ -1,4 +1,4 @@
-#include "engine/Board.h"
+#include "engine/rules/Board.h"
 
 namespace rules {
 
@@ -41,10 +41,6 @@ int32_t bearOffColumn(int32_t gameType, int32_t color) {
 
 int32_t headPoint(int32_t color) {
     return color == 1 ? 13 : 1;
-}
-
-int32_t pathStart(int32_t gameType, int32_t color) {
-    return bearOffColumn(gameType, color);
 }
 
 int32_t mileageAt(int32_t gameType, int32_t color, int32_t position) {

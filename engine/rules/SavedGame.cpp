@@ -1,4 +1,4 @@
-#include "engine/SavedGame.h"
+#include "engine/rules/SavedGame.h"
 
 #include <array>
 #include <charconv>

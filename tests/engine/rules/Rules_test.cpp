@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/OwnedMatch.h"
-#include "engine/Rules.h"
+#include "engine/rules/OwnedMatch.h"
+#include "engine/rules/Rules.h"
 
 namespace rules {
 namespace {
@@ -94,7 +94,7 @@ TEST(Rules, ClassicHitsALoneCheckerAndTwoCloseThePoint) {
     ASSERT_TRUE(canMove(lone, 24, 3));
     const LiftTargets targets = liftTargets(lone.state, *topChip(lone.state, 24));
     ChipData& mover = *topChip(lone.state, 24);
-    ChipData* victim = applyMove(lone.state, mover, 3, targets.movesDetailed);
+    ChipData* victim = applyMove(lone.state, mover, 3, targets.movesDetailed).hit;
     ASSERT_NE(victim, nullptr);
     EXPECT_EQ(victim->chipPosition, kBarColor2);
     EXPECT_EQ(victim->mileage, -1);

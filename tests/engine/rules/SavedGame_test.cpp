@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/OwnedMatch.h"
-#include "engine/Rules.h"
-#include "engine/SavedGame.h"
+#include "engine/rules/OwnedMatch.h"
+#include "engine/rules/Rules.h"
+#include "engine/rules/SavedGame.h"
 
 namespace rules {
 namespace {

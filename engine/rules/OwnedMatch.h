@@ -4,7 +4,7 @@
 #include <deque>
 #include <initializer_list>
 
-#include "engine/Board.h"
+#include "engine/rules/Board.h"
 
 namespace rules {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/Board.h"
+#include "engine/rules/Board.h"
 
 namespace platform {
 class Random;

@@ -1,16 +1,12 @@
-#include "engine/Opponent.h"
+#include "engine/rules/Opponent.h"
 
 #include <string>
 
-#include "engine/Rules.h"
+#include "engine/rules/Rules.h"
 #include "platform/core/Random.h"
 
 namespace rules {
 namespace {
-
-char digit(std::size_t index) {
-    return static_cast<char>('0' + static_cast<int>(index));
-}
 
 // The position measures the rules consult; the board does not change during one decision.
 struct Measures {
@@ -120,53 +116,21 @@ std::vector<MoveVariant> computerCandidates(MatchState& s) {
     std::vector<MoveVariant> list;
     if (s.currentPlayer != 2) return list;
     const int32_t type = s.gameTypeID;
-    const bool foundKicked = hasKickedChip(s);
-    const bool dbl = isDouble(s);
     const Measures m = measure(s);
-    auto addRules = [&](const Candidate& c) {
-        if (type == 2) {
-            addLongRules(s, m, c, list);
-        } else {
-            addClassicRules(s, m, c, list);
-        }
-    };
 
-    auto walk = [&](int32_t start) {
-        const ChipData* mover = topChip(s, start);
-        if (!mover || mover->color != 2) return;
-        int32_t singles = 0;
-        int32_t sum = 0;
-        std::string text;
-        for (std::size_t i = 0; i < s.availableMoves.size(); ++i) {
-            const int32_t v = s.availableMoves[i];
-            if (v <= 0) continue;
-            const int32_t t = stepTarget(type, 2, start, v);
-            if (t <= kPoints && checkAvailability(s, mover, t)) {
-                ++singles;
-                sum += v;
-                text += digit(i + 1);
-                const std::string one(1, digit(i + 1));
-                addRules(Candidate{start, t, v, one, *mover, false});
+    forEachStart(s, [&](int32_t start, const ChipData& mover) {
+        walkDice(s, mover, WalkMode::LegalSingles, 0, [&](const DiceStep& step) {
+            if (!step.legal) return false;
+            const Candidate c{start, step.target, step.pips, step.dice, mover, step.combined};
+            if (type == 2) {
+                addLongRules(s, m, c, list);
+            } else {
+                addClassicRules(s, m, c, list);
             }
-            if (singles >= 2 && !foundKicked) {
-                const int32_t t2 = stepTarget(type, 2, start, sum);
-                bool ok = true;
-                if (dbl && s.diceValue1 < sum)
-                    ok =
-                        checkAvailability(s, mover, stepTarget(type, 2, start, sum - s.diceValue1));
-                if (ok && t2 <= kPoints && checkAvailability(s, mover, t2))
-                    addRules(Candidate{start, t2, sum, text, *mover, true});
-            }
-        }
-    };
-
-    if (type == 1 && foundKicked) {
-        walk(kBarColor2);
-        walk(kBarColor1);
-    } else {
-        for (int32_t start = 1; start <= kPoints; ++start)
-            walk(start);
-    }
+            return false;
+        });
+        return false;
+    });
 
     if (type == 2) {
         thin(list, 11, false);
@@ -183,21 +147,19 @@ std::vector<MoveVariant> computerCandidates(MatchState& s) {
         return list;
     }
     const int32_t bearOff = bearOffColumn(type, 2);
-    for (int32_t start = 1; start <= kPoints; ++start) {
-        const ChipData* mover = topChip(s, start);
-        if (!mover || mover->color != 2) continue;
-        s.lesserDiceIndex = lesserDiceIndexFor(s, *mover);
-        for (std::size_t i = 0; i < s.availableMoves.size(); ++i) {
-            int32_t v = s.availableMoves[i];
-            if (v <= 0) continue;
-            if (static_cast<int32_t>(i + 1) == s.lesserDiceIndex) v = kBorneOff - mover->mileage;
-            const int32_t t = stepTarget(type, 2, start, v);
-            if (t > kPoints || !checkAvailability(s, mover, t)) continue;
-            const std::string one(1, digit(i + 1));
-            if (t == bearOff && m.ready) list.push_back(MoveVariant{start, t, v, one, 11});
-            list.push_back(MoveVariant{start, t, v, one, stackSize(s, t) > 0 ? 91 : 12});
-        }
-    }
+    forEachStart(s, [&](int32_t start, const ChipData& mover) {
+        s.lesserDiceIndex = lesserDiceIndexFor(s, mover);
+        walkDice(s, mover, WalkMode::SinglesOnly, s.lesserDiceIndex, [&](const DiceStep& step) {
+            if (!step.legal) return false;
+            const int32_t t = step.target;
+            if (t == bearOff && m.ready)
+                list.push_back(MoveVariant{start, t, step.pips, step.dice, 11});
+            list.push_back(
+                MoveVariant{start, t, step.pips, step.dice, stackSize(s, t) > 0 ? 91 : 12});
+            return false;
+        });
+        return false;
+    });
     return list;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/OwnedMatch.h"
+#include "engine/rules/OwnedMatch.h"
 
 namespace rules {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Board.h"
-#include "engine/OwnedMatch.h"
+#include "engine/rules/Board.h"
+#include "engine/rules/OwnedMatch.h"
 
 namespace rules {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/Rules.h"
+#include "engine/rules/Rules.h"
 
 #include <algorithm>
 
@@ -65,6 +65,58 @@ void addUnique(std::vector<int32_t>& list, int32_t value) {
 }
 
 }  // namespace
+
+void walkDice(const MatchState& s, const ChipData& mover, WalkMode mode, int32_t lesserDiceIndex,
+              const std::function<bool(const DiceStep&)>& visit) {
+    const int32_t type = s.gameTypeID;
+    const int32_t color = mover.color;
+    const int32_t start = mover.chipPosition;
+    const bool combine = mode != WalkMode::SinglesOnly && !hasKickedChip(s);
+    const bool dbl = isDouble(s);
+    auto legalTarget = [&](int32_t t) { return t <= kPoints && checkAvailability(s, &mover, t); };
+
+    int32_t counted = 0;
+    int32_t sum = 0;
+    std::string text;
+    for (std::size_t i = 0; i < s.availableMoves.size(); ++i) {
+        int32_t v = s.availableMoves[i];
+        if (v <= 0) continue;
+        if (static_cast<int32_t>(i + 1) == lesserDiceIndex) v = kBorneOff - mover.mileage;
+        DiceStep single{stepTarget(type, color, start, v), v, std::string(1, digit(i + 1)), false,
+                        false};
+        single.legal = legalTarget(single.target);
+        if (mode == WalkMode::ProcessedDice || single.legal) {
+            sum += v;
+            text += digit(i + 1);
+            ++counted;
+        }
+        if (visit(single)) return;
+        if (!combine || counted < 2) continue;
+        DiceStep both{stepTarget(type, color, start, sum), sum, text, true, false};
+        // A double's combined move also needs the point one die short of its end.
+        const bool passable =
+            !(dbl && s.diceValue1 < sum) ||
+            checkAvailability(s, &mover, stepTarget(type, color, start, sum - s.diceValue1));
+        both.legal = passable && legalTarget(both.target);
+        if (visit(both)) return;
+    }
+}
+
+void forEachStart(const MatchState& s, const std::function<bool(int32_t, const ChipData&)>& visit) {
+    const int32_t player = s.currentPlayer;
+    if (!validPlayer(player)) return;
+    auto tryStart = [&](int32_t start) {
+        const ChipData* mover = topChip(s, start);
+        return mover && mover->color == player && visit(start, *mover);
+    };
+    if (hasKickedChip(s)) {
+        tryStart(barOf(player));
+        return;
+    }
+    for (int32_t start = 1; start <= kPoints; ++start) {
+        if (tryStart(start)) return;
+    }
+}
 
 bool readyToOut(const MatchState& s) {
     const int32_t player = s.currentPlayer;
@@ -143,7 +195,8 @@ bool checkAvailability(const MatchState& s, const ChipData* lifted, int32_t colu
 
     const BlockScan scan = scanBlocks(s, c, columnId);
     if (scan.blockEnd > 0) {
-        const bool bearsOff = (player == 2 && columnId == 1) || (player == 1 && columnId == 13);
+        // The exception names the long game's bear-off columns in both game types.
+        const bool bearsOff = columnId == bearOffColumn(2, player);
         if (!(bearsOff && readyToOut(s))) {
             if (s.gameTypeID == 1 || scan.opponentGreatest < scan.blockEnd) answer = false;
         }
@@ -161,52 +214,16 @@ bool hasKickedChip(const MatchState& s) {
 
 std::vector<MoveVariant> collectMoves(const MatchState& s, bool stopAtFirst) {
     std::vector<MoveVariant> moves;
-    const int32_t player = s.currentPlayer;
-    if (!validPlayer(player)) return moves;
-    const bool foundKicked = hasKickedChip(s);
-    const int32_t type = s.gameTypeID;
-    const bool dbl = isDouble(s);
-
-    auto walkStart = [&](int32_t start) {
-        ChipData* mover = topChip(s, start);
-        if (!mover || mover->color != player) return false;
-        int32_t singles = 0;
-        int32_t sum = 0;
-        std::string text;
-        for (std::size_t i = 0; i < s.availableMoves.size(); ++i) {
-            const int32_t v = s.availableMoves[i];
-            if (v <= 0) continue;
-            const int32_t t = stepTarget(type, player, start, v);
-            if (t <= kPoints && checkAvailability(s, mover, t)) {
-                moves.push_back(MoveVariant{start, t, v, std::string(1, digit(i + 1)), 0});
-                sum += v;
-                text += digit(i + 1);
-                ++singles;
-                if (stopAtFirst) return true;
-            }
-            if (singles >= 2 && !foundKicked) {
-                const int32_t t2 = stepTarget(type, player, start, sum);
-                bool ok = true;
-                if (dbl && s.diceValue1 < sum) {
-                    ok = checkAvailability(s, mover,
-                                           stepTarget(type, player, start, sum - s.diceValue1));
-                }
-                if (ok && t2 <= kPoints && checkAvailability(s, mover, t2)) {
-                    moves.push_back(MoveVariant{start, t2, sum, text, 0});
-                    if (stopAtFirst) return true;
-                }
-            }
-        }
-        return false;
-    };
-
-    if (foundKicked) {
-        walkStart(barOf(player));
-    } else {
-        for (int32_t start = 1; start <= kPoints; ++start) {
-            if (walkStart(start)) break;
-        }
-    }
+    forEachStart(s, [&](int32_t start, const ChipData& mover) {
+        bool stop = false;
+        walkDice(s, mover, WalkMode::LegalSingles, 0, [&](const DiceStep& step) {
+            if (!step.legal) return false;
+            moves.push_back(MoveVariant{start, step.target, step.pips, step.dice, 0});
+            stop = stopAtFirst;
+            return stop;
+        });
+        return stop;
+    });
     return moves;
 }
 
@@ -259,38 +276,12 @@ LiftTargets liftTargets(const MatchState& s, const ChipData& lifted) {
     const int32_t player = s.currentPlayer;
     if (!validPlayer(player)) return out;
     out.lesserDiceIndex = s.lesserMode ? lesserDiceIndexFor(s, lifted) : 0;
-    const bool foundKicked = hasKickedChip(s);
-    const int32_t type = s.gameTypeID;
-    const int32_t color = lifted.color;
-    const int32_t from = lifted.chipPosition;
-    const bool dbl = isDouble(s);
-
-    int32_t sum = 0;
-    int32_t processed = 0;
-    std::string text;
-    for (std::size_t i = 0; i < s.availableMoves.size(); ++i) {
-        int32_t v = s.availableMoves[i];
-        if (v <= 0) continue;
-        if (static_cast<int32_t>(i + 1) == out.lesserDiceIndex) v = kBorneOff - lifted.mileage;
-        sum += v;
-        text += digit(i + 1);
-        out.movesDetailed.emplace(v, std::string(1, digit(i + 1)));
-        const int32_t t = stepTarget(type, color, from, v);
-        if (t <= kPoints && checkAvailability(s, &lifted, t)) addUnique(out.availableColums, t);
-        ++processed;
-        if (processed >= 2 && !foundKicked) {
-            out.movesDetailed.emplace(sum, text);
-            const int32_t t2 = stepTarget(type, color, from, sum);
-            bool ok = true;
-            if (dbl && s.diceValue1 < sum) {
-                ok = checkAvailability(s, &lifted,
-                                       stepTarget(type, color, from, sum - s.diceValue1));
-            }
-            if (ok && t2 <= kPoints && checkAvailability(s, &lifted, t2))
-                addUnique(out.availableColums, t2);
-        }
-    }
-    const int32_t bearOff = bearOffColumn(type, player);
+    walkDice(s, lifted, WalkMode::ProcessedDice, out.lesserDiceIndex, [&](const DiceStep& step) {
+        out.movesDetailed.emplace(step.pips, step.dice);
+        if (step.legal) addUnique(out.availableColums, step.target);
+        return false;
+    });
+    const int32_t bearOff = bearOffColumn(s.gameTypeID, player);
     if (out.Contains(bearOff) && readyToOut(s)) out.escapeAvailable = true;
     return out;
 }
@@ -334,8 +325,7 @@ void sendToBar(MatchState& s, ChipData& chip) {
 }
 
 void relocate(MatchState& s, ChipData& chip, int32_t columnId) {
-    if ((chip.chipPosition == 13 && chip.color == 1) || (chip.chipPosition == 1 && chip.color == 2))
-        ++s.headMoves;
+    if (chip.chipPosition == headPoint(chip.color)) ++s.headMoves;
     if (validPosition(chip.chipPosition)) {
         Stack& from = stackAt(s, chip.chipPosition);
         from.erase(std::remove(from.begin(), from.end(), &chip), from.end());
@@ -344,16 +334,75 @@ void relocate(MatchState& s, ChipData& chip, int32_t columnId) {
     if (chip.in_game && validPosition(columnId)) stackAt(s, columnId).push_back(&chip);
 }
 
-ChipData* applyMove(MatchState& s, ChipData& chip, int32_t columnId,
-                    const MovesDetailed& movesDetailed) {
-    const int32_t pips = movePips(s, chip, columnId);
-    chip.mileage += pips;
-    useDice(s, movesDetailed, pips);
+MoveResult applyMove(MatchState& s, ChipData& chip, int32_t columnId,
+                     const MovesDetailed& movesDetailed) {
+    MoveResult r;
+    r.moved = &chip;
+    r.from = chip.chipPosition;
+    r.to = columnId;
+    r.pips = movePips(s, chip, columnId);
+    chip.mileage += r.pips;
+    useDice(s, movesDetailed, r.pips);
+    // Borne off before the hit test: a checker leaving the board hits nothing on its way out.
     if (chip.mileage >= kBorneOff) chip.in_game = false;
-    ChipData* victim = hitVictim(s, chip, columnId);
-    if (victim) sendToBar(s, *victim);
+    r.borneOff = !chip.in_game;
+    r.hit = hitVictim(s, chip, columnId);
+    if (r.hit) sendToBar(s, *r.hit);
     relocate(s, chip, columnId);
-    return victim;
+    r.winner = winner(s);
+    return r;
+}
+
+int32_t checkersInGame(const MatchState& s, int32_t color) {
+    int32_t n = 0;
+    for (const Stack& stack : s.GameColumns) {
+        for (const ChipData* chip : stack) {
+            if (chip->in_game && chip->color == color) ++n;
+        }
+    }
+    return n;
+}
+
+int32_t winner(const MatchState& s) {
+    // The human is the winner also when both colours run out in the same check.
+    if (checkersInGame(s, 1) == 0) return 1;
+    if (checkersInGame(s, 2) == 0) return 2;
+    return 0;
+}
+
+void readThrow(MatchState& s, int32_t die1, int32_t die2) {
+    s.lesserMode = false;
+    s.diceValue1 = die1;
+    s.diceValue2 = die2;
+    s.availableMoves = {die1, die2};
+    if (die1 == die2) s.availableMoves = {die1, die2, die1, die2};
+    s.headMoves = 0;
+}
+
+int32_t settleOpening(MatchState& s) {
+    s.availableMoves.clear();
+    if (s.diceValue1 == s.diceValue2) return 0;
+    // Die 2 stands for player 1, die 1 for player 2.
+    s.currentPlayer = s.diceValue1 < s.diceValue2 ? 1 : 2;
+    s.diceValue1 = 0;
+    s.diceValue2 = 0;
+    return s.currentPlayer;
+}
+
+bool passTurn(MatchState& s) {
+    s.currentPlayer += 1;
+    if (s.currentPlayer <= 2) return false;
+    s.currentPlayer = 1;
+    s.roundNumber += 1;
+    return true;
+}
+
+int32_t diceLeft(const MatchState& s) {
+    int32_t k = 0;
+    for (int32_t v : s.availableMoves) {
+        if (v > 0) ++k;
+    }
+    return k;
 }
 
 bool checkQuart(const MatchState& s, int32_t q) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Board.h"
+#include "engine/rules/Board.h"
 
 // The saved-game text: one line of JSON written at the end of every round and read back when a
 // match of the same type resumes.

@@ -1,0 +1,187 @@
+// The match as one routine: the opening roll, then turn after turn until a colour has borne off
+// all its checkers. Every delay is a named constant of `pacing`; the turn passes in PassTurn
+// alone.
+
+#include "engine/DiceController.h"
+#include "engine/GameController.h"
+#include "engine/rules/Rules.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+
+const char* PhaseName(MatchPhase phase) {
+    switch (phase) {
+        case MatchPhase::OpeningRoll:
+            return "OpeningRoll";
+        case MatchPhase::Throwing:
+            return "Throwing";
+        case MatchPhase::Reading:
+            return "Reading";
+        case MatchPhase::PlayerMove:
+            return "PlayerMove";
+        case MatchPhase::Flight:
+            return "Flight";
+        case MatchPhase::ComputerMove:
+            return "ComputerMove";
+        case MatchPhase::GameOver:
+            return "GameOver";
+        case MatchPhase::Paused:
+            return "Paused";
+    }
+    return "?";
+}
+
+void GameController::SetPhase(MatchPhase phase) {
+    if (phase == phase_) return;
+    phase_ = phase;
+    if (!paused_) phaseChanged.Raise(phase);
+}
+
+double GameController::MatchClock() const {
+    const double now = world().time().time;
+    return now - pausedTotal_ - (paused_ ? now - pauseStart_ : 0.0);
+}
+
+platform::Routine GameController::ReadThrow() {
+    thrown_ = false;
+    SetPhase(MatchPhase::Reading);
+    co_await platform::Wait(throwClock_ + pacing::kDiceRead - MatchClock());
+    readDices();
+}
+
+void GameController::Pause() {
+    if (paused_ || gameOverShowed_) return;
+    paused_ = true;
+    pauseStart_ = world().time().time;
+    PauseScheduled();
+    phaseChanged.Raise(MatchPhase::Paused);
+}
+
+void GameController::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    pausedTotal_ += world().time().time - pauseStart_;
+    ResumeScheduled();
+    phaseChanged.Raise(phase_);
+}
+
+platform::Routine GameController::PlayMatch(bool resumed) {
+    // The human's first throw comes by itself after a pause; later ones at once (counted as the
+    // player's own throws).
+    std::optional<double> firstThrow = pacing::kFirstThrow;
+    if (!resumed) {
+        co_await OpeningRoll();
+        firstThrow = pacing::kFirstThrow - pacing::kOpeningShown;
+    }
+    while (true) {
+        if (match_.currentPlayer == 1) {
+            co_await HumanTurn(firstThrow);
+        } else {
+            co_await ComputerTurn();
+        }
+        firstThrow.reset();
+        // The last move ends the match at its check: no pass, no save, no throw after it.
+        if (lastMove_ && lastMove_->winner != 0) co_return;
+        PassTurn(!turnPassSilent_);
+    }
+}
+
+platform::Routine GameController::WaitForThrow(double seconds) {
+    co_await platform::WaitAtMost(seconds, [this] { return thrown_; });
+}
+
+platform::Routine GameController::OpeningRoll() {
+    SetPhase(MatchPhase::OpeningRoll);
+    if (autoDropDice_) {
+        co_await WaitForThrow(pacing::kFirstThrow);
+        if (!thrown_) dropDices();
+    } else {
+        co_await platform::WaitUntil([this] { return thrown_; });
+    }
+    while (true) {
+        co_await ReadThrow();
+        if (rules::settleOpening(match_) != 0) break;
+        platform::log::Line("DROP AGAIN");
+        isForcedDrop_ = true;
+        co_await platform::Wait(pacing::kOpeningAgain);
+        dropDices();
+    }
+    // The opening's winner: die 2 stands for player 1, die 1 for player 2.
+    const bool humanStarts = match_.currentPlayer == 1;
+    if (DiceController* winner = Dice(humanStarts ? 1 : 0)) winner->GlowAsWinner();
+    co_await platform::Wait(pacing::kOpeningShown);
+    if (humanStarts) {
+        DicesInit();
+        // Only now: a throw before the dice are back in their display would be snapped back.
+        isDropAvailable_ = true;
+        isForcedDrop_ = true;
+    }
+}
+
+platform::Routine GameController::HumanTurn(std::optional<double> autoThrowIn) {
+    turnPassSilent_ = false;
+    SetPhase(MatchPhase::Throwing);
+    if (autoDropDice_ && !autoThrowIn) {
+        dropDicesButton(true);
+    } else if (autoDropDice_) {
+        co_await WaitForThrow(*autoThrowIn);
+        if (!thrown_) dropDices();
+    }
+    if (!thrown_) co_await platform::WaitUntil([this] { return thrown_; });
+    co_await ReadThrow();
+    if (!rules::isMovesExists(match_)) {
+        // No move with this throw: the turn goes to the computer without a word.
+        takeAvailable_ = false;
+        turnPassSilent_ = true;
+        co_return;
+    }
+    while (true) {
+        SetPhase(MatchPhase::PlayerMove);
+        co_await platform::WaitUntil([this] { return lastMove_.has_value(); });
+        if (lastMove_->winner != 0) {
+            DimSpentDice();
+            takeAvailable_ = false;
+            SetPhase(MatchPhase::Flight);
+            co_return;
+        }
+        lastMove_.reset();
+        if (!checkAvailableMoves()) co_return;
+        SetPhase(MatchPhase::Flight);
+        co_await platform::WaitUntil([this] { return !boardLocked_; });
+    }
+}
+
+platform::Routine GameController::ComputerTurn() {
+    turnPassSilent_ = false;
+    SetPhase(MatchPhase::Throwing);
+    co_await platform::Wait(pacing::kComputerThrow);
+    dropDices();
+    co_await ReadThrow();
+    rules::isMovesExists(match_);
+    SetPhase(MatchPhase::ComputerMove);
+    co_await platform::Wait(pacing::kComputerThink);
+    while (true) {
+        const std::optional<MoveVariant> choice = checkAllMoves();
+        if (!choice) {
+            noMoreMoves();
+            co_return;
+        }
+        co_await platform::Wait(pacing::kComputerLift);
+        ColumnSelector(choice->endPosition);
+        currentAutoMove_.reset();
+        if (lastMove_ && lastMove_->winner != 0) co_return;
+        lastMove_.reset();
+        co_await platform::Wait(pacing::kComputerAfterMove);
+        if (!checkAvailableMoves()) co_return;
+        co_await platform::Wait(pacing::kComputerThink);
+    }
+}
+
+void GameController::PassTurn(bool announce) {
+    takeAvailable_ = false;
+    if (rules::passTurn(match_)) {
+        isDropAvailable_ = true;
+        saveGameState();
+    }
+    if (announce) platform::log::Line("NEXT PLAYER MOVE: ", match_.currentPlayer);
+    turnPassed.Raise(match_.currentPlayer);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/PlayerData.h"
+
+// What a match tells those who watch it: the head-up display, the records, scripted play and
+// tests. Raised by the game controller, on the frame thread, after the change they describe.
+
+// What the match waits for.
+enum class MatchPhase {
+    // The opening roll decides who starts.
+    OpeningRoll,
+    // A throw is due: the human's roll control, or the pause before an automatic throw or the
+    // computer's.
+    Throwing,
+    // The dice are in the air; they are read a second after the throw.
+    Reading,
+    // The human lifts and moves checkers.
+    PlayerMove,
+    // The human's checker flies and the board is locked; the human moves again after it lands.
+    Flight,
+    // The computer chooses and makes its moves.
+    ComputerMove,
+    GameOver,
+    // Held by the exit dialog; everything resumes where it stood.
+    Paused,
+};
+
+const char* PhaseName(MatchPhase phase);
+
+struct DiceRead {
+    // 0 for the opening roll, else the player who threw.
+    int32_t player = 0;
+    int32_t die1 = 0;
+    int32_t die2 = 0;
+};
+
+struct MoveMade {
+    int32_t player = 0;
+    int32_t from = 0;
+    int32_t to = 0;
+    // The pips of the move: one die, or the sum of the dice it used.
+    int32_t pips = 0;
+    bool hit = false;
+    bool borneOff = false;
+};
+
+struct MatchOutcome {
+    // 1 the human, 2 the computer.
+    int32_t winner = 0;
+    GameStatsLocal results;
+};
