@@ -79,8 +79,8 @@ const StartTable& startTable(int32_t gameType, int32_t color);
 
 using Stack = std::vector<ChipData*>;
 
-// Everything the rules read: the stacks and the current throw. The game controller derives from
-// it and keeps the same names; tests and look-ahead build one of their own.
+// Everything the rules read and write: the stacks and the current throw. The game controller
+// owns one and changes it only through the rules; tests and look-ahead build one of their own.
 struct MatchState {
     int32_t gameTypeID = 1;
     // Indexed by position; the last element of a stack is its top checker.

@@ -39,11 +39,21 @@ void PlayOneMatch(int32_t type, std::uint64_t seed) {
         for (const ChipController* chip : FindController(scene.world)->chips())
             if (chip->color == r.winner && !chip->in_game) ++borneOff;
     };
-    for (int frame = 0; frame < 60 * 60 * 60 && !finished && !director->failed; ++frame)
+    // Every turn but the last ends in exactly one pass; each begins with one throw.
+    int32_t throws = 0;
+    int32_t passes = 0;
+    GameController* watched = nullptr;
+    for (int frame = 0; frame < 60 * 60 * 60 && !finished && !director->failed; ++frame) {
         scene.world.Step(testing::kFrame);
+        if (!watched && (watched = FindController(scene.world))) {
+            watched->diceRead.Add([&](const DiceRead& d) { throws += d.player != 0; });
+            watched->turnPassed.Add([&](int32_t) { ++passes; });
+        }
+    }
 
     ASSERT_TRUE(finished);
     ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(passes, throws - 1);
     const MatchRecord& r = records[0];
     EXPECT_EQ(r.game_type, type);
     EXPECT_EQ(borneOff, 15);

@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/rules/Opponent.h"
 #include "engine/rules/OwnedMatch.h"
 #include "engine/rules/Rules.h"
+#include "platform/core/Random.h"
 
 namespace rules {
 namespace {
@@ -227,6 +231,73 @@ TEST(Rules, PositionMeasures) {
     EXPECT_TRUE(isDominating(m.state, 1));
     EXPECT_FALSE(isDominating(m.state, 2)) << "two against three";
     EXPECT_FALSE(isDominating(m.state, 4)) << "none against none";
+}
+
+}  // namespace
+}  // namespace rules
+
+namespace rules {
+namespace {
+
+// A random position of the game type: 15 checkers a colour spread over points neither colour
+// shares, a few borne off, and in type 1 now and then one on its bar.
+void RandomPosition(OwnedMatch& m, platform::Random& rng) {
+    const int32_t type = m.state.gameTypeID;
+    for (int32_t color = 1; color <= 2; ++color) {
+        int32_t left = 15;
+        const int32_t off = rng.Range(0, 4);
+        m.BearOff(color, off);
+        left -= off;
+        if (type == 1 && rng.Range(0, 4) == 0) {
+            m.Place(color, barOf(color));
+            --left;
+        }
+        while (left > 0) {
+            const int32_t point = rng.Range(1, kPoints + 1);
+            const int32_t top = topColor(m.state, point);
+            if (top != 0 && top != color) continue;
+            const int32_t n = std::min(left, rng.Range(1, 4));
+            m.Place(color, point, n);
+            left -= n;
+        }
+    }
+}
+
+// Legality, a lifted checker's targets and the computer's candidates come from one generator:
+// whatever can be played is offered when its checker is lifted, and the computer chooses only
+// among what can be played.
+TEST(Rules, EveryConsumerOfTheMoveGeneratorAgrees) {
+    platform::Random rng(2024);
+    int32_t checked = 0;
+    for (int i = 0; i < 400; ++i) {
+        const int32_t type = 1 + i % 2;
+        const int32_t player = 1 + (i / 2) % 2;
+        OwnedMatch m(type);
+        RandomPosition(m, rng);
+        m.Throw(player, rng.Range(1, 7), rng.Range(1, 7));
+        m.state.roundNumber = rng.Range(1, 4);
+
+        const std::vector<MoveVariant> moves = collectMoves(m.state);
+        for (const MoveVariant& move : moves) {
+            const LiftTargets t = liftTargets(m.state, *topChip(m.state, move.startPosition));
+            EXPECT_TRUE(t.Contains(move.endPosition))
+                << "type " << type << " player " << player << ": " << move.startPosition << " -> "
+                << move.endPosition << " is legal but not offered";
+            ++checked;
+        }
+        if (player != 2) continue;
+        const bool lesser = m.state.lesserMode;
+        for (const MoveVariant& c : computerCandidates(m.state)) {
+            if (m.state.lesserMode && !lesser && moves.empty()) continue;  // the lesser pass
+            const bool listed = std::any_of(moves.begin(), moves.end(), [&](const MoveVariant& mv) {
+                return mv.startPosition == c.startPosition && mv.endPosition == c.endPosition &&
+                       mv.moveLength == c.moveLength && mv.detailed == c.detailed;
+            });
+            EXPECT_TRUE(listed) << "candidate " << c.startPosition << " -> " << c.endPosition
+                                << " of rule " << c.ruleNumber << " cannot be played";
+        }
+    }
+    EXPECT_GT(checked, 1000) << "the positions offer moves to compare";
 }
 
 }  // namespace

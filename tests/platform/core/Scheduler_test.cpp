@@ -173,3 +173,61 @@ TEST_F(SchedulerTest, RoutineCannotStartOnAnInactiveObject) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+struct PauseTest : ::testing::Test {
+    World world;
+    Host* host = world.CreateObject("Host")->AddComponent<Host>();
+    Host* other = world.CreateObject("Other")->AddComponent<Host>();
+    std::vector<std::string> journal;
+
+    Routine Waits() {
+        co_await Wait(0.5);
+        journal.push_back("waited");
+        co_await WaitAtMost(1.0, [this] { return !journal.empty() && journal.back() == "go"; });
+        journal.push_back("at most");
+    }
+};
+
+TEST_F(PauseTest, APausedOwnerKeepsWhatIsLeftOfEveryWaitAndOthersRunOn) {
+    host->CallAfter(0.3, [&] { journal.push_back("call"); });
+    other->CallAfter(0.3, [&] { journal.push_back("other"); });
+    host->StartRoutine(Waits());
+    StepFrames(world, 6);  // 0.1 s
+    world.scheduler().Pause(host);
+    EXPECT_TRUE(world.scheduler().IsPaused(host));
+    host->CallAfter(0.1, [&] { journal.push_back("asked while paused"); });
+    StepFrames(world, 120);
+    EXPECT_THAT(journal, ElementsAre("other"));
+    world.scheduler().Resume(host);
+    StepFrames(world, 5);
+    EXPECT_THAT(journal, ElementsAre("other"));
+    StepFrames(world, 1);  // 0.1 s after the resume
+    EXPECT_THAT(journal, ElementsAre("other", "asked while paused"));
+    StepFrames(world, 6);  // the call's 0.3 s of play
+    EXPECT_THAT(journal, ElementsAre("other", "asked while paused", "call"));
+    StepFrames(world, 12);  // the routine's 0.5 s of play
+    EXPECT_THAT(journal, ElementsAre("other", "asked while paused", "call", "waited"));
+}
+
+TEST_F(PauseTest, WaitAtMostEndsOnItsConditionOrItsTime) {
+    host->StartRoutine(Waits());
+    StepFrames(world, 30);
+    ASSERT_THAT(journal, ElementsAre("waited"));
+    StepFrames(world, 10);
+    journal.push_back("go");
+    StepFrames(world, 1);
+    EXPECT_THAT(journal, ElementsAre("waited", "go", "at most")) << "the condition ends it early";
+
+    journal.clear();
+    host->StartRoutine(Waits());
+    StepFrames(world, 30 + 59);
+    EXPECT_THAT(journal, ElementsAre("waited"));
+    StepFrames(world, 1);
+    EXPECT_THAT(journal, ElementsAre("waited", "at most")) << "else its time does";
+}
+
+}  // namespace
+}  // namespace platform

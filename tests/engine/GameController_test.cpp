@@ -1,0 +1,173 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "data/DataManager.h"
+#include "data/MetricsTypes.h"
+#include "engine/GameController.h"
+#include "engine/rules/OwnedMatch.h"
+#include "engine/rules/SavedGame.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "tests/content/game/GameScene.h"
+
+namespace {
+
+using rules::OwnedMatch;
+using singleplayer::testing::GameScene;
+using ::testing::ElementsAre;
+
+std::string Saved(int32_t type, std::initializer_list<OwnedMatch::Group> groups, int32_t off1 = 0,
+                  int32_t off2 = 0) {
+    OwnedMatch m(type, groups);
+    m.BearOff(1, off1);
+    m.BearOff(2, off2);
+    std::vector<const ChipData*> chips;
+    for (const ChipData& c : m.chips)
+        chips.push_back(&c);
+    return rules::savedGameText(0.0f, 0, chips);
+}
+
+// A resumed long game in which each side has room to move: the human throws by request.
+const std::string kMidGame = Saved(2, {{1, 13, 13}, {1, 16, 2}, {2, 1, 13}, {2, 4, 2}});
+
+struct GameControllerTest : ::testing::Test {
+    GameScene s;
+    void SetUp() override {
+        platform::SeedRunRandom(5);
+        s.SetNumber("autoroll_off", 1);
+    }
+    // Frames until `done` holds (at most 1000).
+    template <typename Fn>
+    int FramesUntil(Fn done) {
+        int n = 0;
+        while (!done() && n < 1000) {
+            s.Frames(1);
+            ++n;
+        }
+        return n;
+    }
+    std::string SavedText() {
+        const auto rows = s.metrics->GetTableData<MetricsTypes::SavedGames>();
+        return rows.empty() ? std::string() : rows.back()->game_data.value_or("");
+    }
+};
+
+TEST_F(GameControllerTest, ARoundGoesThroughItsPhasesAndEachTurnPassesOnce) {
+    GameController& gc = s.Start(2, kMidGame);
+    std::vector<MatchPhase> phases;
+    std::vector<int32_t> passes;
+    std::vector<std::vector<int32_t>> throws;
+    gc.phaseChanged.Add([&](MatchPhase p) { phases.push_back(p); });
+    gc.turnPassed.Add([&](int32_t next) {
+        passes.push_back(next);
+        EXPECT_EQ(gc.match().currentPlayer, next);
+    });
+    gc.diceRead.Add([&](const DiceRead& d) { throws.push_back({d.player, d.die1, d.die2}); });
+    ASSERT_EQ(gc.phase(), MatchPhase::Throwing);
+    const std::string before = SavedText();
+
+    s.Throw(1, 2);
+    s.Move(16, 17);
+    s.LoadDice(3, 4);
+    s.Move(16, 18);
+    EXPECT_THAT(passes, ElementsAre(2)) << "the human's turn ends with its dice";
+    EXPECT_EQ(SavedText(), before) << "the board is saved only when the round ends";
+
+    EXPECT_GT(FramesUntil([&] { return passes.size() == 2; }), 0);
+    EXPECT_THAT(passes, ElementsAre(2, 1));
+    EXPECT_EQ(gc.match().roundNumber, 3);
+    EXPECT_NE(SavedText(), before) << "the round's end saves the board before the next throw";
+    EXPECT_THAT(phases,
+                ElementsAre(MatchPhase::Reading, MatchPhase::PlayerMove, MatchPhase::Flight,
+                            MatchPhase::PlayerMove, MatchPhase::Throwing, MatchPhase::Reading,
+                            MatchPhase::ComputerMove, MatchPhase::Throwing));
+    EXPECT_THAT(throws, ElementsAre(ElementsAre(1, 1, 2), ElementsAre(2, 3, 4)));
+    EXPECT_TRUE(gc.isDropAvailable()) << "the human throws next, by request";
+    s.Seconds(5.0);
+    EXPECT_EQ(passes.size(), 2u) << "nothing moves until the human throws";
+}
+
+TEST_F(GameControllerTest, APausedMatchResumesExactlyWhereItStood) {
+    GameController& gc = s.Start(2, kMidGame);
+    const rules::MatchState& m = gc.match();
+
+    // The dice in the air: the read comes a second of play after the throw, however long the
+    // pause in between.
+    s.LoadDice(1, 2);
+    gc.dropDicesButton(true);
+    s.Frames(30);
+    gc.Pause();
+    EXPECT_EQ(gc.phase(), MatchPhase::Paused);
+    const float clock = gc.gameTime();
+    s.Seconds(5.0);
+    EXPECT_TRUE(m.availableMoves.empty());
+    EXPECT_GT(gc.gameTime(), clock + 4.9f) << "the game clock runs on while paused";
+    gc.Resume();
+    EXPECT_EQ(gc.phase(), MatchPhase::Reading);
+    EXPECT_EQ(FramesUntil([&] { return !m.availableMoves.empty(); }), 30);
+
+    // Taps and throws do nothing while paused; a flight's unlock waits as well.
+    gc.Pause();
+    s.TapAt(16);
+    EXPECT_EQ(gc.selectedChip(), nullptr);
+    gc.Resume();
+    s.TapAt(16);
+    s.TapAt(17);
+    ASSERT_TRUE(gc.boardLocked());
+    s.Frames(12);
+    gc.Pause();
+    s.Seconds(2.0);
+    EXPECT_TRUE(gc.boardLocked());
+    gc.Resume();
+    EXPECT_EQ(FramesUntil([&] { return !gc.boardLocked(); }), 36 - 12 - 1);
+
+    // The computer's choice and move keep their half second across a pause.
+    s.LoadDice(3, 4);
+    s.Move(16, 18);
+    EXPECT_GT(FramesUntil([&] { return gc.currentAutoMove().has_value(); }), 0);
+    s.Frames(10);
+    gc.Pause();
+    gc.dropDicesButton(true);
+    s.Seconds(3.0);
+    EXPECT_TRUE(gc.currentAutoMove().has_value());
+    gc.Resume();
+    EXPECT_EQ(FramesUntil([&] { return !gc.currentAutoMove().has_value(); }), 20);
+}
+
+TEST_F(GameControllerTest, TheLastMoveEndsTheMatchBeforeAnyPassOrSave) {
+    // Black's last two checkers leave with its two dice, which would also end its turn and the
+    // round: the end comes first, and nothing after it.
+    GameController& gc = s.Start(2, Saved(2, {{2, 24, 1}, {2, 23, 1}, {1, 5, 15}}, 0, 13));
+    std::vector<int32_t> passes;
+    int32_t reads = 0;
+    std::vector<MatchOutcome> outcomes;
+    gc.turnPassed.Add([&](int32_t next) { passes.push_back(next); });
+    gc.diceRead.Add([&](const DiceRead&) { ++reads; });
+    gc.matchEnded.Add([&](const MatchOutcome& o) {
+        outcomes.push_back(o);
+        EXPECT_EQ(gc.phase(), MatchPhase::GameOver);
+    });
+    s.Throw(1, 2);
+    s.Move(5, 6);
+    s.LoadDice(1, 2);
+    s.Move(5, 7);
+    platform::log::Capture log;
+    EXPECT_GT(FramesUntil([&] { return !outcomes.empty(); }), 0);
+    s.Seconds(10.0);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].winner, 2);
+    EXPECT_EQ(outcomes[0].results.game_type, 2);
+    EXPECT_THAT(passes, ElementsAre(2)) << "no pass after the last move";
+    EXPECT_EQ(reads, 2) << "no throw after the end";
+    EXPECT_EQ(gc.match().roundNumber, 2);
+    EXPECT_EQ(s.SavedRows(2), 0);
+    EXPECT_FALSE(log.Contains("NEXT PLAYER MOVE"));
+    gc.Pause();
+    EXPECT_EQ(gc.phase(), MatchPhase::GameOver) << "an ended match cannot be paused";
+}
+
+}  // namespace
