@@ -149,7 +149,7 @@ void GameController::CollectColumns() {
     columnSelectors_.clear();
     const std::vector<platform::SceneObject*> columns = world().FindAllWithTag("Column");
     const std::vector<platform::SceneObject*> selectors = world().FindAllWithTag("ColumnSelector");
-    for (int32_t k = 1; k <= 26; ++k) {
+    for (int32_t k = 1; k < rules::kPositions; ++k) {
         for (platform::SceneObject* o : columns) {
             if (o->name() != "Column" + std::to_string(k)) continue;
             columns_.push_back(o);

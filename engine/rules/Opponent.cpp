@@ -54,14 +54,16 @@ void addLongRules(const MatchState& s, const Measures& m, const Candidate& c,
     const bool notHome = qS >= 1 && qS <= 3;
     auto add = [&](int32_t rule) { out.push_back(MoveVariant{S, T, c.length, c.dice, rule}); };
 
-    if (S == 1 && tEmpty) add(11);
-    if (T == 1 && m.ready) add(12);
+    const int32_t head = headPoint(2);
+    const int32_t bearOff = bearOffColumn(2, 2);
+    if (S == head && tEmpty) add(11);
+    if (T == bearOff && m.ready) add(12);
     if (tEmpty && stackS > 1 && early) add(13);
     if (m.inQuart1 == 1 && qS == 1) add(14);
     if (m.inQuart2 == 1 && m.inQuart1 == 0 && qS == 2) add(15);
     if (c.mover.mileage == m.bestInQuart3 && m.inQuart1 == 0 && m.inQuart2 == 0) add(21);
     if (tEmpty && qS == 2 && qT == 3 && m.dominating2) add(31);
-    if (S == 1) add(32);
+    if (S == head) add(32);
     if (early && tEmpty && qS == qT && (c.combined || (m.dominating1 && m.dominating2))) add(41);
     if (stackS > 1 && notHome) add(42);
     if (S == m.biggest && notHome) add(43);
@@ -85,7 +87,7 @@ void addClassicRules(const MatchState& s, const Measures& m, const Candidate& c,
     const int32_t qS = detectQuart(S);
     auto add = [&](int32_t rule) { out.push_back(MoveVariant{S, T, c.length, c.dice, rule}); };
 
-    if (T == 12 && m.ready) add(11);
+    if (T == bearOffColumn(1, 2) && m.ready) add(11);
     if (stackS == 1 && tHolds && qS != 3 && topColor(s, S) == 2) add(12);
     if (stackS > 1 && tHolds && qS != 3) add(21);
     if (qS == 2) add(41);
