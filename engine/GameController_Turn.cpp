@@ -65,8 +65,8 @@ void GameController::Resume() {
 }
 
 platform::Routine GameController::PlayMatch(bool resumed) {
-    // The human's first throw comes by itself after a pause; later ones at once (counted as the
-    // player's own throws).
+    // With automatic throwing the human's first throw comes a while after set-up (or the
+    // opening); later ones come at once and count as the player's own throws.
     std::optional<double> firstThrow = pacing::kFirstThrow;
     if (!resumed) {
         co_await OpeningRoll();
@@ -156,6 +156,8 @@ platform::Routine GameController::ComputerTurn() {
     co_await platform::Wait(pacing::kComputerThrow);
     dropDices();
     co_await ReadThrow();
+    // Asked for its lesser test: it may switch the lesser rule on for the whole throw, and the
+    // computer's choices rely on that.
     rules::isMovesExists(match_);
     SetPhase(MatchPhase::ComputerMove);
     co_await platform::Wait(pacing::kComputerThink);

@@ -16,23 +16,12 @@
 
 namespace {
 
-using rules::OwnedMatch;
 using singleplayer::testing::GameScene;
+using singleplayer::testing::SavedText;
 using ::testing::ElementsAre;
 
-std::string Saved(int32_t type, std::initializer_list<OwnedMatch::Group> groups, int32_t off1 = 0,
-                  int32_t off2 = 0) {
-    OwnedMatch m(type, groups);
-    m.BearOff(1, off1);
-    m.BearOff(2, off2);
-    std::vector<const ChipData*> chips;
-    for (const ChipData& c : m.chips)
-        chips.push_back(&c);
-    return rules::savedGameText(0.0f, 0, chips);
-}
-
 // A resumed long game in which each side has room to move: the human throws by request.
-const std::string kMidGame = Saved(2, {{1, 13, 13}, {1, 16, 2}, {2, 1, 13}, {2, 4, 2}});
+const std::string kMidGame = SavedText(2, {{1, 13, 13}, {1, 16, 2}, {2, 1, 13}, {2, 4, 2}});
 
 struct GameControllerTest : ::testing::Test {
     GameScene s;
@@ -50,7 +39,7 @@ struct GameControllerTest : ::testing::Test {
         }
         return n;
     }
-    std::string SavedText() {
+    std::string StoredText() {
         const auto rows = s.metrics->GetTableData<MetricsTypes::SavedGames>();
         return rows.empty() ? std::string() : rows.back()->game_data.value_or("");
     }
@@ -68,19 +57,19 @@ TEST_F(GameControllerTest, ARoundGoesThroughItsPhasesAndEachTurnPassesOnce) {
     });
     gc.diceRead.Add([&](const DiceRead& d) { throws.push_back({d.player, d.die1, d.die2}); });
     ASSERT_EQ(gc.phase(), MatchPhase::Throwing);
-    const std::string before = SavedText();
+    const std::string before = StoredText();
 
     s.Throw(1, 2);
     s.Move(16, 17);
     s.LoadDice(3, 4);
     s.Move(16, 18);
     EXPECT_THAT(passes, ElementsAre(2)) << "the human's turn ends with its dice";
-    EXPECT_EQ(SavedText(), before) << "the board is saved only when the round ends";
+    EXPECT_EQ(StoredText(), before) << "the board is saved only when the round ends";
 
     EXPECT_GT(FramesUntil([&] { return passes.size() == 2; }), 0);
     EXPECT_THAT(passes, ElementsAre(2, 1));
     EXPECT_EQ(gc.match().roundNumber, 3);
-    EXPECT_NE(SavedText(), before) << "the round's end saves the board before the next throw";
+    EXPECT_NE(StoredText(), before) << "the round's end saves the board before the next throw";
     EXPECT_THAT(phases,
                 ElementsAre(MatchPhase::Reading, MatchPhase::PlayerMove, MatchPhase::Flight,
                             MatchPhase::PlayerMove, MatchPhase::Throwing, MatchPhase::Reading,
@@ -141,7 +130,7 @@ TEST_F(GameControllerTest, APausedMatchResumesExactlyWhereItStood) {
 TEST_F(GameControllerTest, TheLastMoveEndsTheMatchBeforeAnyPassOrSave) {
     // Black's last two checkers leave with its two dice, which would also end its turn and the
     // round: the end comes first, and nothing after it.
-    GameController& gc = s.Start(2, Saved(2, {{2, 24, 1}, {2, 23, 1}, {1, 5, 15}}, 0, 13));
+    GameController& gc = s.Start(2, SavedText(2, {{2, 24, 1}, {2, 23, 1}, {1, 5, 15}}, 0, 13));
     std::vector<int32_t> passes;
     int32_t reads = 0;
     std::vector<MatchOutcome> outcomes;

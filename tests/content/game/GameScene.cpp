@@ -16,11 +16,26 @@
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
 #include "engine/PlayerData.h"
+#include "engine/rules/OwnedMatch.h"
+#include "engine/rules/SavedGame.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainLoop.h"
 #include "platform/render/Renderer.h"
 
 namespace singleplayer::testing {
+
+std::string SavedText(int32_t type, std::initializer_list<Group> groups, int32_t off1, int32_t off2,
+                      float gameTime, int32_t drops) {
+    rules::OwnedMatch m(type);
+    for (const Group& g : groups)
+        m.Place(g.color, g.position, g.count);
+    m.BearOff(1, off1);
+    m.BearOff(2, off2);
+    std::vector<const ChipData*> chips;
+    for (const ChipData& c : m.chips)
+        chips.push_back(&c);
+    return rules::savedGameText(gameTime, drops, chips);
+}
 
 GameScene::GameScene() {
     std::string pattern = (std::filesystem::temp_directory_path() / "bg-game-XXXXXX").string();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,16 @@ class PlayerData;
 class Variables;
 
 namespace singleplayer::testing {
+
+// A saved text of a position: the groups on the board (colour, position, count), and
+// borne-off checkers per colour.
+struct Group {
+    int32_t color;
+    int32_t position;
+    int32_t count;
+};
+std::string SavedText(int32_t type, std::initializer_list<Group> groups, int32_t off1 = 0,
+                      int32_t off2 = 0, float gameTime = 0.0f, int32_t drops = 0);
 
 constexpr double kFrame = 1.0 / 60.0;
 

@@ -26,21 +26,9 @@
 namespace singleplayer {
 namespace {
 
-using rules::OwnedMatch;
 using ::testing::ElementsAre;
 using testing::GameScene;
-
-// A saved text of a position: the groups on the board, and borne-off checkers per colour.
-std::string Saved(int32_t type, std::initializer_list<OwnedMatch::Group> groups, int32_t off1 = 0,
-                  int32_t off2 = 0, float gameTime = 0.0f, int32_t drops = 0) {
-    OwnedMatch m(type, groups);
-    m.BearOff(1, off1);
-    m.BearOff(2, off2);
-    std::vector<const ChipData*> chips;
-    for (const ChipData& c : m.chips)
-        chips.push_back(&c);
-    return rules::savedGameText(gameTime, drops, chips);
-}
+using testing::SavedText;
 
 struct GameSceneTest : ::testing::Test {
     GameScene s;
@@ -106,16 +94,16 @@ TEST_F(GameSceneTest, OpeningRollDecidesTheStarterAndItsValuesAreNotPlayed) {
 TEST_F(GameSceneTest, TurnCycleKeepsItsPacing) {
     // A resumed match: player 1 throws first, by request. White on its bar cannot enter with
     // 6-6; black has a checker on its bar and enters with single dice only.
-    GameController& gc = s.Start(1, Saved(1, {{1, 26, 1},
-                                              {1, 13, 6},
-                                              {1, 8, 3},
-                                              {1, 6, 5},
-                                              {2, 25, 1},
-                                              {2, 1, 2},
-                                              {2, 12, 3},
-                                              {2, 17, 3},
-                                              {2, 18, 2},
-                                              {2, 19, 4}}));
+    GameController& gc = s.Start(1, SavedText(1, {{1, 26, 1},
+                                                  {1, 13, 6},
+                                                  {1, 8, 3},
+                                                  {1, 6, 5},
+                                                  {2, 25, 1},
+                                                  {2, 1, 2},
+                                                  {2, 12, 3},
+                                                  {2, 17, 3},
+                                                  {2, 18, 2},
+                                                  {2, 19, 4}}));
     const rules::MatchState& m = gc.match();
     ASSERT_EQ(m.currentPlayer, 1);
     ASSERT_EQ(m.roundNumber, 2);
@@ -182,7 +170,7 @@ TEST_F(GameSceneTest, TapsMeanPointsByScreenHalf) {
         EXPECT_EQ(GameController::TapPosition(c.column, c.height), c.position) << c.column;
 
     // The real camera: the near and far halves of column 5 are points 5 and 20.
-    GameController& gc = s.Start(1, Saved(1, {{1, 5, 3}, {1, 20, 2}, {1, 13, 10}, {2, 1, 15}}));
+    GameController& gc = s.Start(1, SavedText(1, {{1, 5, 3}, {1, 20, 2}, {1, 13, 10}, {2, 1, 15}}));
     s.Throw(3, 1);
     EXPECT_EQ(gc.phase(), MatchPhase::PlayerMove);
     platform::log::Capture log;
@@ -208,7 +196,8 @@ TEST_F(GameSceneTest, TapsMeanPointsByScreenHalf) {
 }
 
 TEST_F(GameSceneTest, AHitCheckerFliesToItsBar) {
-    GameController& gc = s.Start(1, Saved(1, {{1, 24, 2}, {1, 13, 13}, {2, 3, 1}, {2, 12, 14}}));
+    GameController& gc =
+        s.Start(1, SavedText(1, {{1, 24, 2}, {1, 13, 13}, {2, 3, 1}, {2, 12, 14}}));
     s.Throw(3, 6);
     const rules::MatchState& m = gc.match();
     auto* victim = static_cast<ChipController*>(rules::topChip(m, 3));
@@ -234,7 +223,7 @@ TEST_F(GameSceneTest, AHitCheckerFliesToItsBar) {
 }
 
 TEST_F(GameSceneTest, BearingOffThroughTheSideAreaFillsTheTray) {
-    GameController& gc = s.Start(2, Saved(2, {{1, 12, 1}, {1, 10, 11}, {2, 20, 15}}, 3));
+    GameController& gc = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 10, 11}, {2, 20, 15}}, 3));
     s.Throw(1, 1);
     const rules::MatchState& m = gc.match();
     auto* chip = static_cast<ChipController*>(rules::topChip(m, 12));
@@ -266,7 +255,7 @@ TEST_F(GameSceneTest, BearingOffThroughTheSideAreaFillsTheTray) {
 TEST_F(GameSceneTest, TheRoundEndSavesTheBoardAndTheNextStartRestoresIt) {
     // Neither side can enter from its bar: white's 6-6 meets black's 18, black's 5-5 white's 8.
     const std::string text =
-        Saved(1, {{1, 26, 1}, {1, 8, 12}, {2, 18, 10}, {2, 25, 1}, {2, 1, 4}}, 2, 0, 95.0f, 7);
+        SavedText(1, {{1, 26, 1}, {1, 8, 12}, {2, 18, 10}, {2, 25, 1}, {2, 1, 4}}, 2, 0, 95.0f, 7);
     GameController& gc = s.Start(1, text);
     const rules::MatchState& m = gc.match();
     EXPECT_EQ(gc.diceDrops(), 7);
@@ -327,7 +316,7 @@ TEST_F(GameSceneTest, AnUnusableSavedTextStartsAfreshYetCountsAsResumed) {
 TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
     // 31 December 2027, noon UTC: a day code above 2^24 that a float cannot hold exactly.
     Korvi::Utils::UNIXTime::ScopedClock clock(1830254400);
-    const std::string lastTwo = Saved(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13);
+    const std::string lastTwo = SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13);
     auto winOnce = [&] {
         GameController& gc = s.Start(2, lastTwo);
         s.Throw(1, 2);
@@ -366,7 +355,7 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
 }
 
 TEST_F(GameSceneTest, AComputerWinRecordsOnlyTheResultAndIsNotSavedAgain) {
-    GameController& gc = s.Start(2, Saved(2, {{2, 24, 1}, {1, 5, 15}}, 0, 14));
+    GameController& gc = s.Start(2, SavedText(2, {{2, 24, 1}, {1, 5, 15}}, 0, 14));
     std::vector<MatchOutcome> outcomes;
     gc.matchEnded.Add([&](const MatchOutcome& o) { outcomes.push_back(o); });
     s.Throw(1, 2);
