@@ -173,10 +173,7 @@ private:
     // cannot be used.
     bool RestoreTables(rules::SavedGameData& tables);
     void PlaceChip(ChipController& chip, std::array<int32_t, 3>& borneOff);
-    void CountNewGame();
-    // The records' writes, run by their callers inside a guard: a failing store costs the
-    // record, never the match.
-    void CountNewGameIn(DataManager& metrics);
+    // Run by saveGameState inside a guard: a failing store costs the save, never the match.
     void SaveGameIn(DataManager& metrics);
 
     // --- the turn routine ---

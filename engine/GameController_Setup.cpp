@@ -108,17 +108,16 @@ void GameController::SetUp() {
             platform::log::Line("Saved games: ", e.what());
         }
     }
+    // The statistics listen first, so the records are written before anyone else hears of the
+    // end.
+    statistics_ = std::make_unique<MatchStatistics>(Metrics());
+    matchEnded.Add([stats = statistics_.get()](const MatchOutcome& o) { stats->OnMatchEnded(o); });
     if (isNewGame) {
-        CountNewGame();
+        statistics_->OnMatchStarted(gameTypeID);
         match_.currentPlayer = 0;
     } else {
         match_.currentPlayer = 1;
     }
-
-    // The win statistics listen first, so the records are written before anyone else hears
-    // of the end.
-    statistics_ = std::make_unique<MatchStatistics>(Metrics());
-    matchEnded.Add([stats = statistics_.get()](const MatchOutcome& o) { stats->OnMatchEnded(o); });
 
     DicesInit();
     isForcedDrop_ = true;
@@ -303,34 +302,6 @@ GameController::Box GameController::GetMaxBounds(const platform::SceneObject* pa
     if (!parent) return {};
     const platform::physics::Bounds b = platform::physics::CollidersBounds(*parent);
     return Box{b.center, b.size};
-}
-
-void GameController::CountNewGame() {
-    DataManager* metrics = Metrics();
-    if (!metrics) return;
-    // A store that fails to write costs the count, never the match.
-    try {
-        CountNewGameIn(*metrics);
-    } catch (const std::exception& e) {
-        platform::log::Line("Game records: ", e.what());
-    }
-}
-
-void GameController::CountNewGameIn(DataManager& metrics) {
-    const int32_t type = match_.gameTypeID;
-    auto rows = metrics.FindAll<MetricsTypes::GameStats>(
-        [type](const MetricsTypes::GameStats& g) { return g.game_type_id == type; });
-    for (auto& row : rows) {
-        row->games += 1;
-        metrics.UpdateRowData(row);
-    }
-    if (rows.empty()) {
-        auto row = std::make_shared<MetricsTypes::GameStats>();
-        row->game_type_id = type;
-        row->games = 1;
-        row->wins = 0;
-        metrics.AddRowData(row);
-    }
 }
 
 void GameController::DicesInit() {

@@ -7,6 +7,37 @@
 #include "platform/core/Log.h"
 #include "util/UNIXTime.h"
 
+namespace {
+
+// Adds to the games and wins of every GameStats row of the type, or adds the row.
+void CountInGameStats(DataManager& metrics, int32_t gameType, int32_t games, int32_t wins) {
+    auto rows = metrics.FindAll<MetricsTypes::GameStats>(
+        [gameType](const MetricsTypes::GameStats& g) { return g.game_type_id == gameType; });
+    for (auto& row : rows) {
+        row->games += games;
+        row->wins += wins;
+        metrics.UpdateRowData(row);
+    }
+    if (rows.empty()) {
+        auto row = std::make_shared<MetricsTypes::GameStats>();
+        row->game_type_id = gameType;
+        row->games = 1;
+        row->wins = wins;
+        metrics.AddRowData(row);
+    }
+}
+
+}  // namespace
+
+void MatchStatistics::OnMatchStarted(int32_t gameType) {
+    if (!metrics_) return;
+    try {
+        CountInGameStats(*metrics_, gameType, 1, 0);
+    } catch (const std::exception& e) {
+        platform::log::Line("Game records: ", e.what());
+    }
+}
+
 void MatchStatistics::OnMatchEnded(const MatchOutcome& outcome) {
     if (!metrics_ || outcome.winner != 1) return;
     try {
@@ -17,19 +48,8 @@ void MatchStatistics::OnMatchEnded(const MatchOutcome& outcome) {
 }
 
 void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType) {
-    auto rows = metrics.FindAll<MetricsTypes::GameStats>(
-        [gameType](const MetricsTypes::GameStats& g) { return g.game_type_id == gameType; });
-    for (auto& row : rows) {
-        row->wins += 1;
-        metrics.UpdateRowData(row);
-    }
-    if (rows.empty()) {
-        auto row = std::make_shared<MetricsTypes::GameStats>();
-        row->game_type_id = gameType;
-        row->games = 1;
-        row->wins = 1;
-        metrics.AddRowData(row);
-    }
+    // A win without a counted start (a match resumed from an older store) counts as one game.
+    CountInGameStats(metrics, gameType, 0, 1);
 
     DataVariable wins = metrics.GetVariable("wins");
     wins.number = static_cast<float>(static_cast<int32_t>(wins.number) + 1);
