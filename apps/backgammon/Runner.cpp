@@ -32,7 +32,10 @@ int Run(const Options& options) {
             return 2;
         }
     }
-    if (options.seed) platform::SeedRunRandom(*options.seed);
+    // Autoplay's standard output is its JSON lines and its standard error stays quiet: the
+    // debug log goes only to --log, from the first line on.
+    if (options.autoplay) platform::log::SetStderrEnabled(false);
+    platform::StartRunRandom(options.seed);
 
     const std::filesystem::path dataDir = options.dataDir.empty()
                                               ? platform::paths::DefaultPersistentDataDir()
@@ -74,9 +77,7 @@ int Run(const Options& options) {
             });
         }
         if (options.autoplay) {
-            // Matches one after another; the human side is played by injected taps. The JSON
-            // lines go to standard output, the debug log only to --log.
-            platform::log::SetStderrEnabled(false);
+            // Matches one after another; the human side is played by injected taps.
             platform::SceneObject* driver = world.CreateObject("Autoplay");
             world.KeepAcrossScenes(driver);
             driver->AddComponent<singleplayer::ScriptedPlayer>();
