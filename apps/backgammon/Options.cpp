@@ -75,6 +75,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "Play N whole matches with scripted taps for the human side, print one JSON "
                    "line per match and a summary, then exit")
         ->check(CLI::Range(0, 1000000));
+    cli.add_option("--dump-scene", o.dumpScene,
+                   "When the run ends, write every loaded scene and its object tree to FILE as "
+                   "JSON");
 
     try {
         cli.parse(argc, argv);

@@ -1,5 +1,8 @@
 #include "apps/backgammon/Runner.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "platform/device/Device.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/ui/SceneDump.h"
 
 namespace app {
 
@@ -31,6 +35,17 @@ int Run(const Options& options) {
             std::cerr << "backgammon: cannot write the log file " << options.logFile << "\n";
             return 2;
         }
+    }
+    if (options.dumpScene) {
+        // Found out before the run, so a wrong path costs nothing but this line. Opened for
+        // appending: an existing file is replaced only by the dump itself.
+        std::FILE* probe = std::fopen(options.dumpScene->c_str(), "a");
+        if (!probe) {
+            std::cerr << "backgammon: --dump-scene: cannot write " << *options.dumpScene << ": "
+                      << std::strerror(errno) << "\n";
+            return 2;
+        }
+        std::fclose(probe);
     }
     // Autoplay's standard output is its JSON lines and its standard error stays quiet: the
     // debug log goes only to --log, from the first line on.
@@ -121,6 +136,13 @@ int Run(const Options& options) {
             platform::render::Renderer::Install(world, platform::render::MakeNullRenderer());
             platform::HeadlessBackend backend;
             platform::RunLoop(world, backend, loop);
+        }
+        if (options.dumpScene) {
+            std::string error;
+            if (!platform::ui::WriteSceneDump(world, *options.dumpScene, error)) {
+                std::cerr << "backgammon: --dump-scene: " << error << "\n";
+                if (status == 0) status = 1;
+            }
         }
     }
     return status;

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "content/game/SinglePlayerScene.h"
+#include "platform/json/Reader.h"
 
 extern char** environ;
 
@@ -112,6 +116,82 @@ TEST(Runner, UnseededRunsLogDifferentSeedsAndALoggedSeedReplaysTheRun) {
     EXPECT_EQ(replay.seed, first.seed);
     EXPECT_NE(first.record, "");
     EXPECT_EQ(replay.record, first.record);
+}
+
+// Pre-order search of a dumped object tree for an object named `name`.
+const platform::json::Node* FindObject(const platform::json::Array& objects,
+                                       const std::string& name) {
+    for (const platform::json::Node& o : objects) {
+        if (o.Find("name")->Value() == name) return &o;
+        if (const auto* found = FindObject(*o.Find("children")->AsArray(), name)) return found;
+    }
+    return nullptr;
+}
+
+bool AnyLabel(const platform::json::Array& objects) {
+    for (const platform::json::Node& o : objects) {
+        if (o.Find("text") || AnyLabel(*o.Find("children")->AsArray())) return true;
+    }
+    return false;
+}
+
+TEST(Runner, AHeadlessRunDumpsTheGameBoardSceneWhenItEnds) {
+    struct Case {
+        std::vector<std::string> args;
+        // The frame the dump names; 0 when only the run knows (a whole match).
+        int frame;
+    };
+    const Case cases[] = {
+        {{"--frames", "60"}, 60},
+        {{"--autoplay", "1", "--game-type", "1"}, 0},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string file = (dir / "scene.json").string();
+        std::vector<std::string> args = {"--headless", "--data-dir", (dir / "data").string(),
+                                         "--dump-scene", file};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = RunGame(dir, "run", args);
+        const std::string name = c.args.front();
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+        const auto dump = platform::json::Parse(Slurp(file));
+        ASSERT_TRUE(dump && dump->IsObject()) << name << ": " << Slurp(file);
+        const int frame = dump->Find("frame")->AsInt();
+        if (c.frame) {
+            EXPECT_EQ(frame, c.frame) << name;
+        } else {
+            EXPECT_GT(frame, 0) << name;
+        }
+
+        const platform::json::Node* game = nullptr;
+        for (const platform::json::Node& scene : *dump->Find("scenes")->AsArray()) {
+            if (scene.Find("name")->Value() == singleplayer::kSceneName) game = &scene;
+        }
+        ASSERT_TRUE(game) << name << ": the game scene is loaded after a second of play";
+        EXPECT_TRUE(game->Find("active")->AsBool()) << name;
+        const platform::json::Array& objects = *game->Find("objects")->AsArray();
+        const platform::json::Node* board = FindObject(objects, "GameBoard");
+        ASSERT_TRUE(board) << name;
+        EXPECT_TRUE(board->Find("active")->AsBool()) << name;
+        const platform::json::Array& columns = *board->Find("children")->AsArray();
+        for (const char* column : {"Column1", "Column12", "Column13"})
+            EXPECT_TRUE(FindObject(columns, column)) << name << ": " << column;
+        EXPECT_TRUE(AnyLabel(objects)) << name << ": the game's labels carry their text";
+    }
+}
+
+TEST(Runner, ADumpPathThatCannotBeWrittenIsRefusedBeforeTheRun) {
+    TempDir dir;
+    for (const std::string& bad :
+         {(dir / "missing" / "scene.json").string(), (dir / "").string()}) {
+        const Outcome run = RunGame(dir, "run",
+                                    {"--headless", "--frames", "5", "--data-dir",
+                                     (dir / "data").string(), "--dump-scene", bad});
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_EQ(run.err.rfind("backgammon: --dump-scene: cannot write", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(fs::exists(dir / "data")) << "the run never started";
+    }
 }
 
 }  // namespace
