@@ -38,7 +38,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                  "No window and no sound; a virtual clock stepped as "
                  "fast as the CPU allows");
     cli.add_option("--frames", o.frames, "Stop after N frames");
-    cli.add_option("--seed", o.seed, "Seed every random draw of the run");
+    cli.add_option("--seed", o.seed,
+                   "Seed every random draw of the run (default: from the system's entropy; every "
+                   "run logs 'Random seed: N')");
     cli.add_option("--time-scale", o.timeScale, "Speed of the game clock")
         ->check(CLI::Range(0.0f, 100.0f));
     cli.add_option("--data-dir", o.dataDir, "The persistent data folder");
@@ -73,6 +75,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "Play N whole matches with scripted taps for the human side, print one JSON "
                    "line per match and a summary, then exit")
         ->check(CLI::Range(0, 1000000));
+    cli.add_option("--dump-scene", o.dumpScene,
+                   "When the run ends, write every loaded scene and its object tree to FILE as "
+                   "JSON");
 
     try {
         cli.parse(argc, argv);

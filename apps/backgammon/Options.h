@@ -33,6 +33,8 @@ struct Options {
     std::optional<std::int32_t> gameType;
     // --autoplay N: N whole matches with scripted taps for the human side, one JSON line each.
     std::optional<std::int32_t> autoplay;
+    // --dump-scene FILE: every loaded scene and its object tree as JSON, written when the run ends.
+    std::optional<std::string> dumpScene;
 };
 
 // Outcome of parsing: either options to run with, or an exit status with the text already

@@ -1,5 +1,8 @@
 #include "apps/backgammon/Runner.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "platform/device/Device.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/ui/SceneDump.h"
 
 namespace app {
 
@@ -32,7 +36,21 @@ int Run(const Options& options) {
             return 2;
         }
     }
-    if (options.seed) platform::SeedRunRandom(*options.seed);
+    if (options.dumpScene) {
+        // Found out before the run, so a wrong path costs nothing but this line. Opened for
+        // appending: an existing file is replaced only by the dump itself.
+        std::FILE* probe = std::fopen(options.dumpScene->c_str(), "a");
+        if (!probe) {
+            std::cerr << "backgammon: --dump-scene: cannot write " << *options.dumpScene << ": "
+                      << std::strerror(errno) << "\n";
+            return 2;
+        }
+        std::fclose(probe);
+    }
+    // Autoplay's standard output is its JSON lines and its standard error stays quiet: the
+    // debug log goes only to --log, from the first line on.
+    if (options.autoplay) platform::log::SetStderrEnabled(false);
+    platform::StartRunRandom(options.seed);
 
     const std::filesystem::path dataDir = options.dataDir.empty()
                                               ? platform::paths::DefaultPersistentDataDir()
@@ -74,9 +92,7 @@ int Run(const Options& options) {
             });
         }
         if (options.autoplay) {
-            // Matches one after another; the human side is played by injected taps. The JSON
-            // lines go to standard output, the debug log only to --log.
-            platform::log::SetStderrEnabled(false);
+            // Matches one after another; the human side is played by injected taps.
             platform::SceneObject* driver = world.CreateObject("Autoplay");
             world.KeepAcrossScenes(driver);
             driver->AddComponent<singleplayer::ScriptedPlayer>();
@@ -120,6 +136,13 @@ int Run(const Options& options) {
             platform::render::Renderer::Install(world, platform::render::MakeNullRenderer());
             platform::HeadlessBackend backend;
             platform::RunLoop(world, backend, loop);
+        }
+        if (options.dumpScene) {
+            std::string error;
+            if (!platform::ui::WriteSceneDump(world, *options.dumpScene, error)) {
+                std::cerr << "backgammon: --dump-scene: " << error << "\n";
+                if (status == 0) status = 1;
+            }
         }
     }
     return status;

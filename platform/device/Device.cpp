@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -170,10 +171,18 @@ bool Device::OpenURL(const std::string& url) {
     return true;
 }
 
+void Device::WaitForOpeners() {
+    ReapChildren(true);
+}
+
 void Device::ReapChildren(bool wait) {
     std::erase_if(children_, [wait](int pid) {
         int status = 0;
-        return waitpid(pid, &status, wait ? 0 : WNOHANG) != 0;
+        pid_t rc;
+        do {
+            rc = waitpid(pid, &status, wait ? 0 : WNOHANG);
+        } while (rc < 0 && errno == EINTR);
+        return rc != 0;
     });
 }
 

@@ -48,6 +48,10 @@ public:
     bool OpenURL(const std::string& url);
     // The program used to open links; tests point it at a recorder.
     std::string linkOpener = "xdg-open";
+    // Blocks until every opener started so far has exited. The game never calls it (an opener
+    // may run as long as the browser it starts); a test must, before it removes what the opener
+    // writes to.
+    void WaitForOpeners();
 
     // No vibration motor on a desktop: the wish is logged.
     void Vibrate();

@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
 namespace platform {
@@ -29,6 +34,37 @@ TEST(Random, SameSeedSameSequenceAndRangesStayInBounds) {
     for (int n : counts)
         EXPECT_NEAR(n, 1000, 150);
     EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+// What a run shows of its seeding: the seed its log names and the first dice it throws.
+struct Started {
+    std::string logged;
+    std::vector<int> dice;
+};
+
+Started StartRun(std::optional<std::uint64_t> seed) {
+    Started run;
+    log::Capture capture;
+    const std::uint64_t used = StartRunRandom(seed);
+    for (const std::string& line : capture.Lines()) {
+        if (line.rfind("Random seed: ", 0) == 0) run.logged = line.substr(13);
+    }
+    EXPECT_EQ(run.logged, std::to_string(used));
+    for (int i = 0; i < 20; ++i)
+        run.dice.push_back(RunRandom().Range(1, 7));
+    return run;
+}
+
+TEST(Random, UnseededRunsDifferAndTheLoggedSeedReplaysThem) {
+    const Started first = StartRun(std::nullopt);
+    const Started second = StartRun(std::nullopt);
+    EXPECT_NE(first.logged, second.logged);
+    EXPECT_NE(first.dice, second.dice);
+
+    const Started replay = StartRun(std::stoull(first.logged));
+    EXPECT_EQ(replay.logged, first.logged);
+    EXPECT_EQ(replay.dice, first.dice);
+    EXPECT_EQ(StartRun(42).logged, "42");
 }
 
 }  // namespace

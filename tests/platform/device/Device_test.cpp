@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -91,11 +89,9 @@ TEST(Device, LinksGoToTheOpenerAsOneArgumentAndOddSchemesAreRefused) {
 
     const std::string url = "https://example.org/a b;c'$(touch x)&d=\"e\"";
     ASSERT_TRUE(d.OpenURL(url));
-    // The opener runs as its own process: wait (generously, for a busy machine) for its record.
-    const std::string expected = "1\n" + url;
-    for (int i = 0; i < 1000 && Slurp(record) != expected; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(Slurp(record), expected) << "the shell never sees the URL";
+    // The opener is a process of its own: its record is whole only once it has exited.
+    d.WaitForOpeners();
+    EXPECT_EQ(Slurp(record), "1\n" + url) << "the shell never sees the URL";
     EXPECT_FALSE(fs::exists(dir.path() / "x"));
 
     for (const char* bad :
@@ -103,6 +99,8 @@ TEST(Device, LinksGoToTheOpenerAsOneArgumentAndOddSchemesAreRefused) {
         EXPECT_FALSE(d.OpenURL(bad)) << bad;
     }
     EXPECT_TRUE(d.OpenURL("mailto:someone@example.org"));
+    d.WaitForOpeners();
+    EXPECT_EQ(Slurp(record), "1\nmailto:someone@example.org");
 
     d.linkOpener = (dir.path() / "no-such-opener").string();
     log::Capture capture;

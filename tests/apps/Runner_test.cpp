@@ -1,0 +1,197 @@
+// Runs of the real backgammon executable, each waited for before the test goes on.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/game/SinglePlayerScene.h"
+#include "platform/json/Reader.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "bg-apps-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the game with `args`, its standard output and error into files named after `name` in
+// `dir`, and waits for it to exit.
+Outcome RunGame(const TempDir& dir, const std::string& name, const std::vector<std::string>& args) {
+    const std::string outFile = (dir / (name + ".out")).string();
+    const std::string errFile = (dir / (name + ".err")).string();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<char*> argv{const_cast<char*>(BG_BACKGAMMON)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, BG_BACKGAMMON, &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    Outcome outcome;
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << BG_BACKGAMMON;
+        return outcome;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = Slurp(outFile);
+    outcome.err = Slurp(errFile);
+    return outcome;
+}
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+TEST(Runner, UnseededRunsLogDifferentSeedsAndALoggedSeedReplaysTheRun) {
+    TempDir dir;
+    struct Match {
+        std::string seed;
+        std::string record;
+    };
+    // One whole match by scripted taps on a fresh data folder: its record depends on every die.
+    auto play = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args = {
+            "--headless",          "--autoplay", "1",
+            "--game-type",         "1",          "--data-dir",
+            (dir / name).string(), "--log",      (dir / (name + ".log")).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome run = RunGame(dir, name, args);
+        EXPECT_EQ(run.status, 0) << name;
+        EXPECT_EQ(run.err, "") << name << ": the debug log goes only to --log";
+        // The seed is the log's first line, before anything could draw from it.
+        const std::string prefix = "Random seed: ";
+        const std::string first = FirstLine(Slurp(dir / (name + ".log")));
+        EXPECT_EQ(first.rfind(prefix, 0), 0u) << name << ": " << first;
+        return Match{first.rfind(prefix, 0) == 0 ? first.substr(prefix.size()) : "", run.out};
+    };
+
+    const Match first = play("first", {});
+    const Match second = play("second", {});
+    EXPECT_NE(first.seed, second.seed);
+
+    const Match replay = play("replay", {"--seed", first.seed});
+    EXPECT_EQ(replay.seed, first.seed);
+    EXPECT_NE(first.record, "");
+    EXPECT_EQ(replay.record, first.record);
+}
+
+// Pre-order search of a dumped object tree for an object named `name`.
+const platform::json::Node* FindObject(const platform::json::Array& objects,
+                                       const std::string& name) {
+    for (const platform::json::Node& o : objects) {
+        if (o.Find("name")->Value() == name) return &o;
+        if (const auto* found = FindObject(*o.Find("children")->AsArray(), name)) return found;
+    }
+    return nullptr;
+}
+
+bool AnyLabel(const platform::json::Array& objects) {
+    for (const platform::json::Node& o : objects) {
+        if (o.Find("text") || AnyLabel(*o.Find("children")->AsArray())) return true;
+    }
+    return false;
+}
+
+TEST(Runner, AHeadlessRunDumpsTheGameBoardSceneWhenItEnds) {
+    struct Case {
+        std::vector<std::string> args;
+        // The frame the dump names; 0 when only the run knows (a whole match).
+        int frame;
+    };
+    const Case cases[] = {
+        {{"--frames", "60"}, 60},
+        {{"--autoplay", "1", "--game-type", "1"}, 0},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string file = (dir / "scene.json").string();
+        std::vector<std::string> args = {"--headless", "--data-dir", (dir / "data").string(),
+                                         "--dump-scene", file};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = RunGame(dir, "run", args);
+        const std::string name = c.args.front();
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+        const auto dump = platform::json::Parse(Slurp(file));
+        ASSERT_TRUE(dump && dump->IsObject()) << name << ": " << Slurp(file);
+        const int frame = dump->Find("frame")->AsInt();
+        if (c.frame) {
+            EXPECT_EQ(frame, c.frame) << name;
+        } else {
+            EXPECT_GT(frame, 0) << name;
+        }
+
+        const platform::json::Node* game = nullptr;
+        for (const platform::json::Node& scene : *dump->Find("scenes")->AsArray()) {
+            if (scene.Find("name")->Value() == singleplayer::kSceneName) game = &scene;
+        }
+        ASSERT_TRUE(game) << name << ": the game scene is loaded after a second of play";
+        EXPECT_TRUE(game->Find("active")->AsBool()) << name;
+        const platform::json::Array& objects = *game->Find("objects")->AsArray();
+        const platform::json::Node* board = FindObject(objects, "GameBoard");
+        ASSERT_TRUE(board) << name;
+        EXPECT_TRUE(board->Find("active")->AsBool()) << name;
+        const platform::json::Array& columns = *board->Find("children")->AsArray();
+        for (const char* column : {"Column1", "Column12", "Column13"})
+            EXPECT_TRUE(FindObject(columns, column)) << name << ": " << column;
+        EXPECT_TRUE(AnyLabel(objects)) << name << ": the game's labels carry their text";
+    }
+}
+
+TEST(Runner, ADumpPathThatCannotBeWrittenIsRefusedBeforeTheRun) {
+    TempDir dir;
+    for (const std::string& bad :
+         {(dir / "missing" / "scene.json").string(), (dir / "").string()}) {
+        const Outcome run = RunGame(dir, "run",
+                                    {"--headless", "--frames", "5", "--data-dir",
+                                     (dir / "data").string(), "--dump-scene", bad});
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_EQ(run.err.rfind("backgammon: --dump-scene: cannot write", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(fs::exists(dir / "data")) << "the run never started";
+    }
+}
+
+}  // namespace
