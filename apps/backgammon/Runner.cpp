@@ -19,6 +19,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
+#include "platform/core/RunSeed.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/render/Renderer.h"

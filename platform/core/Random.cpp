@@ -1,10 +1,5 @@
 #include "platform/core/Random.h"
 
-#include <chrono>
-#include <exception>
-#include <random>
-
-#include "platform/core/Log.h"
 
 namespace platform {
 namespace {
@@ -18,22 +13,6 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 
 std::uint64_t Rotl(std::uint64_t x, int k) {
     return (x << k) | (x >> (64 - k));
-}
-
-// 64 bits from the operating system's entropy.
-std::uint64_t EntropySeed() {
-    try {
-        std::random_device device;
-        const std::uint64_t high = device();
-        return (high << 32) | device();
-    } catch (const std::exception& e) {
-        // A system without an entropy source still gets runs that differ; the seed is logged,
-        // so they replay all the same.
-        log::Line("Random: no entropy source (", e.what(), "); seeding from the clock");
-        std::uint64_t x =
-            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-        return SplitMix(x);
-    }
 }
 
 }  // namespace
@@ -85,13 +64,6 @@ Random& RunRandom() {
 
 void SeedRunRandom(std::uint64_t seed) {
     RunRandom().Seed(seed);
-}
-
-std::uint64_t StartRunRandom(std::optional<std::uint64_t> seed) {
-    const std::uint64_t used = seed ? *seed : EntropySeed();
-    SeedRunRandom(used);
-    log::Line("Random seed: ", used);
-    return used;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/RunSeed.h"
 
 namespace platform {
 namespace {
