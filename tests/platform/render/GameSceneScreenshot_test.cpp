@@ -1,0 +1,262 @@
+// The game scene drawn on SDL's offscreen driver and written as a PNG through the screenshot
+// option, started the way the game starts on a fresh data folder. Where the scene graph says the
+// board, the checkers and the dice are, the picture must show them in their colours, and the
+// dice readout must show the thrown numbers. BG_GAME_SCREENSHOT=FILE keeps a copy of the PNG.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "content/game/SinglePlayerScene.h"
+#include "content/shell/ShellScenes.h"
+#include "engine/GameController.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+using Pixel = std::function<bool(const unsigned char*)>;
+
+// A fresh folder for the player's data and the PNG, removed with everything in it.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bg-shot-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data())) path = buffer.data();
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// RGB rows, top row first.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+
+    const unsigned char* At(int x, int y) const { return &rgb[(std::size_t(y) * w + x) * 3]; }
+    // The mean colour of a small square around a window point.
+    glm::ivec3 Mean(glm::vec2 p, int half) const {
+        glm::ivec3 sum{0};
+        int n = 0;
+        for (int y = int(p.y) - half; y <= int(p.y) + half; ++y)
+            for (int x = int(p.x) - half; x <= int(p.x) + half; ++x) {
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                sum += glm::ivec3(At(x, y)[0], At(x, y)[1], At(x, y)[2]);
+                ++n;
+            }
+        return n ? sum / n : sum;
+    }
+    // Pixels inside a window rectangle (x, y, width, height) that pass `test`.
+    int Count(const glm::vec4& r, const Pixel& test) const {
+        int n = 0;
+        for (int y = std::max(int(r.y), 0); y < std::min(int(r.y + r.w), h); ++y)
+            for (int x = std::max(int(r.x), 0); x < std::min(int(r.x + r.z), w); ++x)
+                n += test(At(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+Picture Capture(platform::World& world) {
+    platform::render::Image image;
+    Picture p;
+    if (!world.GetService<platform::render::Renderer>()->CaptureFrame(world, image)) return p;
+    p.w = image.width;
+    p.h = image.height;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+        p.rgb.insert(p.rgb.end(), image.rgba.begin() + long(i), image.rgba.begin() + long(i) + 3);
+    return p;
+}
+
+Picture Load(const std::filesystem::path& file) {
+    Picture p;
+    if (unsigned char* px = stbi_load(file.string().c_str(), &p.w, &p.h, nullptr, 3)) {
+        p.rgb.assign(px, px + std::size_t(p.w) * p.h * 3);
+        stbi_image_free(px);
+    }
+    return p;
+}
+
+// Window pixels (origin top left) of a world point.
+glm::vec2 OnScreen(platform::World& world, const glm::vec3& point) {
+    const glm::vec3 s = platform::render::Camera::Main(world)->WorldToScreenPoint(point);
+    return {s.x, s.y};
+}
+
+// The window rectangle (x, y from the top left, width, height) of a named interface element.
+glm::vec4 OnScreen(platform::World& world, const std::string& name) {
+    auto& rt = *world.Find(name)->GetComponent<platform::ui::RectTransform>();
+    const platform::ui::Rect r = rt.rect();
+    const glm::vec3 a = rt.object().TransformPoint({r.x, r.y + r.height, 0.0f});
+    const glm::vec3 b = rt.object().TransformPoint({r.x + r.width, r.y, 0.0f});
+    return {a.x, float(world.screenHeight) - a.y, b.x - a.x, a.y - b.y};
+}
+
+bool GameSceneShown(platform::World& world) {
+    return singleplayer::FindController(world) && !world.FindScene(shell::kLoadingScene);
+}
+
+bool WaitsForThePlayer(platform::World& world) {
+    const GameController* gc = singleplayer::FindController(world);
+    return GameSceneShown(world) && gc->currentPlayer == 1 && gc->takeAvailable &&
+           !gc->boardLocked && !gc->gameOverShowed;
+}
+
+const Pixel kInk = [](const unsigned char* p) { return p[0] + p[1] + p[2] > 400; };
+const Pixel kNearWhite = [](const unsigned char* p) {
+    return p[0] > 215 && p[1] > 215 && p[2] > 215;
+};
+
+TEST(GameSceneScreenshot, ShowsTheBoardItsCheckersTheDiceAndTheirReadout) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const TempDir temp;
+    ASSERT_FALSE(temp.path.empty());
+    const std::filesystem::path& dir = temp.path;
+    const std::filesystem::path file = dir / "game-scene.png";
+    platform::SeedRunRandom(7);
+    {
+        platform::World world;
+        world.SetService(std::make_shared<platform::device::Device>(dir / "player"));
+        platform::audio::AudioSystem::InstallSilent(world);
+        shell::ShellOptions shellOptions;
+        shellOptions.shippedDataDir = platform::paths::ShippedDataDir();
+        shellOptions.playerDataDir = dir / "player";
+        shell::RegisterScenes(world, shellOptions);
+        singleplayer::RegisterScene(world);
+        world.LoadScene(shell::kGlobalsScene);
+
+        platform::render::WindowOptions options;
+        options.width = 640;
+        options.height = 360;
+        options.screenshot = file;
+        std::string error;
+        auto backend = platform::render::WindowBackend::Open(world, options, &error);
+        ASSERT_TRUE(backend) << error;
+        backend->SetPacing(false);
+        auto frame = [&] {
+            backend->BeginFrame(world);
+            world.Step(1.0 / 60.0);
+            backend->EndFrame(world);
+        };
+
+        // Before the first throw the readout shows a dash for each die: the ink it leaves.
+        for (int i = 0; i < 600 && !GameSceneShown(world); ++i)
+            frame();
+        ASSERT_TRUE(GameSceneShown(world));
+        for (int i = 0; i < 10; ++i)
+            frame();
+        ASSERT_EQ(world.Find("DiceValue1")->GetComponent<platform::ui::Text>()->text, "-");
+        const Picture before = Capture(world);
+        ASSERT_EQ(before.w, 640);
+        const int dashInk = before.Count(OnScreen(world, "DiceValue1"), kInk);
+        ASSERT_GT(dashInk, 0);
+
+        // The opening roll, the computer's turn when it starts, the player's own throw.
+        for (int i = 0; i < 60 * 60 && !WaitsForThePlayer(world); ++i)
+            frame();
+        ASSERT_TRUE(WaitsForThePlayer(world)) << "the match never waited for the player";
+        for (int i = 0; i < 30; ++i)
+            frame();
+        backend->Finish(world);
+        ASSERT_TRUE(backend->ScreenshotOk());
+        if (const char* keep = std::getenv("BG_GAME_SCREENSHOT"))
+            std::filesystem::copy_file(file, keep,
+                                       std::filesystem::copy_options::overwrite_existing);
+
+        const Picture shot = Load(file);
+        ASSERT_EQ(shot.w, 640) << "no PNG at " << file;
+        ASSERT_EQ(shot.h, 360);
+        std::set<int> colours;
+        for (int y = 0; y < shot.h; y += 3)
+            for (int x = 0; x < shot.w; x += 3)
+                colours.insert(shot.At(x, y)[0] << 16 | shot.At(x, y)[1] << 8 | shot.At(x, y)[2]);
+        EXPECT_GT(colours.size(), 500u) << "a textured, lit scene, not a flat fill";
+
+        // Both dice, white, where the scene holds them.
+        std::vector<glm::vec2> dice;
+        for (platform::SceneObject* die : world.FindAllWithTag("Dice")) {
+            const glm::vec2 p = OnScreen(world, die->Position());
+            dice.push_back(p);
+            EXPECT_GE(shot.Count({p.x - 5, p.y - 5, 11, 11}, kNearWhite), 8)
+                << die->name() << " at " << p.x << ", " << p.y;
+        }
+        ASSERT_EQ(dice.size(), 2u);
+
+        // Between the points' tips every column shows the light maple of the field, lit.
+        int fieldSamples = 0;
+        for (int c = 1; c <= 12; ++c) {
+            const glm::vec2 p =
+                OnScreen(world, world.Find("Column" + std::to_string(c))->Position());
+            bool underADie = false;
+            for (glm::vec2 d : dice)
+                underADie = underADie || glm::length(p - d) < 12.0f;
+            if (underADie) continue;
+            ++fieldSamples;
+            const glm::ivec3 m = shot.Mean(p, 2);
+            EXPECT_TRUE(m.r > m.g && m.g > m.b && m.r > 170)
+                << "column " << c << ": " << m.r << " " << m.g << " " << m.b;
+        }
+        EXPECT_GE(fieldSamples, 10);
+        // The frame's rails: darker walnut.
+        for (const char* rail : {"rail-near", "rail-far", "rail-left", "rail-right"}) {
+            const glm::ivec3 m = shot.Mean(OnScreen(world, world.Find(rail)->Position()), 2);
+            EXPECT_TRUE(m.r > m.g && m.g > m.b && m.r > 60 && m.r < 160)
+                << rail << ": " << m.r << " " << m.g << " " << m.b;
+        }
+
+        // Every checker in its colour where it lies: on a fresh data folder the player's are the
+        // white set, the computer's the black one.
+        const std::vector<platform::SceneObject*> chips = world.FindAllWithTag("Chip");
+        EXPECT_EQ(chips.size(), 30u);
+        for (platform::SceneObject* chip : chips) {
+            const glm::vec2 p = OnScreen(world, chip->FindChild("Mesh")->Position());
+            const glm::ivec3 m = shot.Mean(p, 1);
+            if (chip->name() == singleplayer::kWhiteChipTemplate) {
+                EXPECT_TRUE(m.r > 200 && m.g > 200 && m.b > 200)
+                    << "white at " << p.x << ", " << p.y << ": " << m.r << " " << m.g << " " << m.b;
+            } else {
+                EXPECT_TRUE(m.r < 90 && m.g < 90 && m.b < 90)
+                    << "black at " << p.x << ", " << p.y << ": " << m.r << " " << m.g << " " << m.b;
+            }
+        }
+
+        // The readout: light numbers on a darkened panel, more ink than the dashes left.
+        const glm::vec4 panel = OnScreen(world, "DicePanel");
+        EXPECT_GT(
+            shot.Count(panel, [](const unsigned char* p) { return p[0] + p[1] + p[2] < 150; }),
+            int(panel.z * panel.w * 0.75f));
+        for (const char* value : {"DiceValue1", "DiceValue2"}) {
+            const int ink = shot.Count(OnScreen(world, value), kInk);
+            EXPECT_GT(ink, 2 * dashInk) << value << " (a dash left " << dashInk << ")";
+        }
+    }
+}
+
+}  // namespace
