@@ -98,8 +98,8 @@ public:
 
     bool WaitsForThePlayer() {
         const GameController* gc = singleplayer::FindController(world);
-        return gc && world.FindScene(shell::kLoadingScene) == nullptr && gc->currentPlayer == 1 &&
-               gc->takeAvailable && !gc->boardLocked && !gc->gameOverShowed;
+        return gc && world.FindScene(shell::kLoadingScene) == nullptr &&
+               gc->phase() == MatchPhase::PlayerMove && !gc->boardLocked();
     }
 
     void Frame() {
@@ -193,12 +193,12 @@ void BM_GameSceneFrameWithEffects(benchmark::State& state) {
     GameFrames game;
     if (!game.Open(state)) return;
     const GameController* gc = singleplayer::FindController(game.world);
-    for (int position = 1; position <= 24 && !gc->selectedChip; ++position) {
+    for (int position = 1; position <= 24 && !gc->selectedChip(); ++position) {
         game.world.input().InjectTap(singleplayer::ScreenPointOf(game.world, position));
         for (int i = 0; i < 3; ++i)
             game.Frame();
     }
-    if (!gc->selectedChip) {
+    if (!gc->selectedChip()) {
         state.SkipWithError("no tap lifted a checker");
         return;
     }

@@ -125,8 +125,7 @@ bool GameSceneShown(platform::World& world) {
 
 bool WaitsForThePlayer(platform::World& world) {
     const GameController* gc = singleplayer::FindController(world);
-    return GameSceneShown(world) && gc->currentPlayer == 1 && gc->takeAvailable &&
-           !gc->boardLocked && !gc->gameOverShowed;
+    return GameSceneShown(world) && gc->phase() == MatchPhase::PlayerMove && !gc->boardLocked();
 }
 
 const Pixel kInk = [](const unsigned char* p) { return p[0] + p[1] + p[2] > 400; };
