@@ -22,11 +22,12 @@ from pathlib import Path
 LAYERS = [
     ("platform/core",),
     ("platform",),
-    ("server",),
     ("util", "data", "events", "audio", "ui"),
-    ("engine",),
-    ("app", "profile", "screens"),
+    # The game itself: one layer, whose folders include one another only where they link.
+    ("engine", "app", "profile", "screens"),
     ("content",),
+    # Below the executables only, so nothing of the game reaches it but their wiring.
+    ("server",),
     ("apps",),
     ("tools",),
 ]
