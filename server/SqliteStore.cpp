@@ -383,15 +383,17 @@ std::vector<RatingRow> SqliteStore::Ranking(const PeriodKey& period, std::int32_
 std::optional<RatingRow> SqliteStore::RankOf(const PeriodKey& period, std::int32_t playerId) {
     return Guarded([&]() -> std::optional<RatingRow> {
         ReadLease reader(*this);
-        // Counts the rows that the ranking's order puts first; "o.points >= s.points" lets the
-        // count walk only the upper part of the index.
+        // Counts the rows the ranking's order puts first, in three ranges of its index so that
+        // each is a walk over the index alone.
         const auto row = reader->QueryFirst<ScoreRow>(
             std::string("SELECT ") + std::string(kScoreColumns) +
-                ", 1 + (SELECT COUNT(*) FROM period_scores o "
-                "WHERE o.period = s.period AND o.period_start = s.period_start "
-                "AND o.points >= s.points AND (o.points > s.points OR o.wins > s.wins "
-                "OR (o.wins = s.wins AND (o.last_win_at < s.last_win_at "
-                "OR (o.last_win_at = s.last_win_at AND o.player_id < s.player_id))))) AS place "
+                ", 1 + (SELECT COUNT(*) FROM period_scores o WHERE o.period = s.period AND "
+                "o.period_start = s.period_start AND o.points > s.points) "
+                "+ (SELECT COUNT(*) FROM period_scores o WHERE o.period = s.period AND "
+                "o.period_start = s.period_start AND o.points = s.points AND o.wins > s.wins) "
+                "+ (SELECT COUNT(*) FROM period_scores o WHERE o.period = s.period AND "
+                "o.period_start = s.period_start AND o.points = s.points AND o.wins = s.wins "
+                "AND (o.last_win_at, o.player_id) < (s.last_win_at, s.player_id)) AS place "
                 "FROM period_scores s JOIN players p ON p.id = s.player_id "
                 "WHERE s.period = ? AND s.period_start = ? AND s.player_id = ?",
             {PeriodText(period), period.start, std::int64_t{playerId}});
