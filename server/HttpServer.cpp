@@ -1,0 +1,193 @@
+#include "server/HttpServer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/json/Writer.h"
+#include "server/Actions.h"
+#include "server/Form.h"
+#include "server/Validation.h"
+
+namespace server {
+
+namespace {
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+// Enough for any client; the library's default of 5 makes a polling client reconnect often.
+constexpr std::size_t kKeepAliveRequests = 10'000;
+
+std::string ErrorBody(std::string_view reason) {
+    std::string payload = "{\"error\":";
+    platform::json::WriteString(reason, payload);
+    payload += '}';
+    return WrapAnswer(0, payload);
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+    Impl(Actions& a, HttpOptions o) : actions(a), options(std::move(o)) {}
+
+    void Log(const std::string& line) const {
+        if (options.log) options.log(line);
+    }
+
+    void Answer(const httplib::Request& req, httplib::Response& res, std::optional<Form> form) {
+        if (req.path != options.basePath + std::string(kScriptName)) {
+            res.status = 404;
+            res.set_content(ErrorBody("no such script"), kJsonType);
+            return;
+        }
+        if (!form) {
+            res.status = 400;
+            res.set_content(ErrorBody("malformed form"), kJsonType);
+            Log("refused a request: malformed form");
+            return;
+        }
+        try {
+            server::Answer answer = actions.Handle(*form);
+            res.status = answer.status;
+            res.set_content(std::move(answer.body), kJsonType);
+            if (!answer.refusal.empty()) {
+                std::string line = "refused a request";
+                const std::string* id = form->Find("id");
+                if (id && ParseInteger(*id, 0, 2'147'483'647)) line += " from player " + *id;
+                Log(line + ": " + answer.refusal);
+            }
+        } catch (const std::exception& e) {
+            res.status = 500;
+            res.set_content(ErrorBody("server failure"), kJsonType);
+            Log(std::string("request failed: ") + e.what());
+        }
+    }
+
+    Actions& actions;
+    HttpOptions options;
+    httplib::Server http;
+    std::uint16_t port = 0;
+    std::mutex stopMutex;
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> started{false};
+    std::atomic<bool> finished{false};
+};
+
+HttpServer::HttpServer(Actions& actions, HttpOptions options)
+    : impl_(std::make_unique<Impl>(actions, std::move(options))) {
+    Impl& s = *impl_;
+    s.http.set_tcp_nodelay(true);
+    // The library's default adds SO_REUSEPORT, with which a second server on the same port starts
+    // without an error and takes half of the requests.
+    s.http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+    s.http.set_keep_alive_max_count(kKeepAliveRequests);
+    s.http.set_keep_alive_timeout(s.options.keepAliveSeconds);
+    s.http.set_read_timeout(s.options.readTimeoutSeconds);
+    s.http.set_write_timeout(s.options.readTimeoutSeconds);
+    // Longer bodies are refused before they are read.
+    s.http.set_payload_max_length(kMaxBodyBytes);
+    if (s.options.threads > 0) {
+        const std::size_t threads = s.options.threads;
+        s.http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    }
+
+    // The body is read here rather than by the library, whose own form reader refuses forms
+    // over 8 KB with 413 and would not say why.
+    s.http.Post(".*", [&s](const httplib::Request& req, httplib::Response& res,
+                           const httplib::ContentReader& reader) {
+        std::string body;
+        const bool read = reader([&](const char* data, std::size_t length) {
+            if (body.size() + length > kMaxBodyBytes) return false;
+            body.append(data, length);
+            return true;
+        });
+        // A body over the limit (announced or sent in chunks) or cut short: what is left of it
+        // cannot be told from a next request, so the connection ends with this answer.
+        if (!read) {
+            res.status = 400;
+            res.set_header("Connection", "close");
+            res.set_content(ErrorBody("request too long or cut short"), kJsonType);
+            s.Log("refused a request: request too long or cut short");
+            return;
+        }
+        s.Answer(req, res, Form::Parse(body));
+    });
+    s.http.Get(".*", [&s](const httplib::Request& req, httplib::Response& res) {
+        std::vector<std::pair<std::string, std::string>> pairs(req.params.begin(),
+                                                               req.params.end());
+        s.Answer(req, res, Form::FromPairs(std::move(pairs)));
+    });
+    // Answers the library makes itself (a body over the limit, a broken request line, a method
+    // other than GET and POST) still carry the protocol's JSON, and an over-long body counts as
+    // a bad request like any other.
+    s.http.set_error_handler(
+        httplib::Server::HandlerWithResponse([&s](const httplib::Request&, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            if (res.status == 413) {
+                res.status = 400;
+                res.set_content(ErrorBody("request too long"), kJsonType);
+                s.Log("refused a request: request too long");
+            } else {
+                res.set_content(ErrorBody("bad request"), kJsonType);
+            }
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+}
+
+HttpServer::~HttpServer() {
+    Stop();
+}
+
+bool HttpServer::Bind(std::string* error) {
+    Impl& s = *impl_;
+    const int port =
+        s.options.port == 0
+            ? s.http.bind_to_any_port(s.options.host)
+            : (s.http.bind_to_port(s.options.host, s.options.port) ? s.options.port : -1);
+    if (port <= 0) {
+        if (error) {
+            *error = "cannot listen on " + s.options.host + ":" + std::to_string(s.options.port);
+        }
+        return false;
+    }
+    s.port = static_cast<std::uint16_t>(port);
+    return true;
+}
+
+std::uint16_t HttpServer::port() const {
+    return impl_->port;
+}
+
+void HttpServer::Run() {
+    Impl& s = *impl_;
+    // Paired with Stop: whichever of the two comes second sees the other's flag.
+    s.started = true;
+    if (!s.stopRequested) s.http.listen_after_bind();
+    s.finished = true;
+}
+
+void HttpServer::Stop() {
+    Impl& s = *impl_;
+    std::lock_guard lock(s.stopMutex);
+    s.stopRequested = true;
+    // The library ignores a stop that comes before its loop has begun, and asserts on a second
+    // one, so stop it once, as soon as it runs, and wait for Run to return.
+    bool stopped = false;
+    while (s.started && !s.finished) {
+        if (!stopped && s.http.is_running()) {
+            s.http.stop();
+            stopped = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace server

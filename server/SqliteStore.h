@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "server/Store.h"
+
+namespace platform::sql {
+class Connection;
+}
+
+namespace server {
+
+// The store in one SQLite file in WAL mode: one writer connection, taken by one call at a time,
+// and a pool of reading connections, so a ranking read never waits for a win being written. The
+// schema is created and migrated on open; its version is kept in the table "schema_version".
+class SqliteStore final : public Store {
+public:
+    // The schema version this server writes.
+    static constexpr int kSchemaVersion = 1;
+
+    // Opens or creates the file. Throws StoreError when it cannot be opened, is not a database,
+    // or was made by a newer server.
+    explicit SqliteStore(const std::filesystem::path& file);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::int32_t CreatePlayer(std::int64_t now) override;
+    bool PlayerExists(std::int32_t playerId) override;
+    std::optional<ProfileSync> SyncProfile(const ProfileReport& report) override;
+    bool RecordWin(const WinReport& win, std::span<const PeriodKey> periods) override;
+    std::vector<BestResult> BestResults(std::int32_t gameType, std::int32_t limit) override;
+    std::vector<RatingRow> Ranking(const PeriodKey& period, std::int32_t limit) override;
+    std::optional<RatingRow> RankOf(const PeriodKey& period, std::int32_t playerId) override;
+    bool QueueDelivery(std::int32_t playerId, const Delivery& delivery, std::int64_t now) override;
+
+private:
+    class ReadLease;
+    std::unique_ptr<platform::sql::Connection> OpenConnection() const;
+
+    std::filesystem::path file_;
+    std::mutex writeMutex_;
+    std::unique_ptr<platform::sql::Connection> writer_;
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<platform::sql::Connection>> idleReaders_;
+};
+
+}  // namespace server

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "server/Periods.h"
+
+namespace server {
+
+// What the game reports about its player at every start.
+struct ProfileReport {
+    std::int32_t playerId = 0;
+    std::int32_t avatar = 0;
+    std::int32_t keys = 0;
+    std::int32_t level = 0;
+    std::int32_t questId = 0;
+    std::string gameVersion;
+    std::string platform;
+    std::string version;
+    // The nickname the player chose; none keeps the stored one.
+    std::optional<std::string> name;
+    std::int64_t now = 0;
+};
+
+// Keys and a level granted to a player, handed over at the player's next sync.
+struct Delivery {
+    std::int32_t level = 0;
+    std::int32_t keys = 0;
+    friend bool operator==(const Delivery&, const Delivery&) = default;
+};
+
+struct ProfileSync {
+    std::string name;
+    // Every grant that was waiting, merged; taken from the store by the same write.
+    std::optional<Delivery> delivery;
+};
+
+struct WinReport {
+    std::int32_t playerId = 0;
+    std::int32_t gameType = 0;
+    double gameTime = 0;
+    std::int32_t diceDrops = 0;
+    std::int32_t chipsLeft = 0;
+    std::int32_t points = 0;
+    std::int64_t wonAt = 0;
+};
+
+struct BestResult {
+    std::int32_t playerId = 0;
+    std::string name;
+    std::int32_t chipsLeft = 0;
+    std::int32_t diceDrops = 0;
+    double gameTime = 0;
+};
+
+struct RatingRow {
+    // 1 for the leader; places are unique (ties broken by wins, then by who got there first,
+    // then by the lower id).
+    std::int32_t place = 0;
+    std::int32_t playerId = 0;
+    std::string name;
+    std::int32_t level = 0;
+    std::int32_t avatar = 0;
+    std::int32_t questId = 0;
+    std::int32_t wins = 0;
+    std::int32_t points = 0;
+};
+
+// A failure of the storage itself (disk, corruption, a newer schema); never caused by a request.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Everything the actions keep. Each call is one atomic step and safe to call from several
+// threads at once; a call that names an unregistered player changes nothing.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // A new player with the next id, 2 or more; an id is never handed out twice.
+    virtual std::int32_t CreatePlayer(std::int64_t now) = 0;
+    virtual bool PlayerExists(std::int32_t playerId) = 0;
+    // Stores the report and takes the pending grants; none when the player is not registered.
+    virtual std::optional<ProfileSync> SyncProfile(const ProfileReport& report) = 0;
+    // Logs the win and adds its points to each period's score; false when not registered.
+    virtual bool RecordWin(const WinReport& win, std::span<const PeriodKey> periods) = 0;
+    // The results of one game type with the fewest dice throws, then the shortest time.
+    virtual std::vector<BestResult> BestResults(std::int32_t gameType, std::int32_t limit) = 0;
+    // The first `limit` places of the period.
+    virtual std::vector<RatingRow> Ranking(const PeriodKey& period, std::int32_t limit) = 0;
+    // The player's row in the period, or none when the player has no points in it.
+    virtual std::optional<RatingRow> RankOf(const PeriodKey& period, std::int32_t playerId) = 0;
+    // False when the player is not registered.
+    virtual bool QueueDelivery(std::int32_t playerId, const Delivery& delivery,
+                               std::int64_t now) = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/json/Node.h"
+#include "platform/json/Reader.h"
+#include "server/Actions.h"
+#include "server/Form.h"
+#include "server/SqliteStore.h"
+#include "tests/server/TempDir.h"
+
+// A store in a fresh file, the actions over it with a clock the test sets, and requests built
+// from field lists as the game sends them.
+class ActionsTest : public testing::Test {
+protected:
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+
+    // 2024-05-15 (a Wednesday) 12:00 UTC.
+    static constexpr std::int64_t kWednesdayNoon = 1715774400;
+
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        store = std::make_unique<server::SqliteStore>(dir.path() / "server.db");
+        actions = std::make_unique<server::Actions>(*store, [this] { return now; });
+    }
+    void TearDown() override {
+        unsetenv("TZ");
+        tzset();
+    }
+
+    server::Answer Send(Fields fields) {
+        auto form = server::Form::FromPairs(std::move(fields));
+        EXPECT_TRUE(form);
+        return actions->Handle(*form);
+    }
+    // The payload of a 200 answer, parsed from the JSON text carried in "data".
+    platform::json::Node Payload(Fields fields) {
+        const server::Answer answer = Send(std::move(fields));
+        EXPECT_EQ(answer.status, 200) << answer.body;
+        const auto outer = platform::json::Parse(answer.body);
+        EXPECT_TRUE(outer && outer->Find("data") && outer->Find("data")->IsString()) << answer.body;
+        if (!outer || !outer->Find("data")) return {};
+        EXPECT_EQ(outer->Find("result")->AsInt(), 1);
+        return platform::json::Parse(outer->Find("data")->Value()).value_or(platform::json::Node{});
+    }
+
+    std::int32_t Register() { return Payload({{"action", "registerUser"}}).Find("id")->AsInt(); }
+
+    Fields Sync(std::int32_t id, std::string extra = {}) {
+        Fields f = {{"action", "getUserData"},
+                    {"id", std::to_string(id)},
+                    {"avatar", "7"},
+                    {"keys", "1"},
+                    {"level", "3"},
+                    {"game_version", "1.0.0/ru"},
+                    {"platform", "Linux"},
+                    {"version", "0.1.0"},
+                    {"check_games", "False"},
+                    {"quest_id", "4"}};
+        if (!extra.empty()) f.emplace_back("username", std::move(extra));
+        return f;
+    }
+    Fields Win(std::int32_t id, int gameType, const std::string& time, int dice, int chips) {
+        return {{"action", "iWinLocally"},
+                {"id", std::to_string(id)},
+                {"game_type", std::to_string(gameType)},
+                {"game_time", time},
+                {"game_dices", std::to_string(dice)},
+                {"game_chips", std::to_string(chips)}};
+    }
+    platform::json::Node Leaderboards(std::int32_t id) {
+        return Payload({{"action", "getLeaderboards"}, {"id", std::to_string(id)}});
+    }
+
+    TempDir dir;
+    std::int64_t now = kWednesdayNoon;
+    std::unique_ptr<server::SqliteStore> store;
+    std::unique_ptr<server::Actions> actions;
+};

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sql/Connection.h"
+#include "tests/server/ActionsFixture.h"
+
+namespace json = platform::json;
+
+namespace {
+
+std::vector<std::int32_t> Column(const json::Node& table, const char* member) {
+    std::vector<std::int32_t> values;
+    for (const json::Node& row : *table.AsArray())
+        values.push_back(row.Find(member)->AsInt());
+    return values;
+}
+
+TEST_F(ActionsTest, RegistrationHandsOutIdsFromTwoAndNeverTheSameTwice) {
+    EXPECT_EQ(Register(), 2);
+    EXPECT_EQ(Register(), 3);
+    EXPECT_EQ(Register(), 4);
+    // Even when the newest player is gone and the server restarts, 4 stays used.
+    {
+        platform::sql::Connection raw(dir.path() / "server.db");
+        raw.Execute("DELETE FROM players WHERE id = 4");
+    }
+    actions.reset();
+    store = std::make_unique<server::SqliteStore>(dir.path() / "server.db");
+    actions = std::make_unique<server::Actions>(*store, [this] { return now; });
+    EXPECT_EQ(Register(), 5);
+    EXPECT_EQ(Payload({{"action", "registerUser"}}).Find("action")->Value(), "registerUser");
+}
+
+TEST_F(ActionsTest, UserDataStoresTheReportAndAnswersTheUsernameAsName) {
+    const std::int32_t id = Register();
+    json::Node answer = Payload(Sync(id, "Ann"));
+    EXPECT_EQ(answer.Find("action")->Value(), "getUserData");
+    ASSERT_TRUE(answer.Find("user_data"));
+    EXPECT_EQ(answer.Find("user_data")->Find("name")->Value(), "Ann");
+    EXPECT_EQ(answer.Find("user_data")->Find("is_authorized")->AsInt(), 1);
+    EXPECT_EQ(answer.Find("position")->AsInt(), 0) << "no points, no place";
+    EXPECT_FALSE(answer.Find("delivery"));
+
+    // Without a username the stored one stays; the reported profile shows in the ratings.
+    EXPECT_EQ(Payload(Sync(id)).Find("user_data")->Find("name")->Value(), "Ann");
+    Payload(Win(id, 1, "95.5", 30, 4));
+    const json::Node row = (*Leaderboards(id).Find("total")->AsArray())[0];
+    EXPECT_EQ(row.Find("username")->Value(), "Ann");
+    EXPECT_EQ(row.Find("level")->AsInt(), 3);
+    EXPECT_EQ(row.Find("avatar")->AsInt(), 7);
+    EXPECT_EQ(row.Find("quest")->AsInt(), 3) << "quest 4 in progress: three finished";
+    EXPECT_EQ(Payload(Sync(id)).Find("position")->AsInt(), 1);
+}
+
+TEST_F(ActionsTest, SqlInANicknameIsStoredAsText) {
+    const std::int32_t id = Register();
+    const std::string name = "x'); DROP TABLE players;--";
+    EXPECT_EQ(Payload(Sync(id, name)).Find("user_data")->Find("name")->Value(), name);
+    EXPECT_EQ(Register(), id + 1);
+}
+
+TEST_F(ActionsTest, AGrantIsDeliveredOnceMergedWithTheOthersWaiting) {
+    const std::int32_t id = Register();
+    ASSERT_TRUE(store->QueueDelivery(id, {5, 3}, now));
+    ASSERT_TRUE(store->QueueDelivery(id, {0, 2}, now));
+    EXPECT_FALSE(store->QueueDelivery(id + 1, {1, 1}, now)) << "not registered";
+
+    const json::Node first = Payload(Sync(id));
+    ASSERT_TRUE(first.Find("delivery"));
+    EXPECT_EQ(first.Find("delivery")->Find("level")->AsInt(), 5);
+    EXPECT_EQ(first.Find("delivery")->Find("keys")->AsInt(), 5);
+    EXPECT_EQ(first.Find("delivery")->Find("skill_type")->AsInt(), 0);
+    EXPECT_EQ(first.Find("delivery")->Find("skill_count")->AsInt(), 0);
+    EXPECT_FALSE(Payload(Sync(id)).Find("delivery"));
+}
+
+TEST_F(ActionsTest, RatingsRankByPointsThenWinsThenWhoGotThereFirst) {
+    const std::int32_t a = Register(), b = Register(), c = Register(), d = Register();
+    Payload(Win(a, 1, "100", 40, 0));  // 10
+    Payload(Win(a, 2, "100", 40, 0));  // 20 in two wins
+    now += 60;
+    Payload(Win(b, 1, "100", 40, 10));  // 20 in one win
+    Payload(Win(c, 1, "100", 40, 15));  // 25
+    now += 60;
+    Payload(Win(d, 1, "100", 40, 10));  // 20 in one win, later than b
+
+    const json::Node boards = Leaderboards(b);
+    EXPECT_EQ(boards.Find("action")->Value(), "getLeaderboards");
+    EXPECT_EQ(boards.Find("time_left")->AsInt(), 12 * 3600 - 120);
+    for (const char* period : {"day", "week", "month", "total"}) {
+        const json::Node* table = boards.Find(period);
+        ASSERT_TRUE(table && table->IsArray()) << period;
+        EXPECT_EQ(Column(*table, "id"), (std::vector<std::int32_t>{1, 2, 3, 4})) << period;
+        EXPECT_EQ(Column(*table, "user_id"), (std::vector<std::int32_t>{c, a, b, d})) << period;
+        EXPECT_EQ(Column(*table, "points"), (std::vector<std::int32_t>{25, 20, 20, 20}));
+        EXPECT_EQ(Column(*table, "wins_single"), (std::vector<std::int32_t>{1, 2, 1, 1}));
+    }
+    EXPECT_EQ(Payload(Sync(b)).Find("position")->AsInt(), 3);
+}
+
+TEST_F(ActionsTest, EveryRowHasWhatTheRatingsReadAsNumbersButTheName) {
+    const std::int32_t id = Register();
+    Payload(Win(id, 1, "80", 20, 3));
+    const json::Node row = (*Leaderboards(id).Find("day")->AsArray())[0];
+    std::vector<std::string> names;
+    for (const json::Member& m : *row.AsObject()) {
+        names.push_back(m.name);
+        EXPECT_EQ(m.value.IsString(), m.name == "username") << m.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"id", "user_id", "username", "level", "wins_single",
+                                               "wins_net", "quest", "points", "avatar"}));
+}
+
+TEST_F(ActionsTest, PeriodTablesEmptyWhenTheirPeriodEnds) {
+    const std::int32_t id = Register();
+    Payload(Win(id, 1, "80", 20, 3));
+    struct Step {
+        std::int64_t at;
+        std::size_t day, week, month, total;
+    };
+    // Thursday, the next Monday, the first of June.
+    for (const Step& s : {Step{kWednesdayNoon + 22 * 3600, 0, 1, 1, 1},
+                          Step{1716163200, 0, 0, 1, 1}, Step{1717200000, 0, 0, 0, 1}}) {
+        now = s.at;
+        const json::Node boards = Leaderboards(id);
+        EXPECT_EQ(boards.Find("day")->Count(), s.day) << s.at;
+        EXPECT_EQ(boards.Find("week")->Count(), s.week) << s.at;
+        EXPECT_EQ(boards.Find("month")->Count(), s.month) << s.at;
+        EXPECT_EQ(boards.Find("total")->Count(), s.total) << s.at;
+    }
+}
+
+TEST_F(ActionsTest, APlayerBelowTheShownPlacesFollowsWithTheirPlace) {
+    std::int32_t last = 0;
+    for (int i = 0; i < server::kRatingRows + 5; ++i) {
+        last = Register();
+        // Fewer checkers left for every later player, so the last one ranks last.
+        Payload(Win(last, 1, "60", 20, i < 15 ? 15 - i : 0));
+        now += 1;
+    }
+    const json::Node boards = Leaderboards(last);
+    const json::Node* total = boards.Find("total");
+    ASSERT_EQ(total->Count(), static_cast<std::size_t>(server::kRatingRows) + 1);
+    const json::Node& own = total->AsArray()->back();
+    EXPECT_EQ(own.Find("user_id")->AsInt(), last);
+    EXPECT_EQ(own.Find("id")->AsInt(), server::kRatingRows + 5);
+    EXPECT_EQ(Leaderboards(0).Find("total")->Count(),
+              static_cast<std::size_t>(server::kRatingRows));
+}
+
+TEST_F(ActionsTest, BestResultsAreTheSevenWithFewestDiceThenShortestTime) {
+    const std::int32_t a = Register(), b = Register();
+    Payload(Sync(a, "Ann"));
+    Payload(Sync(b, "Bob"));
+    struct Result {
+        std::int32_t player;
+        const char* time;
+        int dice;
+    };
+    for (const Result& r : {Result{a, "300", 40}, Result{b, "200", 40}, Result{a, "500", 25},
+                            Result{b, "90,9", 60}, Result{a, "100", 50}, Result{b, "150", 45},
+                            Result{a, "120", 45}, Result{b, "999", 70}, Result{a, "10", 80}}) {
+        Payload(Win(r.player, 1, r.time, r.dice, 2));
+    }
+    Payload(Win(b, 2, "5", 1, 2));  // the other game type
+
+    const json::Node rows =
+        Payload({{"action", "getBestResults"}, {"id", "0"}, {"game_type", "1"}});
+    ASSERT_EQ(rows.Count(), 7u);
+    EXPECT_EQ(Column(rows, "position"), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(Column(rows, "dice_drops"), (std::vector<std::int32_t>{25, 40, 40, 45, 45, 50, 60}));
+    EXPECT_EQ(Column(rows, "time"), (std::vector<std::int32_t>{500, 200, 300, 120, 150, 100, 90}));
+    EXPECT_EQ(Column(rows, "id"), (std::vector<std::int32_t>{a, b, a, a, b, a, b}));
+    const json::Node& first = (*rows.AsArray())[0];
+    EXPECT_EQ(first.Find("name")->Value(), "Ann");
+    EXPECT_EQ(first.Find("chips_left")->AsInt(), 2);
+}
+
+}  // namespace
