@@ -154,12 +154,12 @@ void PlayerData::netListener(const ResponseData& response) {
             Metrics().SetVariable("current_position", currentRatingPosition);
             const platform::json::Node* authorized = userData->Find("is_authorized");
             is_authorized = authorized ? authorized->AsInt() : 0;
+            Metrics().SetVariable("is_authorized", is_authorized);
             // A server that leaves the name out leaves the nickname as it is.
             if (const platform::json::Node* name = userData->Find("name")) {
                 username = name->Value();
+                Metrics().SetVariable("username", username);
             }
-            Metrics().SetVariable("is_authorized", is_authorized);
-            Metrics().SetVariable("username", username);
         }
         if (const platform::json::Node* delivery = payload->Find("delivery")) {
             platform::log::Write("DELIVERY FOUND");
