@@ -6,9 +6,9 @@
 #include "data/MetricsTypes.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
-#include "engine/PlayerData.h"
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
+#include "profile/PlayerData.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/PlayerData.h"
+#include "profile/GameStatsLocal.h"
 
 // What a match tells those who watch it: the head-up display, the records, scripted play and
 // tests. Raised by the game controller, on the frame thread, after the change they describe.

@@ -25,6 +25,69 @@ bool ParseWindowSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+// The form of the client's host: http or https, a host name or address with an optional port,
+// a path that ends in "/velmo/", and nothing after it. User names and passwords are refused:
+// the host is written into the log with every request.
+std::string ServerUrlProblem(const std::string& url) {
+    const std::string expected =
+        "expected an http URL whose path ends in /velmo/, for example "
+        "http://127.0.0.1:8787/velmo/";
+    std::string rest;
+    for (const char* scheme : {"http://", "https://"}) {
+        if (url.rfind(scheme, 0) == 0) rest = url.substr(std::string(scheme).size());
+    }
+    if (rest.empty()) return expected;
+    const auto slash = rest.find('/');
+    if (slash == std::string::npos || slash == 0) return expected;
+    const std::string authority = rest.substr(0, slash);
+    const std::string path = rest.substr(slash);
+    if (authority.find('@') != std::string::npos) {
+        return "a user name or password in the URL would be written to the log; leave it out";
+    }
+    std::string hostPart = authority;
+    std::string port;
+    if (authority.front() == '[') {
+        const auto close = authority.find(']');
+        if (close == std::string::npos) return expected;
+        hostPart = authority.substr(0, close + 1);
+        if (close + 1 < authority.size()) {
+            if (authority[close + 1] != ':') return expected;
+            port = authority.substr(close + 2);
+            if (port.empty()) return expected;
+        }
+        if (hostPart.find_first_not_of("[]0123456789abcdefABCDEF:.") != std::string::npos)
+            return expected;
+    } else {
+        const auto colon = authority.find(':');
+        if (colon != std::string::npos) {
+            hostPart = authority.substr(0, colon);
+            port = authority.substr(colon + 1);
+            if (port.empty()) return expected;
+        }
+        if (hostPart.empty() ||
+            hostPart.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                       "0123456789.-") != std::string::npos) {
+            return expected;
+        }
+    }
+    if (!port.empty()) {
+        if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+            return expected;
+        const int number = std::stoi(port);
+        if (number < 1 || number > 65535) return "the port must be from 1 to 65535";
+    }
+    const std::string suffix = "/velmo/";
+    if (path.size() < suffix.size() ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return expected;
+    }
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F || c == '?' || c == '#' || c == '\\') return expected;
+    }
+    return std::string();
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
@@ -78,6 +141,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--dump-scene", o.dumpScene,
                    "When the run ends, write every loaded scene and its object tree to FILE as "
                    "JSON");
+
+    auto* server =
+        cli.add_option("--server", o.server,
+                       "The game server's base URL, ending in /velmo/ (for example "
+                       "http://127.0.0.1:8787/velmo/)")
+            ->check(CLI::Validator(
+                [](std::string& value) -> std::string { return ServerUrlProblem(value); }, "URL"));
+    cli.add_flag("--offline", o.offline,
+                 "No game server: nothing is sent, ratings and registration stay empty")
+        ->excludes(server);
 
     try {
         cli.parse(argc, argv);

@@ -35,6 +35,10 @@ struct Options {
     std::optional<std::int32_t> autoplay;
     // --dump-scene FILE: every loaded scene and its object tree as JSON, written when the run ends.
     std::optional<std::string> dumpScene;
+    // --server URL: the game server's base URL, an http(s) URL whose path ends in "/velmo/".
+    std::optional<std::string> server;
+    // --offline: no server at all; nothing is sent and every request ends as NoConnection.
+    bool offline = false;
 };
 
 // Outcome of parsing: either options to run with, or an exit status with the text already

@@ -11,6 +11,8 @@
 #include "app/G.h"
 #include "app/Global.h"
 #include "app/Variables.h"
+#include "apps/backgammon/GameServerChoice.h"
+#include "apps/backgammon/Version.h"
 #include "content/game/Autoplay.h"
 #include "content/game/SinglePlayerScene.h"
 #include "content/shell/ShellScenes.h"
@@ -64,11 +66,16 @@ int Run(const Options& options) {
         return 2;
     }
 
+    // Declared before the world, so an embedded server outlives every request of the run.
+    const GameServerChoice server = ChooseGameServer(options, dataDir);
+
     int status = 0;
     {
         platform::World world;
         world.time().timeScale = options.timeScale;
-        world.SetService(std::make_shared<platform::device::Device>(dataDir));
+        auto device = std::make_shared<platform::device::Device>(dataDir);
+        device->applicationVersion = kVersion;
+        world.SetService(device);
         if (options.headless) {
             platform::audio::AudioSystem::InstallSilent(world);
         } else {
@@ -82,6 +89,7 @@ int Run(const Options& options) {
         shellOptions.language = options.language;
         shellOptions.noSound = options.noSound;
         shellOptions.noMusic = options.noMusic;
+        shellOptions.serverUrl = server.baseUrl;
         shell::RegisterScenes(world, shellOptions);
         singleplayer::RegisterScene(world);
         if (options.gameType && !options.autoplay) {

@@ -11,11 +11,11 @@
 #include "content/game/SinglePlayerScene.h"
 #include "data/DataManager.h"
 #include "data/GameStores.h"
-#include "engine/PlayerData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/render/Renderer.h"
+#include "profile/PlayerData.h"
 
 namespace {
 

@@ -26,11 +26,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/net/HttpSystem.h"
 #include "platform/sql/Connection.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "profile/HTTPClient.h"
+#include "profile/PlayerData.h"
 
 namespace shell {
 namespace {
@@ -140,6 +143,12 @@ void BuildGlobals(platform::World& world, const ShellOptions& options) {
     }
     managers->AddComponent<InitialMetrics>();
 
+    // The profile syncs with the server once per start, from its first frame.
+    auto* http = managers->AddComponent<::HTTPClient>();
+    if (options.serverUrl) http->host = *options.serverUrl;
+    platform::net::HttpSystem::Of(world).SetOffline(!options.serverUrl);
+    auto* player = managers->AddComponent<::PlayerData>();
+
     global->Settings = settings;
     global->Variables = variables;
     global->Dictionary = dictionary;
@@ -148,6 +157,8 @@ void BuildGlobals(platform::World& world, const ShellOptions& options) {
     global->EventsServer = events;
     global->SceneLoader = loader;
     global->SimpleAudioManager = audio;
+    global->PlayerData = player;
+    global->HTTPClient = http;
 }
 
 platform::SceneObject* UIObject(platform::World& world, const char* name,

@@ -35,6 +35,9 @@ struct ShellOptions {
     // Loaded after start-up while neither the main menu nor the game is registered; empty
     // stays in "Globals".
     std::string interimScene;
+    // The game server's base URL, ending in "/velmo/". Absent: the run is offline, nothing is
+    // sent and every request ends as NoConnection.
+    std::optional<std::string> serverUrl;
 };
 
 // Registers both scenes. The next scene after start-up is chosen when "Globals" is built:

@@ -34,6 +34,8 @@ public:
     explicit Device(std::filesystem::path dataDir);
 
     const std::filesystem::path& DataFolder() const { return dataDir_; }
+    // The application's own version text, as its packaging states it; empty when not stated.
+    std::string applicationVersion;
     // Made once (random, 32 hex digits) and kept in "device_id" in the data folder, so it
     // stays the same across runs. A file that is unreadable or holds something else is kept
     // aside as "device_id.bad" and a new id is made.

@@ -21,8 +21,11 @@
 #include "platform/core/Paths.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/net/HttpSystem.h"
 #include "platform/sql/Connection.h"
 #include "platform/ui/Text.h"
+#include "profile/PlayerData.h"
+#include "tests/platform/net/StandInServer.h"
 
 namespace {
 
@@ -36,13 +39,15 @@ struct GameStart {
     platform::World world;
 
     GameStart(const std::filesystem::path& dataDir, std::vector<const char*> scenes,
-              std::optional<Language> language = std::nullopt) {
+              std::optional<Language> language = std::nullopt,
+              std::optional<std::string> serverUrl = std::nullopt) {
         world.SetService(std::make_shared<platform::device::Device>(dataDir));
         platform::audio::AudioSystem::InstallSilent(world);
         shell::ShellOptions options;
         options.shippedDataDir = platform::paths::ShippedDataDir();
         options.playerDataDir = dataDir;
         options.language = language;
+        options.serverUrl = serverUrl;
         shell::RegisterScenes(world, options);
         for (const char* name : scenes) {
             world.RegisterScene(
@@ -51,6 +56,16 @@ struct GameStart {
         world.LoadScene(shell::kGlobalsScene);
     }
     void Frames(int n) { platform::StepFrames(world, static_cast<std::uint64_t>(n), kStep); }
+    // Frames until the server has had `requests` requests and every answer is applied.
+    void Sync(std::size_t requests, const testing_net::StandInServer& server) {
+        auto& http = platform::net::HttpSystem::Of(world);
+        for (int frame = 0; frame < 4000; ++frame) {
+            http.WaitForActivity(50);
+            Frames(1);
+            if (http.openCount() == 0 && server.received().size() >= requests) return;
+        }
+        FAIL() << "the sync did not settle";
+    }
 };
 
 struct StartupTest : ::testing::Test {
@@ -144,6 +159,34 @@ TEST_F(StartupTest, TheChosenLanguageReachesTheLoadingScreen) {
     }
     EXPECT_EQ(G::O->L10n->lang(), Language::Russian);
     EXPECT_EQ(title, "Нарды");
+}
+
+TEST_F(StartupTest, EachStartSyncsTheProfileOnceAndOnlyTheFirstRegisters) {
+    testing_net::StandInServer server([](const testing_net::Received& r) {
+        const bool registering = r.body == "action=registerUser";
+        return testing_net::Answer(
+            200, registering ? R"({"result":1,"data":"{\"action\":\"registerUser\",\"id\":1234}"})"
+                             : R"({"result":1,"data":"{\"action\":\"getUserData\"}"})");
+    });
+    for (int start = 1; start <= 2; ++start) {
+        GameStart run(dir, {"MainMenu"}, std::nullopt, server.BaseUrl());
+        run.Sync(start == 1 ? 2 : 3, server);
+        run.Frames(10);
+        EXPECT_EQ(G::O->PlayerData->id, 1234);
+    }
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].body, "action=registerUser");
+    EXPECT_THAT(got[1].body, ::testing::StartsWith("action=getUserData&id=1234&"));
+    EXPECT_THAT(got[2].body, ::testing::StartsWith("action=getUserData&id=1234&"));
+}
+
+TEST_F(StartupTest, WithoutAServerTheRunIsOffline) {
+    GameStart run(dir, {"MainMenu"});
+    run.Frames(3);
+    EXPECT_TRUE(platform::net::HttpSystem::Of(run.world).offline());
+    EXPECT_EQ(platform::net::HttpSystem::Of(run.world).openCount(), 0u);
+    EXPECT_EQ(G::O->PlayerData->id, 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,52 @@ TEST(OptionsTest, AWrongLanguageIsRefusedWithTheValidNames) {
         EXPECT_THAT(err, HasSubstr("--lang"));
         EXPECT_THAT(err, HasSubstr("Afrikaans, Arabic"));
         EXPECT_THAT(err, HasSubstr("ChineseTraditional"));
+    }
+}
+
+TEST(OptionsTest, ServerAndOffline) {
+    struct Case {
+        std::vector<const char*> args;
+        std::optional<std::string> server;
+        bool offline;
+    };
+    const std::vector<Case> cases = {
+        {{}, std::nullopt, false},
+        {{"--offline"}, std::nullopt, true},
+        {{"--server", "http://127.0.0.1:8787/velmo/"}, "http://127.0.0.1:8787/velmo/", false},
+        {{"--server", "https://games.example.org/bg/velmo/"},
+         "https://games.example.org/bg/velmo/",
+         false},
+        {{"--server", "http://[::1]:9000/velmo/"}, "http://[::1]:9000/velmo/", false},
+    };
+    for (const Case& c : cases) {
+        const app::ParseResult parsed = Parse(c.args);
+        ASSERT_FALSE(parsed.exitStatus) << c.args.size();
+        EXPECT_EQ(parsed.options.server, c.server);
+        EXPECT_EQ(parsed.options.offline, c.offline);
+    }
+}
+
+TEST(OptionsTest, AWrongServerIsRefusedNamingTheOption) {
+    const std::vector<std::vector<const char*>> wrong = {
+        {"--server", "ftp://127.0.0.1/velmo/"},
+        {"--server", "http://127.0.0.1:8787/"},
+        {"--server", "http://127.0.0.1:8787/velmo"},
+        {"--server", "http://127.0.0.1:8787/velmo/?x=1"},
+        {"--server", "http://127.0.0.1:99999/velmo/"},
+        {"--server", "http://player:secret@127.0.0.1/velmo/"},
+        {"--server", "http://bad host/velmo/"},
+        {"--server", ""},
+        {"--server", "http://127.0.0.1/velmo/", "--offline"},
+    };
+    for (const auto& args : wrong) {
+        ::testing::internal::CaptureStderr();
+        const app::ParseResult parsed = Parse(args);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(parsed.exitStatus, 2) << args[1];
+        EXPECT_THAT(err, HasSubstr("--server")) << args[1];
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_THAT(err, ::testing::Not(HasSubstr("secret")));
     }
 }
 

@@ -9,9 +9,9 @@
 #include "content/game/SinglePlayerScene.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
-#include "engine/PlayerData.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Random.h"
+#include "profile/PlayerData.h"
 #include "tests/content/game/GameScene.h"
 
 namespace singleplayer {

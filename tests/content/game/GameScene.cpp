@@ -15,12 +15,14 @@
 #include "data/MetricsTypes.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
-#include "engine/PlayerData.h"
 #include "engine/rules/OwnedMatch.h"
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainLoop.h"
+#include "platform/net/HttpSystem.h"
 #include "platform/render/Renderer.h"
+#include "profile/HTTPClient.h"
+#include "profile/PlayerData.h"
 
 namespace singleplayer::testing {
 
@@ -50,7 +52,10 @@ GameScene::GameScene() {
         metrics = managers->AddComponent<DataManager>();
         ConfigureMetricsStore(*metrics, dir);
         player = managers->AddComponent<PlayerData>();
+        global->HTTPClient = managers->AddComponent<HTTPClient>();
     });
+    // The profile syncs at its first frame; a match test reaches no server.
+    platform::net::HttpSystem::Of(world).SetOffline(true);
     global->Variables = variables;
     global->Metrics = metrics;
     global->PlayerData = player;

@@ -12,7 +12,6 @@
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
 #include "engine/GameHUD.h"
-#include "engine/PlayerData.h"
 #include "engine/rules/OwnedMatch.h"
 #include "engine/rules/Rules.h"
 #include "engine/rules/SavedGame.h"
@@ -20,6 +19,7 @@
 #include "platform/core/Random.h"
 #include "platform/render/Highlight.h"
 #include "platform/ui/Text.h"
+#include "profile/PlayerData.h"
 #include "tests/content/game/GameScene.h"
 #include "util/UNIXTime.h"
 

@@ -1,0 +1,255 @@
+#include "profile/PlayerData.h"
+
+#include <openssl/evp.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "app/G.h"
+#include "app/Global.h"
+#include "app/Settings.h"
+#include "app/Variables.h"
+#include "data/DataManager.h"
+#include "data/Language.h"
+#include "data/LocalizationManager.h"
+#include "data/MetricsTypes.h"
+#include "events/EventsServer.h"
+#include "events/GameEvent.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/json/Reader.h"
+#include "platform/ui/Text.h"
+#include "profile/HTTPClient.h"
+#include "profile/RequestData.h"
+
+namespace {
+
+template <typename T>
+T& Manager(platform::ObjectRef<T> Global::*field, const char* what) {
+    if (!G::O || !(G::O->*field)) {
+        throw std::runtime_error(std::string("PlayerData: the registry has no ") + what);
+    }
+    return *(G::O->*field);
+}
+
+DataManager& Metrics() {
+    return Manager(&Global::Metrics, "Metrics store");
+}
+
+// A stored number as an integer: truncated toward zero, held at the 32-bit range's ends.
+std::int32_t Truncated(float number) {
+    if (std::isnan(number)) return 0;
+    if (number >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
+    if (number <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(number);
+}
+
+std::int32_t StoredInt(const std::string& name) {
+    return Truncated(Metrics().GetVariable(name).number);
+}
+
+// A decimal integer with optional surrounding blanks and sign; anything else throws.
+std::int32_t ParseDecimal(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        throw std::invalid_argument("'" + std::string(text) + "' is not a decimal integer");
+    }
+    return value;
+}
+
+// The member's text parsed as a decimal integer; a missing member throws.
+std::int32_t DeliveryValue(const platform::json::Node& delivery, const char* name) {
+    const platform::json::Node* member = delivery.Find(name);
+    if (!member) throw std::out_of_range(std::string("delivery without \"") + name + "\"");
+    return ParseDecimal(member->Value());
+}
+
+std::string ApplicationVersion(const platform::World& world) {
+    const auto* device = world.GetService<platform::device::Device>();
+    return device ? device->applicationVersion : std::string();
+}
+
+void SetLabel(const platform::World& world, const char* objectName, const std::string& text) {
+    platform::SceneObject* object = world.Find(objectName);
+    if (!object) return;
+    if (auto* label = object->GetComponent<platform::ui::Text>()) label->text = text;
+}
+
+}  // namespace
+
+void PlayerData::OnStart() {
+    platform::log::Write("NETWORK DATA START");
+    id = StoredInt("id");
+    getPlayerData(false);
+}
+
+void PlayerData::getPlayerData(bool checkGames) {
+    HTTPClient& client = Manager(&Global::HTTPClient, "HTTPClient");
+    // Bound to this profile's life: an answer after it is gone is dropped.
+    RequestListener listener =
+        [self = platform::ObjectRef<PlayerData>(this)](const ResponseData& response) {
+            if (PlayerData* profile = self.Get()) profile->netListener(response);
+        };
+
+    if (id <= 1) {
+        // Older installations kept the id among their settings.
+        for (const auto& row : Metrics().GetTableData<MetricsTypes::var_settings>()) {
+            if (row->name != "playerid" || !row->value || row->value->empty() ||
+                *row->value == "0") {
+                continue;
+            }
+            id = ParseDecimal(*row->value);
+            Metrics().SetVariable("id", id);
+        }
+        if (id < 2) {
+            RequestData data;
+            data["action"] = "registerUser";
+            client.SendRequest("user_data", data, std::move(listener));
+            return;
+        }
+    }
+
+    const DataVariable nickname = Metrics().GetVariable("username");
+    RequestData data;
+    data["action"] = "getUserData";
+    data["id"] = std::to_string(id);
+    data["avatar"] = std::to_string(currentAvatar);
+    data["keys"] = std::to_string(keys);
+    data["level"] = std::to_string(level);
+    data["game_version"] = Manager(&Global::Settings, "Settings").appVersion;
+    data["platform"] = kDesktopPlatform;
+    data["version"] = ApplicationVersion(world());
+    data["check_games"] = checkGames ? "True" : "False";
+    data["quest_id"] = std::to_string(StoredInt("quest_id"));
+    // The nickname chosen on this device: without it the server's "name" would replace it at
+    // every start. A server that ignores the field answers as before.
+    data["username"] = nickname.text.value_or(std::string());
+    client.SendRequest("user_data", data, std::move(listener));
+}
+
+void PlayerData::netListener(const ResponseData& response) {
+    platform::log::Line("jsonData: ", response.data.value_or(std::string()));
+    if (!response.data || response.data->empty() || response.status != RequestStatus::OK) return;
+
+    const std::optional<platform::json::Node> payload = platform::json::Parse(*response.data);
+    if (!payload) return;
+    const platform::json::Node* actionMember = payload->Find("action");
+    const std::string action = actionMember ? actionMember->Value() : std::string();
+
+    if (action == "getUserData") {
+        if (const platform::json::Node* userData = payload->Find("user_data")) {
+            const platform::json::Node* position = payload->Find("position");
+            currentRatingPosition = position ? position->AsInt() : 0;
+            Metrics().SetVariable("current_position", currentRatingPosition);
+            const platform::json::Node* authorized = userData->Find("is_authorized");
+            is_authorized = authorized ? authorized->AsInt() : 0;
+            Metrics().SetVariable("is_authorized", is_authorized);
+            // A server that leaves the name out leaves the nickname as it is.
+            if (const platform::json::Node* name = userData->Find("name")) {
+                username = name->Value();
+                Metrics().SetVariable("username", username);
+            }
+        }
+        if (const platform::json::Node* delivery = payload->Find("delivery")) {
+            platform::log::Write("DELIVERY FOUND");
+            const std::int32_t deliveredLevel = DeliveryValue(*delivery, "level");
+            [[maybe_unused]] const std::int32_t skillType = DeliveryValue(*delivery, "skill_type");
+            const std::int32_t deliveredKeys = DeliveryValue(*delivery, "keys");
+            [[maybe_unused]] const std::int32_t skillCount =
+                DeliveryValue(*delivery, "skill_count");
+            if (deliveredLevel > 0) {
+                level = deliveredLevel;
+                Metrics().SetVariable("level", level);
+                PlayerEvent event;
+                event.name = PlayerEvent::EventName::NewLevel;
+                event.level = deliveredLevel;
+                Manager(&Global::EventsServer, "EventsServer").Invoke(event);
+            }
+            if (deliveredKeys > 0) changeKeys(deliveredKeys);
+        } else {
+            platform::log::Write("DELIVERY NOT FOUND");
+        }
+    } else if (action == "registerUser") {
+        if (const platform::json::Node* newId = payload->Find("id")) {
+            const std::int32_t given = newId->AsInt();
+            // Registering again at once would ask a faulty server for ids without end.
+            if (given < 2) {
+                platform::log::Line("registerUser answered id ", given,
+                                    ", which is no registration; trying again at the next start");
+                return;
+            }
+            id = given;
+            Metrics().SetVariable("id", id);
+            getPlayerData(false);
+        }
+    } else if (action == "iWinNetworkGame" || action == "iWinNetworkRound") {
+        getPlayerData(false);
+    }
+}
+
+void PlayerData::changeKeys(std::int32_t deltaKeys) {
+    platform::log::Line("GET KEYS:", deltaKeys);
+    Metrics().SetVariable("keys", StoredInt("keys") + deltaKeys);
+    keys = StoredInt("keys");
+    const std::int32_t perChest = G::O && G::O->Variables ? G::O->Variables->KeysPerChest : 10;
+    SetLabel(world(), "KeysValueMenu", std::to_string(keys) + "/" + std::to_string(perChest));
+}
+
+void PlayerData::changeExp(std::int32_t deltaExp) {
+    Metrics().SetVariable("exp", StoredInt("exp") + deltaExp);
+}
+
+void PlayerData::updateValues() {
+    DataManager& metrics = Metrics();
+    id = StoredInt("id");
+    level = StoredInt("level");
+    keys = StoredInt("keys");
+    is_authorized = StoredInt("is_authorized");
+    username = metrics.GetVariable("username").text.value_or(std::string());
+    currentAvatar = StoredInt("current_avatar");
+    currentGadget = StoredInt("current_gadget");
+    currentCover = StoredInt("current_cover");
+    currentRatingPosition = StoredInt("current_position");
+    if (currentCover == 0) {
+        currentCover = 1;
+        metrics.SetVariable("current_cover", currentCover);
+    }
+    if (currentAvatar == 0) {
+        currentAvatar = 39;
+        metrics.SetVariable("current_avatar", currentAvatar);
+    }
+    todayWins = StoredInt("today_wins");
+    todayCups = StoredInt("today_cups");
+    const std::string language =
+        G::O && G::O->L10n ? std::string(LanguageName(G::O->L10n->lang())) : std::string();
+    SetLabel(world(), "GameInfoString",
+             "ver. " + ApplicationVersion(world()) + " / " + language +
+                 "; user ID: " + std::to_string(id));
+}
+
+std::string PlayerData::Md5Sum(std::string_view strToEncrypt) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(strToEncrypt.data(), strToEncrypt.size(), digest, &length, EVP_md5(), nullptr) !=
+        1) {
+        throw std::runtime_error("MD5 is not available from OpenSSL");
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 0x0F];
+    }
+    return hex;
+}

@@ -1,0 +1,386 @@
+#include "profile/PlayerData.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Global.h"
+#include "app/Settings.h"
+#include "app/Variables.h"
+#include "data/DataManager.h"
+#include "data/GameStores.h"
+#include "data/MetricsTypes.h"
+#include "events/EventsServer.h"
+#include "events/PlayerEventHost.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/net/HttpSystem.h"
+#include "platform/ui/Text.h"
+#include "profile/HTTPClient.h"
+#include "tests/platform/net/StandInServer.h"
+#include "tests/profile/FormFields.h"
+
+namespace {
+
+using testing_net::Answer;
+using testing_net::Received;
+using testing_net::Reply;
+using testing_net::StandInServer;
+using testing_profile::DecodeForm;
+using testing_profile::Field;
+
+// The server's answer: "data" holds the payload's JSON text as a string.
+Reply Payload(const std::string& payloadJson, int status = 200) {
+    std::string escaped;
+    for (char c : payloadJson) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return Answer(status, R"({"result":1,"data":")" + escaped + "\"}");
+}
+
+// The managers the profile reaches through the registry, on one object as in "Globals", over
+// a fresh metrics store in a folder of the test's own.
+struct ProfileRun {
+    std::filesystem::path dir;
+    platform::World world;
+    Global* global = nullptr;
+    DataManager* metrics = nullptr;
+    PlayerData* player = nullptr;
+    std::vector<PlayerEvent> events;
+    std::vector<std::string> scriptErrors;
+
+    explicit ProfileRun(const std::string& host) {
+        dir = std::filesystem::temp_directory_path() /
+              ("bg-profile-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        auto device = std::make_shared<platform::device::Device>(dir);
+        device->applicationVersion = "9.8.7";
+        world.SetService(device);
+        world.scriptError.Add([this](const std::string& line) { scriptErrors.push_back(line); });
+        platform::SceneObject* managers = world.CreateObject("GlobalManagers");
+        world.Construct([&] {
+            global = managers->AddComponent<Global>();
+            global->Settings = managers->AddComponent<Settings>();
+            global->Variables = managers->AddComponent<Variables>();
+            metrics = managers->AddComponent<DataManager>();
+            ConfigureMetricsStore(*metrics, dir);
+            global->Metrics = metrics;
+            global->EventsServer = managers->AddComponent<EventsServer>();
+            managers->AddComponent<PlayerEventHost>()->invoker = "the profile";
+            auto* client = managers->AddComponent<HTTPClient>();
+            client->host = host;
+            global->HTTPClient = client;
+            player = managers->AddComponent<PlayerData>();
+            global->PlayerData = player;
+        });
+        global->EventsServer->AddListener<PlayerEvent>(
+            [this](PlayerEvent& event) { events.push_back(event); });
+    }
+    ~ProfileRun() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    float Number(const std::string& name) { return metrics->GetVariable(name).number; }
+
+    // Frames until the server has had `requests` requests and every answer is applied.
+    void Sync(std::size_t requests, const StandInServer& server) {
+        auto& http = platform::net::HttpSystem::Of(world);
+        for (int frame = 0; frame < 4000; ++frame) {
+            http.WaitForActivity(50);
+            platform::StepFrames(world, 1);
+            if (http.openCount() == 0 && server.received().size() >= requests) return;
+        }
+        FAIL() << "the sync did not settle";
+    }
+};
+
+std::string Action(const Received& r) {
+    return Field(r.body, "action");
+}
+
+const char* kRegistered = R"({"action":"registerUser","id":1234})";
+
+TEST(PlayerData, ANewPlayerRegistersThenSyncsWithTheGivenId) {
+    StandInServer server([](const Received& r) {
+        return Action(r) == "registerUser" ? Payload(kRegistered)
+                                           : Payload(R"({"action":"getUserData"})");
+    });
+    ProfileRun run(server.BaseUrl());
+    run.metrics->SetVariable("quest_id", 3);
+    run.metrics->SetVariable("username", std::string("Zoë & Ann"));
+    platform::log::Capture log;
+    run.Sync(2, server);
+
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].body, "action=registerUser");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"action", "getUserData"},
+        {"id", "1234"},
+        {"avatar", "0"},
+        {"keys", "0"},
+        {"level", "0"},
+        {"game_version", "1.0.0/ru"},
+        {"platform", "Desktop"},
+        {"version", "9.8.7"},
+        {"check_games", "False"},
+        {"quest_id", "3"},
+        {"username", "Zoë & Ann"},
+    };
+    EXPECT_EQ(DecodeForm(got[1].body), expected);
+    EXPECT_EQ(run.Number("id"), 1234.0f);
+    EXPECT_EQ(run.player->id, 1234);
+    EXPECT_TRUE(log.Contains("NETWORK DATA START"));
+    EXPECT_TRUE(log.Contains("jsonData: {\"action\":\"registerUser\",\"id\":1234}"));
+    EXPECT_TRUE(run.scriptErrors.empty());
+}
+
+TEST(PlayerData, ARegistrationWithoutAValidIdStopsUntilTheNextStart) {
+    StandInServer server(
+        [](const Received&) { return Payload(R"({"action":"registerUser","id":1})"); });
+    ProfileRun run(server.BaseUrl());
+    run.Sync(1, server);
+    // A few more frames: nothing else goes out.
+    platform::StepFrames(run.world, 5);
+    EXPECT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(run.Number("id"), 0.0f);
+}
+
+TEST(PlayerData, AnIdKeptByAnOlderInstallationIsTakenOver) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> rows;
+        // 0: registers.
+        std::int32_t id;
+    };
+    const std::vector<Case> cases = {
+        {{{"playerid", "77"}}, 77},
+        {{{"playerid", "0"}}, 0},
+        {{{"playerid", ""}}, 0},
+        {{{"other", "55"}}, 0},
+        {{{"playerid", "77"}, {"playerid", "88"}}, 88},
+        {{{"playerid", "77"}, {"playerid", "0"}}, 77},
+    };
+    for (const Case& c : cases) {
+        StandInServer server(
+            [](const Received&) { return Payload(R"({"action":"getUserData"})"); });
+        ProfileRun run(server.BaseUrl());
+        for (const auto& [name, value] : c.rows) {
+            auto row = std::make_shared<MetricsTypes::var_settings>();
+            row->name = name;
+            row->value = value;
+            run.metrics->AddRowData(row);
+        }
+        run.Sync(1, server);
+        const auto got = server.received();
+        ASSERT_EQ(got.size(), 1u);
+        if (c.id == 0) {
+            EXPECT_EQ(got[0].body, "action=registerUser");
+        } else {
+            EXPECT_EQ(Action(got[0]), "getUserData");
+            EXPECT_EQ(Field(got[0].body, "id"), std::to_string(c.id));
+            EXPECT_EQ(run.Number("id"), static_cast<float>(c.id));
+        }
+    }
+}
+
+TEST(PlayerData, AnIdThatIsNoNumberSendsNothing) {
+    StandInServer server([](const Received&) { return Answer(200, "{}"); });
+    ProfileRun run(server.BaseUrl());
+    auto row = std::make_shared<MetricsTypes::var_settings>();
+    row->name = "playerid";
+    row->value = "12ab";
+    run.metrics->AddRowData(row);
+    platform::StepFrames(run.world, 3);
+    EXPECT_TRUE(server.received().empty());
+    EXPECT_EQ(run.scriptErrors.size(), 1u);
+}
+
+struct SyncCase {
+    const char* what;
+    std::string payload;
+    int status = 200;
+    // Expected afterwards.
+    float level, keys, position;
+    std::string username;
+    std::vector<std::int32_t> eventLevels;
+    std::vector<const char*> logLines;
+};
+
+TEST(PlayerData, TheUserDataAnswerIsApplied) {
+    // Before the sync: level 2, keys 4, position 55, nickname "Mine".
+    const std::vector<SyncCase> cases = {
+        {"delivery",
+         R"({"action":"getUserData","delivery":{"level":5,"keys":"3","skill_type":0,"skill_count":0}})",
+         200,
+         5,
+         7,
+         55,
+         "Mine",
+         {5},
+         {"DELIVERY FOUND", "GET KEYS:3"}},
+        {"empty delivery",
+         R"({"action":"getUserData","delivery":{"level":0,"keys":0,"skill_type":1,"skill_count":1}})",
+         200,
+         2,
+         4,
+         55,
+         "Mine",
+         {},
+         {"DELIVERY FOUND"}},
+        {"lower level",
+         R"({"action":"getUserData","delivery":{"level":1,"keys":0,"skill_type":0,"skill_count":0}})",
+         200,
+         1,
+         4,
+         55,
+         "Mine",
+         {1},
+         {"DELIVERY FOUND"}},
+        {"no delivery",
+         R"({"action":"getUserData"})",
+         200,
+         2,
+         4,
+         55,
+         "Mine",
+         {},
+         {"DELIVERY NOT FOUND"}},
+        {"user data",
+         R"({"action":"getUserData","user_data":{"is_authorized":1,"name":"Zed"},"position":12})",
+         200,
+         2,
+         4,
+         12,
+         "Zed",
+         {},
+         {"DELIVERY NOT FOUND"}},
+        {"user data without name or position",
+         R"({"action":"getUserData","user_data":{"is_authorized":1}})",
+         200,
+         2,
+         4,
+         0,
+         "Mine",
+         {},
+         {}},
+        {"delivery missing a member",
+         R"({"action":"getUserData","user_data":{"name":"Zed"},"position":3,"delivery":{"level":5,"keys":3,"skill_type":0}})",
+         200,
+         2,
+         4,
+         3,
+         "Zed",
+         {},
+         {"DELIVERY FOUND"}},
+        {"bad request",
+         R"({"action":"getUserData","user_data":{"name":"Zed"},"position":3,"delivery":{"level":5,"keys":3,"skill_type":0,"skill_count":0}})",
+         400,
+         2,
+         4,
+         55,
+         "Mine",
+         {},
+         {}},
+        {"server error",
+         R"({"action":"getUserData","delivery":{"level":5,"keys":3,"skill_type":0,"skill_count":0}})",
+         500,
+         2,
+         4,
+         55,
+         "Mine",
+         {},
+         {}},
+    };
+    for (const SyncCase& c : cases) {
+        StandInServer server([&](const Received&) { return Payload(c.payload, c.status); });
+        ProfileRun run(server.BaseUrl());
+        run.metrics->SetVariable("id", 40);
+        run.metrics->SetVariable("level", 2);
+        run.metrics->SetVariable("keys", 4);
+        run.metrics->SetVariable("current_position", 55);
+        run.metrics->SetVariable("username", std::string("Mine"));
+        platform::log::Capture log;
+        run.Sync(1, server);
+
+        ASSERT_EQ(server.received().size(), 1u) << c.what;
+        EXPECT_EQ(Action(server.received()[0]), "getUserData") << c.what;
+        EXPECT_EQ(run.Number("level"), c.level) << c.what;
+        EXPECT_EQ(run.Number("keys"), c.keys) << c.what;
+        EXPECT_EQ(run.Number("current_position"), c.position) << c.what;
+        EXPECT_EQ(run.metrics->GetVariable("username").text, c.username) << c.what;
+        std::vector<std::int32_t> levels;
+        for (const PlayerEvent& e : run.events) {
+            EXPECT_EQ(e.name, PlayerEvent::EventName::NewLevel);
+            levels.push_back(e.level);
+        }
+        EXPECT_EQ(levels, c.eventLevels) << c.what;
+        for (const char* line : c.logLines)
+            EXPECT_TRUE(log.Contains(line)) << c.what << ": " << line;
+    }
+}
+
+TEST(PlayerData, TheRatingPositionStaysUntilTheServerReportsOne) {
+    StandInServer server([](const Received&) { return Payload(R"({"action":"getUserData"})"); });
+    ProfileRun run(server.BaseUrl());
+    run.metrics->SetVariable("id", 40);
+    run.Sync(1, server);
+    EXPECT_EQ(run.player->currentRatingPosition, 99999);
+    EXPECT_EQ(run.player->username, "-=Nickname=-");
+}
+
+TEST(PlayerData, KeysAndTheInformationLabelFollowTheStore) {
+    StandInServer server([](const Received&) { return Answer(400, ""); });
+    ProfileRun run(server.BaseUrl());
+    auto label = [&](const char* name) {
+        platform::SceneObject* object = run.world.CreateObject(name);
+        return object->AddComponent<platform::ui::Text>();
+    };
+    auto* keysLabel = label("KeysValueMenu");
+    auto* infoLabel = label("GameInfoString");
+    run.Sync(1, server);
+
+    run.metrics->SetVariable("keys", 4);
+    run.player->changeKeys(2);
+    EXPECT_EQ(run.player->keys, 6);
+    EXPECT_EQ(run.Number("keys"), 6.0f);
+    EXPECT_EQ(keysLabel->text, "6/10");
+
+    run.player->changeExp(5);
+    run.player->changeExp(-2);
+    EXPECT_EQ(run.Number("exp"), 3.0f);
+
+    run.metrics->SetVariable("id", 321);
+    run.metrics->SetVariable("current_position", 8);
+    run.player->updateValues();
+    EXPECT_EQ(run.player->id, 321);
+    EXPECT_EQ(run.player->currentRatingPosition, 8);
+    EXPECT_EQ(run.player->currentAvatar, 39);
+    EXPECT_EQ(run.Number("current_avatar"), 39.0f);
+    EXPECT_EQ(run.player->currentCover, 1);
+    EXPECT_EQ(infoLabel->text, "ver. 9.8.7 / ; user ID: 321");
+}
+
+TEST(PlayerData, Md5SumIsTheHexDigestOfTheBytes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
+    };
+    for (const auto& [text, digest] : cases)
+        EXPECT_EQ(PlayerData::Md5Sum(text), digest) << text;
+}
+
+}  // namespace
