@@ -224,6 +224,8 @@ private:
     // --- saved game and the end ---
     void saveGameState();
     void checkGameOver();
+    // Tells the game server of a human win ("iWinLocally").
+    void ReportWin(const GameStatsLocal& results);
 
     void PlaySound(const std::string& name) const;
     void Vibrate() const;

@@ -1,5 +1,7 @@
 // The saved game at the end of every round, and the end of the match with its records.
 
+#include <charconv>
+
 #include "app/G.h"
 #include "app/Global.h"
 #include "data/DataManager.h"
@@ -8,7 +10,9 @@
 #include "engine/GameController.h"
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
+#include "profile/HTTPClient.h"
 #include "profile/PlayerData.h"
+#include "profile/RequestData.h"
 
 namespace {
 
@@ -80,6 +84,24 @@ void GameController::checkGameOver() {
             platform::log::Line("Game records: ", e.what());
         }
     }
+    if (winner == 1) ReportWin(outcome.results);
     SetPhase(MatchPhase::GameOver);
     matchEnded.Raise(outcome);
+}
+
+void GameController::ReportWin(const GameStatsLocal& results) {
+    if (!G::O || !G::O->HTTPClient || !G::O->PlayerData) return;
+    RequestData data;
+    data["action"] = "iWinLocally";
+    data["id"] = std::to_string(G::O->PlayerData->id);
+    data["game_type"] = std::to_string(results.game_type);
+    // The game time with its fraction, as the match counted it.
+    char time[32];
+    const auto written = std::to_chars(time, time + sizeof time, gameTime_);
+    data["game_time"] = std::string(time, written.ptr);
+    data["game_dices"] = std::to_string(results.game_dices);
+    data["game_chips"] = std::to_string(results.game_chips);
+    G::O->HTTPClient->SendRequest("user_data", data, [](const ResponseData&) {
+        // The answer is not used: the win is already counted here.
+    });
 }

@@ -147,7 +147,9 @@ Answer Actions::GetUserData(const Form& form) {
     report.version = TextField(form, "version");
     BooleanField(form, "check_games");
     report.questId = IntegerField(form, "quest_id", 0, kMaxCounter);
-    if (const std::string* name = form.Find("username")) {
+    // The game sends the field on every sync, empty until the player has chosen a nickname:
+    // empty keeps the stored name.
+    if (const std::string* name = form.Find("username"); name && !name->empty()) {
         if (!IsValidNickname(*name)) throw Refused{"bad field username"};
         report.name = *name;
     }

@@ -19,9 +19,10 @@ struct GameServerChoice {
     std::shared_ptr<void> embedded;
 };
 
-// --server gives its URL and --offline none. Without either the game would start its embedded
-// server on 127.0.0.1 (a free port, its database in `dataDir`) and point at
-// "http://127.0.0.1:PORT/velmo/"; until that server is built the run is offline instead.
+// --server gives its URL and --offline none. Without either the game starts its embedded server
+// on 127.0.0.1 (a free port, its database "game-server.db" in `dataDir`) and points at
+// "http://127.0.0.1:PORT/velmo/"; if that server cannot start, the run is offline and says so
+// in the log.
 GameServerChoice ChooseGameServer(const Options& options, const std::filesystem::path& dataDir);
 
 }  // namespace app

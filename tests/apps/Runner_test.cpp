@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,9 @@
 
 #include "content/game/SinglePlayerScene.h"
 #include "platform/json/Reader.h"
+#include "server/Actions.h"
+#include "server/Form.h"
+#include "server/SqliteStore.h"
 
 extern char** environ;
 
@@ -192,6 +196,52 @@ TEST(Runner, ADumpPathThatCannotBeWrittenIsRefusedBeforeTheRun) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_FALSE(fs::exists(dir / "data")) << "the run never started";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the game server stored in `db` answers to getLeaderboards: its "total" table.
+std::vector<platform::json::Node> TotalTable(const fs::path& db) {
+    server::SqliteStore store(db);
+    server::Actions actions(store, [] { return static_cast<std::int64_t>(std::time(nullptr)); });
+    const auto form = server::Form::FromPairs({{"action", "getLeaderboards"}, {"id", "2"}});
+    const server::Answer answer = actions.Handle(*form);
+    const auto outer = platform::json::Parse(answer.body);
+    if (!outer || !outer->Find("data")) return {};
+    const auto payload = platform::json::Parse(outer->Find("data")->Value());
+    if (!payload || !payload->Find("total") || !payload->Find("total")->AsArray()) return {};
+    return *payload->Find("total")->AsArray();
+}
+
+TEST(Runner, AFreshRunRegistersWithTheEmbeddedServerAndAWinReachesItsRatings) {
+    TempDir dir;
+    const std::string data = (dir / "data").string();
+    const std::string log = (dir / "game.log").string();
+    // Seed 1 wins its classic match for the scripted player.
+    const Outcome run = RunGame(dir, "win",
+                                {"--headless", "--autoplay", "1", "--seed", "1", "--game-type", "1",
+                                 "--data-dir", data, "--log", log});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_NE(run.out.find("\"winner\":1"), std::string::npos) << run.out;
+    const std::string game = Slurp(log);
+    EXPECT_NE(game.find("\\\"action\\\":\\\"registerUser\\\",\\\"id\\\":2"), std::string::npos)
+        << "registered with the embedded server";
+    EXPECT_NE(game.find("action=getUserData&id=2"), std::string::npos) << "and synced";
+
+    const std::vector<platform::json::Node> total = TotalTable(dir / "data" / "game-server.db");
+    ASSERT_EQ(total.size(), 1u);
+    EXPECT_EQ(total[0].Find("user_id")->AsInt(), 2);
+    EXPECT_EQ(total[0].Find("wins_single")->AsInt(), 1);
+    EXPECT_EQ(total[0].Find("username")->Value(), "-=Nickname=-");
+
+    // Offline, nothing reaches a server.
+    const Outcome offline = RunGame(
+        dir, "offline",
+        {"--headless", "--frames", "120", "--offline", "--data-dir", (dir / "off").string()});
+    EXPECT_EQ(offline.status, 0) << offline.err;
+    EXPECT_FALSE(fs::exists(dir / "off" / "game-server.db"));
 }
 
 }  // namespace

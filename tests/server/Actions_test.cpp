@@ -43,8 +43,12 @@ TEST_F(ActionsTest, UserDataStoresTheReportAndAnswersTheUsernameAsName) {
     EXPECT_EQ(answer.Find("position")->AsInt(), 0) << "no points, no place";
     EXPECT_FALSE(answer.Find("delivery"));
 
-    // Without a username the stored one stays; the reported profile shows in the ratings.
+    // Without a username, or with the empty one of a player who has not chosen any, the stored
+    // one stays; the reported profile shows in the ratings.
     EXPECT_EQ(Payload(Sync(id)).Find("user_data")->Find("name")->Value(), "Ann");
+    Fields unnamed = Sync(id);
+    unnamed.emplace_back("username", "");
+    EXPECT_EQ(Payload(unnamed).Find("user_data")->Find("name")->Value(), "Ann");
     Payload(Win(id, 1, "95.5", 30, 4));
     const json::Node row = (*Leaderboards(id).Find("total")->AsArray())[0];
     EXPECT_EQ(row.Find("username")->Value(), "Ann");

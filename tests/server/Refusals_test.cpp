@@ -81,7 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"newline in nickname", "username", "Ann\nLee"},
         Refusal{"control in nickname", "username", "Ann\x01"},
         Refusal{"not UTF-8", "username", "Ann\xFF"}, Refusal{"blank nickname", "username", "  "},
-        Refusal{"empty nickname", "username", ""},
         Refusal{"win of an unregistered id", "id", "999", "win"},
         Refusal{"game type 3", "game_type", "3", "win"},
         Refusal{"SQL as game type", "game_type", "1; DROP TABLE wins", "win"},
