@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/AutoScale.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/Highlight.h"
@@ -341,11 +342,23 @@ public:
     void Render(World& world) override {
         if (!alive_) return;
         const int width = std::max(world.screenWidth, 1), height = std::max(world.screenHeight, 1);
-        if (!EnsureTarget(width, height)) return;
         const Camera* camera = Camera::Main(world);
         const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.05f, 0.05f, 0.06f, 1);
         const DirectionalLight* light = camera ? FindLight(world) : nullptr;
         const bool shadows = light && light->shadows && shadowsAvailable_;
+        // Without a camera the frame is a plain fill under the interface: nothing to scale.
+        scale_ = camera ? WantedScale() : 1.0f;
+        glm::ivec2 scene{std::max(int(float(width) * scale_ + 0.5f), 1),
+                         std::max(int(float(height) * scale_ + 0.5f), 1)};
+        bool direct = scene == glm::ivec2(width, height);
+        if (!direct && !EnsureTarget(scene.x, scene.y)) {
+            direct = true;
+            scene = {width, height};
+        }
+        if (direct) {
+            scale_ = 1.0f;
+            ReleaseTarget();  // a whole frame's worth of memory that nothing uses now
+        }
         opaque_.clear();
         transparent_.clear();
         casters_.clear();
@@ -362,19 +375,32 @@ public:
             CollectParticles(world);
         }
         // A board game stands still most of the time: a frame that would come out exactly as
-        // the last one is not drawn again, only shown again.
-        const std::uint64_t hash = FrameInputsHash(width, height, bg, camera != nullptr, light);
-        presented_ = hash != frameHash_ || forcePresent_;
-        if (hash != frameHash_) {
-            frameHash_ = hash;
-            DrawFrame(camera != nullptr, light, shadows, bg, width, height);
-        }
+        // the last one is not drawn again, only shown again (the window keeps its picture).
+        // A scaled scene is kept in its own buffer, so an interface change redraws only the
+        // interface over the upscaled scene; at full scale the scene goes straight into the
+        // window, which saves a whole-window copy on every frame that moves.
+        const std::uint64_t sceneHash =
+            SceneInputsHash(scene, direct, bg, camera != nullptr, light);
+        const std::uint64_t canvasHash = CanvasInputsHash(width, height);
+        const bool sceneChanged = sceneHash != sceneHash_;
+        presented_ = sceneChanged || canvasHash != canvasHash_ || forcePresent_;
+        sceneRedrawn_ = sceneChanged || (direct && presented_);
+        sceneHash_ = sceneHash;
+        canvasHash_ = canvasHash;
+        if (sceneRedrawn_)
+            DrawScene(direct ? 0 : targetFbo_, camera != nullptr, light, shadows, bg, scene);
         if (presented_) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
+            if (!direct) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                                  GL_LINEAR);
+            }
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+            DrawCanvas(width, height);
+            glBindVertexArray(0);
+            glUseProgram(0);
             // Every swap follows a whole picture, so skipping the swap of an unchanged frame
             // leaves the window showing that picture.
             forcePresent_ = false;
@@ -382,10 +408,22 @@ public:
         SweepDeadResources();
     }
 
-    void DrawFrame(bool haveCamera, const DirectionalLight* light, bool shadows,
-                   const glm::vec4& bg, int width, int height) {
-        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-        glViewport(0, 0, width, height);
+    float SceneScale() const override { return scale_; }
+    bool SceneRedrawn() const override { return sceneRedrawn_; }
+    void ReportFrameTime(double ms) override {
+        if (sceneRedrawn_ && renderScale() == RenderScale::Auto && scale_ == autoScale_.scale())
+            autoScale_.AddFrame(ms);
+    }
+
+    float WantedScale() const {
+        const float fixed = FixedScale(renderScale());
+        return fixed > 0.0f ? fixed : autoScale_.scale();
+    }
+
+    void DrawScene(GLuint fbo, bool haveCamera, const DirectionalLight* light, bool shadows,
+                   const glm::vec4& bg, glm::ivec2 size) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, size.x, size.y);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -394,15 +432,12 @@ public:
         if (haveCamera) {
             UploadInstances();
             if (shadows) DrawShadowMap(*light);
-            glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-            glViewport(0, 0, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glViewport(0, 0, size.x, size.y);
             DrawMeshes(light, shadows);
-            DrawParticles(height);
+            DrawParticles(size.y);
             DrawOutlines();
         }
-        DrawCanvas(width, height);
-        glBindVertexArray(0);
-        glUseProgram(0);
     }
 
     // The colour and depth the frame is drawn into, kept between frames (the window's back
@@ -430,7 +465,7 @@ public:
             return false;
         }
         targetSize_ = {width, height};
-        frameHash_ = 0;
+        sceneHash_ = 0;
         return true;
     }
 
@@ -442,14 +477,13 @@ public:
         targetSize_ = glm::ivec2(0);
     }
 
-    // Everything that decides the picture.
-    std::uint64_t FrameInputsHash(int width, int height, const glm::vec4& bg, bool haveCamera,
-                                  const DirectionalLight* light) const {
+    // Everything that decides the 3D scene's picture.
+    std::uint64_t SceneInputsHash(glm::ivec2 size, bool direct, const glm::vec4& bg,
+                                  bool haveCamera, const DirectionalLight* light) const {
         Hasher h;
-        h.Add(width);
-        h.Add(height);
+        h.Add(size);
+        h.Add(direct);
         h.Add(bg);
-        h.Add(textureGeneration_);
         if (haveCamera) {
             h.Add(viewProj_);
             h.Add(cameraPos_);
@@ -495,6 +529,15 @@ public:
             }
             h.AddBytes(particleVertices_.data(), particleVertices_.size() * sizeof(ParticleVertex));
         }
+        return h.value | 1u;  // never 0, the "nothing drawn yet" value
+    }
+
+    // Everything that decides the interface drawn over the scene.
+    std::uint64_t CanvasInputsHash(int width, int height) const {
+        Hasher h;
+        h.Add(width);
+        h.Add(height);
+        h.Add(textureGeneration_);
         for (const CanvasQuad& q : canvas().Quads()) {
             h.Add(q.rect);
             h.Add(q.uv);
@@ -508,11 +551,13 @@ public:
 
     bool CaptureFrame(World& world, Image& out) override {
         if (!alive_) return false;
+        // The picture is put together in the window's back buffer only.
+        ForcePresent();
         Render(world);
         const int w = std::max(world.screenWidth, 1), h = std::max(world.screenHeight, 1);
         std::vector<std::uint8_t> rows(std::size_t(w) * std::size_t(h) * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -1137,7 +1182,10 @@ private:
     std::uint64_t textureGeneration_ = 0;
     GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     glm::ivec2 targetSize_{0};
-    std::uint64_t frameHash_ = 0;
+    std::uint64_t sceneHash_ = 0, canvasHash_ = 0;
+    float scale_ = 1.0f;
+    AutoScale autoScale_;
+    bool sceneRedrawn_ = false;
     bool presented_ = false;
     bool forcePresent_ = true;
 
