@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
@@ -245,8 +246,175 @@ public:
         glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
                               reinterpret_cast<void*>(offsetof(ParticleVertex, size)));
         glBindVertexArray(0);
+        QueueWarmSteps();
         alive_ = true;
         return true;
+    }
+
+    bool WarmUp(double budgetMs) override {
+        if (!alive_) return false;
+        const auto start = std::chrono::steady_clock::now();
+        while (!warmSteps_.empty()) {
+            WarmOne();
+            warmedThisFrame_ = true;
+            glFinish();
+            const std::chrono::duration<double, std::milli> spent =
+                std::chrono::steady_clock::now() - start;
+            if (spent.count() >= budgetMs) break;
+        }
+        return !warmSteps_.empty();
+    }
+
+    // Every combination of shader and state that a frame can meet. Software GL compiles each
+    // on its first draw, 30 to 100 ms apiece: drawn once into a few pixels while the loading
+    // scene is up, they cost no game frame its smoothness.
+    void QueueWarmSteps() {
+        std::vector<int> variants;
+        for (int t : {0, kTextured})
+            for (int v : {0, kShadowed, kGlow, kShadowed | kGlow, kUnlit})
+                variants.push_back(t | v);
+        for (bool window : {true, false}) {
+            for (int v : variants)
+                for (bool blended : {false, true})
+                    for (bool repeat : {true, false}) {
+                        if (!(v & kTextured) && !repeat) continue;
+                        // Blended meshes are drawn without their shadow or glow.
+                        if (blended && (v & (kShadowed | kGlow))) continue;
+                        warmSteps_.push_back({v, blended, repeat, window});
+                    }
+            for (int p : {kWarmDepth, kWarmOutline, kWarmParticles, kWarmCanvas})
+                warmSteps_.push_back({p, p != kWarmDepth, false, window});
+        }
+        warmSteps_.push_back({kWarmBlit, false, false, true});
+        // Ends first: the steps are taken from the back.
+        std::reverse(warmSteps_.begin(), warmSteps_.end());
+        warmMesh_ = std::make_shared<Mesh>();
+        for (const glm::vec3 p : {glm::vec3(-1, -1, 0), glm::vec3(1, -1, 0), glm::vec3(-1, 1, 0)})
+            warmMesh_->vertices.push_back({p, glm::vec3(0, 0, 1), glm::vec2(p)});
+        warmMesh_->indices = {0, 1, 2};
+        for (int r = 0; r < 2; ++r) {
+            warmImage_[r] = std::make_shared<Image>(4, 4);
+            warmImage_[r]->repeat = r == 1;
+        }
+    }
+
+    void WarmOne() {
+        const WarmStep step = warmSteps_.back();
+        warmSteps_.pop_back();
+        if (!warmFbo_) {
+            glGenFramebuffers(1, &warmFbo_);
+            glGenRenderbuffers(1, &warmColor_);
+            glGenRenderbuffers(1, &warmDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, warmColor_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+            glBindRenderbuffer(GL_RENDERBUFFER, warmDepth_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 4, 4);
+            glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      warmColor_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      warmDepth_);
+        }
+        // Into the window's buffer too: its pixel format is another combination. The frame
+        // drawn next covers the corner used.
+        const GLuint fbo = step.window ? 0 : warmFbo_;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, 4, 4);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(step.blended ? GL_FALSE : GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        if (step.blended) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        }
+        const Instance inst = MakeInstance(glm::mat4(1.0f), glm::vec4(1.0f));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof inst, &inst, GL_STREAM_DRAW);
+        GpuMesh* mesh = Upload(warmMesh_);
+        BindInstances(*mesh, 0);
+        switch (step.variant) {
+            case kWarmDepth:
+                glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                depth_.Use();
+                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+                glDisable(GL_POLYGON_OFFSET_FILL);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                shadowHash_ = 0;
+                break;
+            case kWarmOutline:
+                outline_.Use();
+                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+                glCullFace(GL_FRONT);
+                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+                break;
+            case kWarmParticles: {
+                particleVertices_ = {{glm::vec3(0.0f), glm::vec4(1.0f), 0.1f}};
+                viewProj_ = proj_ = glm::mat4(1.0f);
+                DrawParticles(4);
+                particleVertices_.clear();
+                break;
+            }
+            case kWarmCanvas: {
+                canvas_.Use();
+                canvas_.Set("uScreen", glm::vec2(4.0f));
+                glBindVertexArray(canvasVao_);
+                glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+                const CanvasVertex v[3] = {{{0, 0}, {0, 0}, glm::vec4(1.0f)},
+                                           {{0, 4}, {0, 1}, glm::vec4(1.0f)},
+                                           {{4, 0}, {1, 0}, glm::vec4(1.0f)}};
+                glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_CULL_FACE);
+                glBindTexture(GL_TEXTURE_2D, white_);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(0, 0, 2, 2);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                glDisable(GL_SCISSOR_TEST);
+                break;
+            }
+            case kWarmBlit:
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, warmFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, 2, 2, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                break;
+            default: {
+                ++frame_;
+                light_ = nullptr;
+                currentLit_ = nullptr;
+                viewProj_ = glm::mat4(1.0f);
+                UseLit(step.variant);
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, shadowMap_);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, ImageTexture(warmImage_[step.repeat ? 1 : 0]));
+                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+                currentLit_ = nullptr;
+            }
+        }
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glCullFace(GL_BACK);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (warmSteps_.empty()) {
+            glDeleteFramebuffers(1, &warmFbo_);
+            glDeleteRenderbuffers(1, &warmColor_);
+            glDeleteRenderbuffers(1, &warmDepth_);
+            warmFbo_ = warmColor_ = warmDepth_ = 0;
+            warmMesh_.reset();
+            warmImage_[0].reset();
+            warmImage_[1].reset();
+        }
+        // Whatever the step left in the window's buffer is drawn over.
+        sceneHash_ = 0;
+        forcePresent_ = true;
     }
 
     ~GlRendererImpl() override {
@@ -267,6 +435,9 @@ public:
             t.texture = 0;
         }
         ReleaseTarget();
+        if (warmFbo_) glDeleteFramebuffers(1, &warmFbo_);
+        if (warmColor_) glDeleteRenderbuffers(1, &warmColor_);
+        if (warmDepth_) glDeleteRenderbuffers(1, &warmDepth_);
         glDeleteTextures(1, &white_);
         glDeleteTextures(1, &shadowMap_);
         glDeleteFramebuffers(1, &shadowFbo_);
@@ -411,7 +582,10 @@ public:
     float SceneScale() const override { return scale_; }
     bool SceneRedrawn() const override { return sceneRedrawn_; }
     void ReportFrameTime(double ms) override {
-        if (sceneRedrawn_ && renderScale() == RenderScale::Auto && scale_ == autoScale_.scale())
+        const bool warmed = warmedThisFrame_;
+        warmedThisFrame_ = false;
+        if (!warmed && sceneRedrawn_ && renderScale() == RenderScale::Auto &&
+            scale_ == autoScale_.scale())
             autoScale_.AddFrame(ms);
     }
 
@@ -1186,8 +1360,23 @@ private:
     float scale_ = 1.0f;
     AutoScale autoScale_;
     bool sceneRedrawn_ = false;
+    bool warmedThisFrame_ = false;
     bool presented_ = false;
     bool forcePresent_ = true;
+
+    // Warming: one draw per frame with a shader in a state the frames use, until all are done.
+    struct WarmStep {
+        int variant;  // a lit variant, or one of the kWarm* programs below
+        bool blended;
+        bool repeat;  // the texture's wrap mode (the rasteriser compiles per sampler state)
+        bool window;  // into the window's buffer rather than the scaled scene's
+    };
+    static constexpr int kWarmDepth = -1, kWarmOutline = -2, kWarmParticles = -3, kWarmCanvas = -4,
+                         kWarmBlit = -5;
+    std::vector<WarmStep> warmSteps_;
+    std::shared_ptr<Mesh> warmMesh_;
+    std::shared_ptr<Image> warmImage_[2];
+    GLuint warmFbo_ = 0, warmColor_ = 0, warmDepth_ = 0;
 
     GLuint instanceVbo_ = 0;
     std::vector<Group> opaque_, transparent_, casters_;

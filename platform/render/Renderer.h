@@ -31,6 +31,14 @@ public:
     void SetRenderScale(RenderScale scale) { renderScale_ = scale; }
     RenderScale renderScale() const { return renderScale_; }
 
+    // Prepares, for about `budgetMs`, the shaders and states that frames can use, so that none
+    // is compiled in the middle of a game; the loading scene calls it every frame. True while
+    // some remain.
+    virtual bool WarmUp(double budgetMs) {
+        (void)budgetMs;
+        return false;
+    }
+
     // False for the null renderer: nothing reaches the screen.
     virtual bool DrawsPixels() const = 0;
     // Draws the world's scene through its main camera, then the canvas, into the back buffer.
