@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <map>
 
 #include "apps/backgammon/Version.h"
 
@@ -88,6 +89,15 @@ std::string ServerUrlProblem(const std::string& url) {
     return std::string();
 }
 
+const std::map<std::string, platform::render::RenderScale>& RenderScaleNames() {
+    using platform::render::RenderScale;
+    static const std::map<std::string, RenderScale> names{{"auto", RenderScale::Auto},
+                                                          {"100", RenderScale::Percent100},
+                                                          {"75", RenderScale::Percent75},
+                                                          {"50", RenderScale::Percent50}};
+    return names;
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
@@ -138,6 +148,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "Play N whole matches with scripted taps for the human side, print one JSON "
                    "line per match and a summary, then exit")
         ->check(CLI::Range(0, 1000000));
+    cli.add_option("--frame-stats", o.frameStats,
+                   "Write one CSV row per frame to FILE: frame, wall_ms (until the picture is "
+                   "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene)");
+    std::string renderScale;
+    cli.add_option("--render-scale", renderScale,
+                   "Resolution of the 3D scene against the window's: auto (lowered while frames "
+                   "miss 60 per second), 100, 75 or 50; the interface stays sharp")
+        ->check(CLI::IsMember(RenderScaleNames()));
     cli.add_option("--dump-scene", o.dumpScene,
                    "When the run ends, write every loaded scene and its object tree to FILE as "
                    "JSON");
@@ -156,6 +174,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         cli.parse(argc, argv);
         if (!window.empty()) ParseWindowSize(window, o.windowWidth, o.windowHeight);
         if (!language.empty()) o.language = LanguageFromName(language);
+        if (!renderScale.empty()) o.renderScale = RenderScaleNames().at(renderScale);
     } catch (const CLI::CallForHelp&) {
         std::cout << cli.help();
         result.exitStatus = 0;

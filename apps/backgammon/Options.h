@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/Language.h"
+#include "platform/render/RenderScale.h"
 
 namespace app {
 
@@ -33,6 +34,10 @@ struct Options {
     std::optional<std::int32_t> gameType;
     // --autoplay N: N whole matches with scripted taps for the human side, one JSON line each.
     std::optional<std::int32_t> autoplay;
+    // --frame-stats FILE: a CSV row per drawn or shown frame (the window's cost from outside).
+    std::string frameStats;
+    // --render-scale auto|100|75|50: the 3D scene's resolution against the window's.
+    platform::render::RenderScale renderScale = platform::render::RenderScale::Auto;
     // --dump-scene FILE: every loaded scene and its object tree as JSON, written when the run ends.
     std::optional<std::string> dumpScene;
     // --server URL: the game server's base URL, an http(s) URL whose path ends in "/velmo/".

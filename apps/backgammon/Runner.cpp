@@ -24,6 +24,7 @@
 #include "platform/core/RunSeed.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/SceneDump.h"
@@ -128,21 +129,28 @@ int Run(const Options& options) {
             window.height = options.windowHeight;
             window.fullscreen = options.fullscreen;
             window.screenshot = options.screenshot;
+            window.frameStats = options.frameStats;
             std::string error;
             auto backend = platform::render::WindowBackend::Open(world, window, &error);
             if (!backend) {
                 std::cerr << "backgammon: " << error << "\n";
                 status = 1;
             } else {
+                backend->renderer().SetRenderScale(options.renderScale);
                 platform::RunLoop(world, *backend, loop);
                 if (!backend->ScreenshotOk()) status = 1;
             }
+        } else if (!options.frameStats.empty()) {
+            std::cerr << "backgammon: --frame-stats measures drawn frames, and nothing is drawn "
+                         "with --headless; use SDL_VIDEODRIVER=offscreen instead\n";
+            status = 2;
         } else if (!options.screenshot.empty()) {
             std::cerr << "backgammon: --screenshot draws nothing with --headless; to render "
                          "without a display use SDL_VIDEODRIVER=offscreen instead\n";
             status = 2;
         } else {
-            platform::render::Renderer::Install(world, platform::render::MakeNullRenderer());
+            platform::render::Renderer::Install(world, platform::render::MakeNullRenderer())
+                .SetRenderScale(options.renderScale);
             platform::HeadlessBackend backend;
             platform::RunLoop(world, backend, loop);
         }

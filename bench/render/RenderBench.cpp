@@ -56,7 +56,8 @@ public:
 
     ~GameFrames() { platform::log::SetStderrEnabled(true); }
 
-    bool Open(benchmark::State& state) {
+    // `percent`: the scene's scale.
+    bool Open(benchmark::State& state, long percent = 100) {
         if (dir_.path.empty()) {
             state.SkipWithError("cannot make a temporary data folder");
             return false;
@@ -83,6 +84,11 @@ public:
             return false;
         }
         backend->SetPacing(false);
+        using platform::render::RenderScale;
+        backend->renderer().SetRenderScale(percent == 0    ? RenderScale::Auto
+                                           : percent == 50 ? RenderScale::Percent50
+                                           : percent == 75 ? RenderScale::Percent75
+                                                           : RenderScale::Percent100);
         // Start-up, the opening roll, the computer's turn when it starts, the player's throw;
         // then a second for the last animations to end.
         for (int i = 0; i < 60 * 60 && !WaitsForThePlayer(); ++i)
@@ -140,7 +146,7 @@ BENCHMARK(BM_GameSceneFrameStill)
 // Every frame drawn in full: a checker moves a little each frame (scene and shadow map).
 void BM_GameSceneFrameRedrawn(benchmark::State& state) {
     GameFrames game;
-    if (!game.Open(state)) return;
+    if (!game.Open(state, state.range(0))) return;
     platform::SceneObject* chip = game.world.FindWithTag("Chip");
     float step = 0.0005f;
     game.StartCounting();
@@ -152,6 +158,10 @@ void BM_GameSceneFrameRedrawn(benchmark::State& state) {
     game.Report(state);
 }
 BENCHMARK(BM_GameSceneFrameRedrawn)
+    ->ArgName("scale")
+    ->Arg(100)
+    ->Arg(75)
+    ->Arg(50)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
@@ -160,7 +170,7 @@ BENCHMARK(BM_GameSceneFrameRedrawn)
 // and the shadow map drawn again every frame they move.
 void BM_GameSceneFrameDiceRolling(benchmark::State& state) {
     GameFrames game;
-    if (!game.Open(state)) return;
+    if (!game.Open(state, state.range(0))) return;
     std::vector<platform::SceneObject*> dice = game.world.FindAllWithTag("Dice");
     platform::Random random(3);
     int frame = 0;
@@ -183,6 +193,9 @@ void BM_GameSceneFrameDiceRolling(benchmark::State& state) {
     game.Report(state);
 }
 BENCHMARK(BM_GameSceneFrameDiceRolling)
+    ->ArgName("scale")
+    ->Arg(100)
+    ->Arg(50)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -14,6 +14,7 @@
 #include "app/onGlobalsLoaded.h"
 #include "audio/SimpleAudioManager.h"
 #include "content/shell/LoadingProgressBar.h"
+#include "content/shell/RendererWarmer.h"
 #include "data/DataManager.h"
 #include "data/GameStores.h"
 #include "data/L10nTypes.h"
@@ -189,6 +190,7 @@ void BuildLoadingScene(platform::World& world) {
     canvas->sortingOrder = 1000;
     root->AddComponent<UIController>();
     root->AddComponent<LoadingSceneAgent>();
+    root->AddComponent<RendererWarmer>();
 
     platform::SceneObject* backdrop = UIObject(world, "Backdrop", root);
     backdrop->GetComponent<platform::ui::RectTransform>()->Stretch();

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/AutoScale.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlShaders.h"
 #include "platform/render/Highlight.h"
@@ -198,8 +200,12 @@ public:
                      GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Outside the square the map covers nothing casts a shadow: the edge texels repeated
+        // outwards would streak the table far from the board with the board's shadow.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const float farthest[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, &shadowFbo_);
@@ -244,8 +250,175 @@ public:
         glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
                               reinterpret_cast<void*>(offsetof(ParticleVertex, size)));
         glBindVertexArray(0);
+        QueueWarmSteps();
         alive_ = true;
         return true;
+    }
+
+    bool WarmUp(double budgetMs) override {
+        if (!alive_) return false;
+        const auto start = std::chrono::steady_clock::now();
+        while (!warmSteps_.empty()) {
+            WarmOne();
+            warmedThisFrame_ = true;
+            glFinish();
+            const std::chrono::duration<double, std::milli> spent =
+                std::chrono::steady_clock::now() - start;
+            if (spent.count() >= budgetMs) break;
+        }
+        return !warmSteps_.empty();
+    }
+
+    // Every combination of shader and state that a frame can meet. Software GL compiles each
+    // on its first draw, 30 to 100 ms apiece: drawn once into a few pixels while the loading
+    // scene is up, they cost no game frame its smoothness.
+    void QueueWarmSteps() {
+        std::vector<int> variants;
+        for (int t : {0, kTextured})
+            for (int v : {0, kShadowed, kGlow, kShadowed | kGlow, kUnlit})
+                variants.push_back(t | v);
+        for (bool window : {true, false}) {
+            for (int v : variants)
+                for (bool blended : {false, true})
+                    for (bool repeat : {true, false}) {
+                        if (!(v & kTextured) && !repeat) continue;
+                        // Blended meshes are drawn without their shadow or glow.
+                        if (blended && (v & (kShadowed | kGlow))) continue;
+                        warmSteps_.push_back({v, blended, repeat, window});
+                    }
+            for (int p : {kWarmDepth, kWarmOutline, kWarmParticles, kWarmCanvas})
+                warmSteps_.push_back({p, p != kWarmDepth, false, window});
+        }
+        warmSteps_.push_back({kWarmBlit, false, false, true});
+        // Ends first: the steps are taken from the back.
+        std::reverse(warmSteps_.begin(), warmSteps_.end());
+        warmMesh_ = std::make_shared<Mesh>();
+        for (const glm::vec3 p : {glm::vec3(-1, -1, 0), glm::vec3(1, -1, 0), glm::vec3(-1, 1, 0)})
+            warmMesh_->vertices.push_back({p, glm::vec3(0, 0, 1), glm::vec2(p)});
+        warmMesh_->indices = {0, 1, 2};
+        for (int r = 0; r < 2; ++r) {
+            warmImage_[r] = std::make_shared<Image>(4, 4);
+            warmImage_[r]->repeat = r == 1;
+        }
+    }
+
+    void WarmOne() {
+        const WarmStep step = warmSteps_.back();
+        warmSteps_.pop_back();
+        if (!warmFbo_) {
+            glGenFramebuffers(1, &warmFbo_);
+            glGenRenderbuffers(1, &warmColor_);
+            glGenRenderbuffers(1, &warmDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, warmColor_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+            glBindRenderbuffer(GL_RENDERBUFFER, warmDepth_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 4, 4);
+            glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      warmColor_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      warmDepth_);
+        }
+        // Into the window's buffer too: its pixel format is another combination. The frame
+        // drawn next covers the corner used.
+        const GLuint fbo = step.window ? 0 : warmFbo_;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, 4, 4);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(step.blended ? GL_FALSE : GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        if (step.blended) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        }
+        const Instance inst = MakeInstance(glm::mat4(1.0f), glm::vec4(1.0f));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof inst, &inst, GL_STREAM_DRAW);
+        GpuMesh* mesh = Upload(warmMesh_);
+        BindInstances(*mesh, 0);
+        switch (step.variant) {
+            case kWarmDepth:
+                glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                depth_.Use();
+                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+                glDisable(GL_POLYGON_OFFSET_FILL);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                shadowHash_ = 0;
+                break;
+            case kWarmOutline:
+                outline_.Use();
+                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+                glCullFace(GL_FRONT);
+                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+                break;
+            case kWarmParticles: {
+                particleVertices_ = {{glm::vec3(0.0f), glm::vec4(1.0f), 0.1f}};
+                viewProj_ = proj_ = glm::mat4(1.0f);
+                DrawParticles(4);
+                particleVertices_.clear();
+                break;
+            }
+            case kWarmCanvas: {
+                canvas_.Use();
+                canvas_.Set("uScreen", glm::vec2(4.0f));
+                glBindVertexArray(canvasVao_);
+                glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+                const CanvasVertex v[3] = {{{0, 0}, {0, 0}, glm::vec4(1.0f)},
+                                           {{0, 4}, {0, 1}, glm::vec4(1.0f)},
+                                           {{4, 0}, {1, 0}, glm::vec4(1.0f)}};
+                glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+                glDisable(GL_DEPTH_TEST);
+                glDisable(GL_CULL_FACE);
+                glBindTexture(GL_TEXTURE_2D, white_);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(0, 0, 2, 2);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                glDisable(GL_SCISSOR_TEST);
+                break;
+            }
+            case kWarmBlit:
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, warmFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, 2, 2, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                break;
+            default: {
+                ++frame_;
+                light_ = nullptr;
+                currentLit_ = nullptr;
+                viewProj_ = glm::mat4(1.0f);
+                UseLit(step.variant);
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, shadowMap_);
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, ImageTexture(warmImage_[step.repeat ? 1 : 0]));
+                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+                currentLit_ = nullptr;
+            }
+        }
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glCullFace(GL_BACK);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (warmSteps_.empty()) {
+            glDeleteFramebuffers(1, &warmFbo_);
+            glDeleteRenderbuffers(1, &warmColor_);
+            glDeleteRenderbuffers(1, &warmDepth_);
+            warmFbo_ = warmColor_ = warmDepth_ = 0;
+            warmMesh_.reset();
+            warmImage_[0].reset();
+            warmImage_[1].reset();
+        }
+        // Whatever the step left in the window's buffer is drawn over.
+        sceneHash_ = 0;
+        forcePresent_ = true;
     }
 
     ~GlRendererImpl() override {
@@ -266,6 +439,9 @@ public:
             t.texture = 0;
         }
         ReleaseTarget();
+        if (warmFbo_) glDeleteFramebuffers(1, &warmFbo_);
+        if (warmColor_) glDeleteRenderbuffers(1, &warmColor_);
+        if (warmDepth_) glDeleteRenderbuffers(1, &warmDepth_);
         glDeleteTextures(1, &white_);
         glDeleteTextures(1, &shadowMap_);
         glDeleteFramebuffers(1, &shadowFbo_);
@@ -341,11 +517,23 @@ public:
     void Render(World& world) override {
         if (!alive_) return;
         const int width = std::max(world.screenWidth, 1), height = std::max(world.screenHeight, 1);
-        if (!EnsureTarget(width, height)) return;
         const Camera* camera = Camera::Main(world);
         const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.05f, 0.05f, 0.06f, 1);
         const DirectionalLight* light = camera ? FindLight(world) : nullptr;
         const bool shadows = light && light->shadows && shadowsAvailable_;
+        // Without a camera the frame is a plain fill under the interface: nothing to scale.
+        scale_ = camera ? WantedScale() : 1.0f;
+        glm::ivec2 scene{std::max(int(float(width) * scale_ + 0.5f), 1),
+                         std::max(int(float(height) * scale_ + 0.5f), 1)};
+        bool direct = scene == glm::ivec2(width, height);
+        if (!direct && !EnsureTarget(scene.x, scene.y)) {
+            direct = true;
+            scene = {width, height};
+        }
+        if (direct) {
+            scale_ = 1.0f;
+            ReleaseTarget();  // a whole frame's worth of memory that nothing uses now
+        }
         opaque_.clear();
         transparent_.clear();
         casters_.clear();
@@ -362,19 +550,32 @@ public:
             CollectParticles(world);
         }
         // A board game stands still most of the time: a frame that would come out exactly as
-        // the last one is not drawn again, only shown again.
-        const std::uint64_t hash = FrameInputsHash(width, height, bg, camera != nullptr, light);
-        presented_ = hash != frameHash_ || forcePresent_;
-        if (hash != frameHash_) {
-            frameHash_ = hash;
-            DrawFrame(camera != nullptr, light, shadows, bg, width, height);
-        }
+        // the last one is not drawn again, only shown again (the window keeps its picture).
+        // A scaled scene is kept in its own buffer, so an interface change redraws only the
+        // interface over the upscaled scene; at full scale the scene goes straight into the
+        // window, which saves a whole-window copy on every frame that moves.
+        const std::uint64_t sceneHash =
+            SceneInputsHash(scene, direct, bg, camera != nullptr, light);
+        const std::uint64_t canvasHash = CanvasInputsHash(width, height);
+        const bool sceneChanged = sceneHash != sceneHash_;
+        presented_ = sceneChanged || canvasHash != canvasHash_ || forcePresent_;
+        sceneRedrawn_ = sceneChanged || (direct && presented_);
+        sceneHash_ = sceneHash;
+        canvasHash_ = canvasHash;
+        if (sceneRedrawn_)
+            DrawScene(direct ? 0 : targetFbo_, camera != nullptr, light, shadows, bg, scene);
         if (presented_) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
+            if (!direct) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                                  GL_LINEAR);
+            }
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+            DrawCanvas(width, height);
+            glBindVertexArray(0);
+            glUseProgram(0);
             // Every swap follows a whole picture, so skipping the swap of an unchanged frame
             // leaves the window showing that picture.
             forcePresent_ = false;
@@ -382,10 +583,25 @@ public:
         SweepDeadResources();
     }
 
-    void DrawFrame(bool haveCamera, const DirectionalLight* light, bool shadows,
-                   const glm::vec4& bg, int width, int height) {
-        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-        glViewport(0, 0, width, height);
+    float SceneScale() const override { return scale_; }
+    bool SceneRedrawn() const override { return sceneRedrawn_; }
+    void ReportFrameTime(double ms) override {
+        const bool warmed = warmedThisFrame_;
+        warmedThisFrame_ = false;
+        if (!warmed && sceneRedrawn_ && renderScale() == RenderScale::Auto &&
+            scale_ == autoScale_.scale())
+            autoScale_.AddFrame(ms);
+    }
+
+    float WantedScale() const {
+        const float fixed = FixedScale(renderScale());
+        return fixed > 0.0f ? fixed : autoScale_.scale();
+    }
+
+    void DrawScene(GLuint fbo, bool haveCamera, const DirectionalLight* light, bool shadows,
+                   const glm::vec4& bg, glm::ivec2 size) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, size.x, size.y);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -394,15 +610,12 @@ public:
         if (haveCamera) {
             UploadInstances();
             if (shadows) DrawShadowMap(*light);
-            glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-            glViewport(0, 0, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glViewport(0, 0, size.x, size.y);
             DrawMeshes(light, shadows);
-            DrawParticles(height);
+            DrawParticles(size.y);
             DrawOutlines();
         }
-        DrawCanvas(width, height);
-        glBindVertexArray(0);
-        glUseProgram(0);
     }
 
     // The colour and depth the frame is drawn into, kept between frames (the window's back
@@ -430,7 +643,7 @@ public:
             return false;
         }
         targetSize_ = {width, height};
-        frameHash_ = 0;
+        sceneHash_ = 0;
         return true;
     }
 
@@ -442,14 +655,13 @@ public:
         targetSize_ = glm::ivec2(0);
     }
 
-    // Everything that decides the picture.
-    std::uint64_t FrameInputsHash(int width, int height, const glm::vec4& bg, bool haveCamera,
-                                  const DirectionalLight* light) const {
+    // Everything that decides the 3D scene's picture.
+    std::uint64_t SceneInputsHash(glm::ivec2 size, bool direct, const glm::vec4& bg,
+                                  bool haveCamera, const DirectionalLight* light) const {
         Hasher h;
-        h.Add(width);
-        h.Add(height);
+        h.Add(size);
+        h.Add(direct);
         h.Add(bg);
-        h.Add(textureGeneration_);
         if (haveCamera) {
             h.Add(viewProj_);
             h.Add(cameraPos_);
@@ -495,6 +707,15 @@ public:
             }
             h.AddBytes(particleVertices_.data(), particleVertices_.size() * sizeof(ParticleVertex));
         }
+        return h.value | 1u;  // never 0, the "nothing drawn yet" value
+    }
+
+    // Everything that decides the interface drawn over the scene.
+    std::uint64_t CanvasInputsHash(int width, int height) const {
+        Hasher h;
+        h.Add(width);
+        h.Add(height);
+        h.Add(textureGeneration_);
         for (const CanvasQuad& q : canvas().Quads()) {
             h.Add(q.rect);
             h.Add(q.uv);
@@ -508,11 +729,13 @@ public:
 
     bool CaptureFrame(World& world, Image& out) override {
         if (!alive_) return false;
+        // The picture is put together in the window's back buffer only.
+        ForcePresent();
         Render(world);
         const int w = std::max(world.screenWidth, 1), h = std::max(world.screenHeight, 1);
         std::vector<std::uint8_t> rows(std::size_t(w) * std::size_t(h) * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -1137,9 +1360,27 @@ private:
     std::uint64_t textureGeneration_ = 0;
     GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     glm::ivec2 targetSize_{0};
-    std::uint64_t frameHash_ = 0;
+    std::uint64_t sceneHash_ = 0, canvasHash_ = 0;
+    float scale_ = 1.0f;
+    AutoScale autoScale_;
+    bool sceneRedrawn_ = false;
+    bool warmedThisFrame_ = false;
     bool presented_ = false;
     bool forcePresent_ = true;
+
+    // Warming: one draw per frame with a shader in a state the frames use, until all are done.
+    struct WarmStep {
+        int variant;  // a lit variant, or one of the kWarm* programs below
+        bool blended;
+        bool repeat;  // the texture's wrap mode (the rasteriser compiles per sampler state)
+        bool window;  // into the window's buffer rather than the scaled scene's
+    };
+    static constexpr int kWarmDepth = -1, kWarmOutline = -2, kWarmParticles = -3, kWarmCanvas = -4,
+                         kWarmBlit = -5;
+    std::vector<WarmStep> warmSteps_;
+    std::shared_ptr<Mesh> warmMesh_;
+    std::shared_ptr<Image> warmImage_[2];
+    GLuint warmFbo_ = 0, warmColor_ = 0, warmDepth_ = 0;
 
     GLuint instanceVbo_ = 0;
     std::vector<Group> opaque_, transparent_, casters_;

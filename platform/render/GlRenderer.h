@@ -25,6 +25,14 @@ public:
     // The next Render puts its picture into the back buffer even if nothing changed (the window
     // was uncovered, resized, or the back buffer lost).
     virtual void ForcePresent() = 0;
+    // The scale the last Render drew the 3D scene at (1 at the window's own size).
+    virtual float SceneScale() const = 0;
+    // Whether the last Render drew the 3D scene again (rather than only the interface, or
+    // nothing).
+    virtual bool SceneRedrawn() const = 0;
+    // The wall time of the last frame, until its picture was finished: with the Auto setting,
+    // it decides the scale of the frames to come.
+    virtual void ReportFrameTime(double ms) = 0;
 };
 
 }  // namespace platform::render

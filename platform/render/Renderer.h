@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/render/Canvas.h"
+#include "platform/render/RenderScale.h"
 
 namespace platform {
 class World;
@@ -25,6 +26,19 @@ public:
     Canvas& canvas() { return canvas_; }
     const Canvas& canvas() const { return canvas_; }
 
+    // The player's choice of the scene's resolution; the settings screen sets it. Kept by the
+    // null renderer too, so the game reads back what it set.
+    void SetRenderScale(RenderScale scale) { renderScale_ = scale; }
+    RenderScale renderScale() const { return renderScale_; }
+
+    // Prepares, for about `budgetMs`, the shaders and states that frames can use, so that none
+    // is compiled in the middle of a game; the loading scene calls it every frame. True while
+    // some remain.
+    virtual bool WarmUp(double budgetMs) {
+        (void)budgetMs;
+        return false;
+    }
+
     // False for the null renderer: nothing reaches the screen.
     virtual bool DrawsPixels() const = 0;
     // Draws the world's scene through its main camera, then the canvas, into the back buffer.
@@ -43,6 +57,7 @@ public:
 
 private:
     Canvas canvas_;
+    RenderScale renderScale_ = RenderScale::Auto;
 };
 
 // The headless renderer: ids and sizes of textures, no GPU.

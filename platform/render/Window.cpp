@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <strings.h>
+#include <time.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,6 +52,13 @@ void PinGraphicsLibraries() {
 }
 #endif
 
+// The CPU time of every thread of the process: the software rasteriser's threads included.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOptions& options,
@@ -63,6 +72,13 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
                     "): " + kNoDisplayHint);
     std::unique_ptr<WindowBackend> b(new WindowBackend());
     b->options_ = options;
+    if (!options.frameStats.empty()) {
+        b->frameStats_ = std::fopen(options.frameStats.string().c_str(), "w");
+        if (!b->frameStats_)
+            return fail("cannot write the frame statistics to " + options.frameStats.string() +
+                        ": " + std::strerror(errno));
+        std::fputs("frame,wall_ms,cpu_ms,redrawn,scale\n", b->frameStats_);
+    }
 
     // With no display SDL quietly picks a driver that shows nothing: a game that "runs" with no
     // window in sight. Only an explicit request gets it.
@@ -112,6 +128,7 @@ WindowBackend::~WindowBackend() {
         SDL_GL_MakeCurrent(window_, context_);
         renderer_->Shutdown();
     }
+    if (frameStats_) std::fclose(frameStats_);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -149,6 +166,7 @@ bool WindowBackend::BeginFrame(World& world) {
     // A stall (a dragged window, a breakpoint) must not throw the dice through the board.
     delta_ = lastBegin_ ? std::clamp(double(now - lastBegin_) / freq, 0.0, 0.1) : 1.0 / fps;
     lastBegin_ = now;
+    cpuAtBegin_ = ProcessCpuMs();
 
     bool running = true;
     SDL_Event e;
@@ -176,19 +194,30 @@ void WindowBackend::EndFrame(World& world) {
     // An unchanged frame is not swapped: the window goes on showing the last picture.
     const bool swapped = renderer_->Presented();
     if (swapped) SDL_GL_SwapWindow(window_);
+    // A frame's cost is known only once the rasteriser is done with it (the offscreen driver's
+    // swap does not even start it); a window system's swap waits for that anyway.
+    if (swapped) renderer_->WaitIdle();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    const double wallMs = double(SDL_GetPerformanceCounter() - lastBegin_) * 1e3 / freq;
+    renderer_->ReportFrameTime(wallMs);
+    ++frameNumber_;
+    if (frameStats_)
+        std::fprintf(
+            frameStats_, "%llu,%.3f,%.3f,%d,%.3f\n", static_cast<unsigned long long>(frameNumber_),
+            wallMs, ProcessCpuMs() - cpuAtBegin_, swapped ? 1 : 0, double(renderer_->SceneScale()));
     ApplySwapInterval(world.vsync);
     if (!pacing_) return;
     // Vsync paces the loop when it is on, no rate was asked for and the frame was swapped;
     // otherwise sleep to the rate.
     if (vsyncActive_ && world.targetFrameRate <= 0 && swapped) return;
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 60;
-    const std::uint64_t freq = SDL_GetPerformanceFrequency();
-    const std::uint64_t period = freq / std::uint64_t(fps);
+    const std::uint64_t ticks = SDL_GetPerformanceFrequency();
+    const std::uint64_t period = ticks / std::uint64_t(fps);
     const std::uint64_t now = SDL_GetPerformanceCounter();
     if (nextDeadline_ == 0 || now > nextDeadline_ + period) nextDeadline_ = now;
     nextDeadline_ += period;
     if (nextDeadline_ > now) {
-        const std::uint64_t waitMs = (nextDeadline_ - now) * 1000 / freq;
+        const std::uint64_t waitMs = (nextDeadline_ - now) * 1000 / ticks;
         if (waitMs > 0) SDL_Delay(Uint32(waitMs));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,10 @@ struct WindowOptions {
     std::string title = "Backgammon";
     // Written when the loop ends; empty for none.
     std::filesystem::path screenshot;
+    // A CSV with a row per frame: frame, wall_ms (from the frame's start until the driver has
+    // finished its picture), cpu_ms (the process's, every thread), redrawn (1 or 0), scale (of
+    // the 3D scene). Empty for none.
+    std::filesystem::path frameStats;
 };
 
 // The real frame loop: an SDL2 window with an OpenGL 3.3 core context, events from the window
@@ -63,6 +68,9 @@ private:
     int swapIntervalFor_ = -1;  // the vsync wish the swap interval was last set for
     bool vsyncActive_ = false;
     std::uint64_t lastBegin_ = 0;
+    double cpuAtBegin_ = 0.0;
+    std::FILE* frameStats_ = nullptr;
+    std::uint64_t frameNumber_ = 0;
     std::uint64_t nextDeadline_ = 0;
     double delta_ = 1.0 / 60.0;
     float pixelScaleX_ = 1.0f, pixelScaleY_ = 1.0f;

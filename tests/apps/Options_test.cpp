@@ -97,4 +97,18 @@ TEST(OptionsTest, AWrongServerIsRefusedNamingTheOption) {
     }
 }
 
+TEST(OptionsTest, RenderScaleTakesTheSettingsNamesOnly) {
+    using platform::render::RenderScale;
+    EXPECT_EQ(Parse({}).options.renderScale, RenderScale::Auto);
+    EXPECT_EQ(Parse({"--render-scale", "75"}).options.renderScale, RenderScale::Percent75);
+    EXPECT_EQ(Parse({"--render-scale", "auto"}).options.renderScale, RenderScale::Auto);
+    for (const char* wrong : {"60", "0.5", "2", ""}) {
+        ::testing::internal::CaptureStderr();
+        const app::ParseResult parsed = Parse({"--render-scale", wrong});
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(parsed.exitStatus, 2) << wrong;
+        EXPECT_THAT(err, HasSubstr("--render-scale")) << wrong;
+    }
+}
+
 }  // namespace

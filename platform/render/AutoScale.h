@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "platform/render/RenderScale.h"
+
+namespace platform::render {
+
+// Picks the scene's scale from the cost of the frames drawn at it: a step down as soon as the
+// frames keep missing the budget, a step up only after a long run of frames with room to spare
+// at the next step's pixel count. A level that was left for being too slow is tried again only
+// after a wait that doubles every time, so a cost on the edge settles instead of pumping.
+class AutoScale {
+public:
+    static constexpr std::array<float, 5> kLevels{1.0f, 0.875f, 0.75f, 0.625f, 0.5f};
+    // Frames judged together before a step down, and before a step up.
+    static constexpr std::size_t kLowerWindow = 6, kRaiseWindow = 90;
+
+    explicit AutoScale(double budgetMs = 1000.0 / 60.0) : budgetMs_(budgetMs) {}
+
+    float scale() const { return kLevels[level_]; }
+    // The wall time of a frame whose scene was drawn at scale(), until the picture was done.
+    void AddFrame(double ms);
+
+private:
+    void Move(std::size_t level);
+
+    double budgetMs_;
+    std::size_t level_ = 0;
+    std::vector<double> recent_;  // since the last change of level
+    long frames_ = 0;             // frames counted, the clock of the waits below
+    // Per level: when it may be tried again, and how often it has been left for being too slow.
+    std::array<long, kLevels.size()> retryAt_{};
+    std::array<int, kLevels.size()> failures_{};
+};
+
+}  // namespace platform::render

@@ -1,0 +1,69 @@
+#include "platform/render/AutoScale.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace platform::render {
+namespace {
+
+// Feeds `frames` frames whose cost follows the scale they were drawn at; returns how often the
+// scale changed.
+int Feed(AutoScale& a, int frames, const std::function<double(float)>& cost) {
+    int changes = 0;
+    for (int i = 0; i < frames; ++i) {
+        const float before = a.scale();
+        a.AddFrame(cost(before));
+        changes += a.scale() != before ? 1 : 0;
+    }
+    return changes;
+}
+
+TEST(AutoScale, StaysAtFullScaleWhileFramesFit) {
+    AutoScale a;
+    EXPECT_EQ(Feed(a, 2000, [](float) { return 9.0; }), 0);
+    EXPECT_EQ(a.scale(), 1.0f);
+}
+
+TEST(AutoScale, StepsDownUntilFramesFitAndNoFurther) {
+    AutoScale a;
+    // Fits from 0.75 down: 6 ms that do not scale and 18 ms per full frame of pixels.
+    Feed(a, 300, [](float s) { return 6.0 + 18.0 * s * s; });
+    EXPECT_EQ(a.scale(), 0.75f);
+}
+
+TEST(AutoScale, OneSlowFrameMovesNothing) {
+    AutoScale a;
+    int i = 0;
+    Feed(a, 600, [&i](float) { return ++i % 50 == 0 ? 80.0 : 10.0; });
+    EXPECT_EQ(a.scale(), 1.0f);
+}
+
+TEST(AutoScale, ComesBackUpWhenTheSceneGetsCheaper) {
+    AutoScale a;
+    Feed(a, 100, [](float) { return 40.0; });
+    EXPECT_EQ(a.scale(), 0.5f);
+    Feed(a, 3000, [](float s) { return 2.0 + 8.0 * s * s; });
+    EXPECT_EQ(a.scale(), 1.0f);
+}
+
+TEST(AutoScale, ACostOnTheEdgeSettlesInsteadOfPumping) {
+    AutoScale a;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> noise(-2.5, 2.5);
+    // Full scale misses by a little, one step down fits by a little; the noise crosses both.
+    const int changes = Feed(a, 20000, [&](float s) { return 3.0 + 14.5 * s * s + noise(random); });
+    EXPECT_LE(changes, 4);
+    EXPECT_LT(a.scale(), 1.0f);
+}
+
+TEST(AutoScale, FixedSettingsGiveTheirScale) {
+    EXPECT_EQ(FixedScale(RenderScale::Percent100), 1.0f);
+    EXPECT_EQ(FixedScale(RenderScale::Percent75), 0.75f);
+    EXPECT_EQ(FixedScale(RenderScale::Percent50), 0.5f);
+    EXPECT_EQ(FixedScale(RenderScale::Auto), 0.0f);
+}
+
+}  // namespace
+}  // namespace platform::render
