@@ -1,6 +1,5 @@
 #include "platform/core/Random.h"
 
-
 namespace platform {
 namespace {
 
