@@ -39,11 +39,10 @@ void GameController::showMenu() {
     }
     exitDialog_ = dialog;
     dialog->Open(DialogSubject::ExitGame);
-    dialog->dialogEvent.Add(
-        [ref = platform::ObjectRef<GameController>(this)](DialogSubject subject,
-                                                          DialogGameWindowUIE::ButtonTag tag) {
-            if (ref) ref->listnerContinue(subject, tag);
-        });
+    dialog->dialogEvent.Add([ref = platform::ObjectRef<GameController>(this)](
+                                DialogSubject subject, DialogGameWindowUIE::ButtonTag tag) {
+        if (ref) ref->listnerContinue(subject, tag);
+    });
     // Closed by its close button or Esc, the dialog has not answered: without this the match
     // would stay held and refuse every throw.
     dialog->AddCloseListener([ref = platform::ObjectRef<GameController>(this)](WindowUIE* wnd) {

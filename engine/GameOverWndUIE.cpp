@@ -74,10 +74,11 @@ void GameOverWndUIE::Open(bool isUserWinner) {
         data["action"] = "getBestResults";
         data["id"] = std::to_string(playerId_);
         data["game_type"] = std::to_string(player->lastGameResults->game_type);
-        client->SendRequest("user_data", data,
-                            [ref = platform::ObjectRef<GameOverWndUIE>(this)](const ResponseData& r) {
-                                if (ref) ref->OnBestResults(r);
-                            });
+        client->SendRequest(
+            "user_data", data,
+            [ref = platform::ObjectRef<GameOverWndUIE>(this)](const ResponseData& r) {
+                if (ref) ref->OnBestResults(r);
+            });
     }
 
     if (isUserWinner) {
@@ -98,8 +99,8 @@ void GameOverWndUIE::ShowHumanWinner() {
     // The avatar: the player's own row, then its picture in the dictionary.
     if (G::O && G::O->Metrics && G::O->Dictionary) {
         bool owned = false, known = false;
-        const auto own =
-            G::O->Metrics->GetRowData<MetricsTypes::avatars>(NumberVariable("current_avatar_id"), owned);
+        const auto own = G::O->Metrics->GetRowData<MetricsTypes::avatars>(
+            NumberVariable("current_avatar_id"), owned);
         const auto picture =
             owned ? G::O->Dictionary->GetRowData<DictTypes::avatars>(own->dict_avatar_id, known)
                   : nullptr;
@@ -117,7 +118,8 @@ void GameOverWndUIE::ShowComputerWinner() {
     platform::Random& rng = random ? *random : platform::RunRandom();
     std::optional<std::shared_ptr<DictTypes::bot_groups>> group;
     if (G::O && G::O->Dictionary)
-        group = Korvi::Utils::GetRandom(G::O->Dictionary->GetTableData<DictTypes::bot_groups>(), rng);
+        group =
+            Korvi::Utils::GetRandom(G::O->Dictionary->GetTableData<DictTypes::bot_groups>(), rng);
     const int32_t c = rng.Range(1, 4);
     if (group && *group) {
         const DictTypes::bot_groups& g = **group;
@@ -162,7 +164,8 @@ void GameOverWndUIE::OnBestResults(const ResponseData& response) {
         const auto id = MemberValue(row, "id");
         if (!name || !chips || !dices || !time || !id) {
             // Every member is required: the rest of the answer is not shown.
-            platform::log::Line("Best results: row ", i + 1, " lacks a member; the table ends there");
+            platform::log::Line("Best results: row ", i + 1,
+                                " lacks a member; the table ends there");
             break;
         }
         std::optional<platform::json::Node> position;
@@ -191,8 +194,9 @@ void GameOverWndUIE::MarkPlayerRow(platform::SceneObject& row, const std::string
     GetChild("PlayerRowBgGreen", &row)->SetActive(true);
     SetText(GetChild("PlayerNum", &row), position);
     // The player's own nickname, with the level after it in gold.
-    SetText(GetChild("PlayerName", &row), nickname_ + " <color=#F2D20B>[" +
-                                              std::to_string(NumberVariable("level")) + "]</color>");
+    SetText(
+        GetChild("PlayerName", &row),
+        nickname_ + " <color=#F2D20B>[" + std::to_string(NumberVariable("level")) + "]</color>");
     GetChild<Text>("PlayerName", &row)->color = Korvi::Utils::ColorHexToRGB("#F5F1E9");
     for (const char* name : {"PlayerChips", "PlayerDices", "PlayerTime"})
         GetChild<Text>(name, &row)->color = Korvi::Utils::ColorHexToRGB("#F4DDB5");

@@ -92,7 +92,8 @@ std::array<std::string, 3> TimeToString(std::int32_t seconds) {
 
 std::string FormatDecimal(float value, std::string_view separator) {
     char buffer[48];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     std::string text(buffer, written.ptr);
     if (const auto point = text.find('.'); point != std::string::npos)
         text.replace(point, 1, separator);

@@ -36,8 +36,7 @@ std::string Localized(const char* key, const char* english) {
 
 // A button whose label object carries the name the window's script looks up.
 ButtonUIE* Button(World& world, SceneObject* parent, const char* name, const char* labelName,
-                  const std::string& label, glm::vec2 pos, glm::vec2 size,
-                  kit::ButtonStyle style) {
+                  const std::string& label, glm::vec2 pos, glm::vec2 size, kit::ButtonStyle style) {
     ButtonUIE* button = kit::MakeButton(world, parent, name, label, pos, size, style);
     button->object().FindChild("Label")->SetName(labelName);
     return button;
@@ -49,10 +48,10 @@ SceneObject* BuildDialog(World& world, SceneObject* parent) {
     SceneObject* frame = kit::WindowFrameOf(window);
     kit::MakeLabel(world, frame, "Info", "", 64, {0, 60}, {1180, 280}, TextAlignment::Center);
     const glm::vec2 size{520, 150};
-    ButtonUIE* left = Button(world, frame, "LeftButton", "LeftButtonText", "", {-300, -230},
-                             size, kit::ButtonStyle::Wood);
-    ButtonUIE* right = Button(world, frame, "RightButton", "RightButtonText", "", {300, -230},
-                              size, kit::ButtonStyle::Felt);
+    ButtonUIE* left = Button(world, frame, "LeftButton", "LeftButtonText", "", {-300, -230}, size,
+                             kit::ButtonStyle::Wood);
+    ButtonUIE* right = Button(world, frame, "RightButton", "RightButtonText", "", {300, -230}, size,
+                              kit::ButtonStyle::Felt);
     platform::ObjectRef<DialogGameWindowUIE> ref(window);
     left->OnTap.Add([ref](ButtonUIE*) {
         if (ref) ref->OnLeftButtonPress();
@@ -69,8 +68,8 @@ void BuildRow(World& world, SceneObject* table, int index, float y, float width)
     Image* bg = kit::MakeImage(world, table, "PlayerRow" + std::to_string(index), kit::RowSprite(),
                                {0, y}, {width, h});
     SceneObject* row = &bg->object();
-    Image* green = kit::MakeImage(world, row, "PlayerRowBgGreen", kit::RowSprite(), {0, 0},
-                                  {width, h});
+    Image* green =
+        kit::MakeImage(world, row, "PlayerRowBgGreen", kit::RowSprite(), {0, 0}, {width, h});
     green->color = kit::palette::Felt();
     green->object().SetActive(false);
     const glm::vec4 ink = kit::palette::Ink();
@@ -109,11 +108,11 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     mask->SetActive(false);
 
     // The winner's panel.
-    Image* panel = kit::MakeImage(world, frame, "WinnerPanel", kit::PanelSprite(), {-640, 20},
-                                  {680, 900});
+    Image* panel =
+        kit::MakeImage(world, frame, "WinnerPanel", kit::PanelSprite(), {-640, 20}, {680, 900});
     SceneObject* p = &panel->object();
-    Image* green = kit::MakeImage(world, p, "WinnerPanelBgGreen", kit::PanelSprite(), {0, 0},
-                                  {680, 900});
+    Image* green =
+        kit::MakeImage(world, p, "WinnerPanelBgGreen", kit::PanelSprite(), {0, 0}, {680, 900});
     green->color = kit::palette::Felt();
     kit::MakeLabel(world, p, "WinnerCaption", Localized("winner", "Winner"), 54, {0, 370},
                    {620, 90}, TextAlignment::Center, kit::palette::Cream())
@@ -123,7 +122,8 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     Image* avatar = kit::MakeImage(world, p, "AvatarImage", kit::DiscSprite(), {0, 60}, {370, 370});
     avatar->preserveAspect = true;
     kit::MakeImage(world, p, "Crown", kit::CrownSprite(), {0, 300}, {240, 180});
-    Image* badge = kit::MakeImage(world, p, "LevelBadge", kit::DiscSprite(), {150, -90}, {120, 120});
+    Image* badge =
+        kit::MakeImage(world, p, "LevelBadge", kit::DiscSprite(), {150, -90}, {120, 120});
     badge->color = kit::palette::Brass();
     kit::MakeLabel(world, &badge->object(), "LevelText", "1", 54, {0, 0}, {120, 120},
                    TextAlignment::Center, kit::palette::Ink())
@@ -138,8 +138,8 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     platform::ui::RectTransform* tableRect =
         kit::MakeRect(world, frame, "BestResults", {0.5f, 0.5f}, {380, 20}, {width, 960});
     SceneObject* table = &tableRect->object();
-    kit::MakeLabel(world, table, "BestResultsTitle", Localized("best_results", "Best results"),
-                   54, {0, 430}, {width, 90}, TextAlignment::Center, kit::palette::Brass())
+    kit::MakeLabel(world, table, "BestResultsTitle", Localized("best_results", "Best results"), 54,
+                   {0, 430}, {width, 90}, TextAlignment::Center, kit::palette::Brass())
         ->bold = true;
     const glm::vec4 cream = kit::palette::Cream();
     kit::MakeLabel(world, table, "HeaderPlayer", Localized("column_player", "Player"), 38,
@@ -155,9 +155,9 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
 
     ButtonUIE* left = kit::MakeButton(world, frame, "LeftButton", Localized("exit", "Exit"),
                                       {-420, -540}, {560, 150}, kit::ButtonStyle::Wood);
-    ButtonUIE* right = kit::MakeButton(world, frame, "RightButton",
-                                       Localized("new_game", "New game"), {420, -540}, {560, 150},
-                                       kit::ButtonStyle::Felt);
+    ButtonUIE* right =
+        kit::MakeButton(world, frame, "RightButton", Localized("new_game", "New game"), {420, -540},
+                        {560, 150}, kit::ButtonStyle::Felt);
     platform::ObjectRef<GameOverWndUIE> ref(window);
     for (ButtonUIE* button : {left, right}) {
         button->OnTap.Add([ref](ButtonUIE* tapped) {

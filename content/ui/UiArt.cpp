@@ -311,8 +311,10 @@ SpriteRef FireworksSprite() {
             float radius;
             const char* colour;
         };
-        const Burst bursts[] = {{{80, 80}, 62, "F2D20B"},  {{250, 60}, 48, "E25B45"},
-                                {{420, 90}, 70, "7BD389"}, {{160, 190}, 44, "F5F1E9"},
+        const Burst bursts[] = {{{80, 80}, 62, "F2D20B"},
+                                {{250, 60}, 48, "E25B45"},
+                                {{420, 90}, 70, "7BD389"},
+                                {{160, 190}, 44, "F5F1E9"},
                                 {{350, 200}, 52, "F2D20B"}};
         for (const Burst& b : bursts) {
             const glm::vec4 colour = Hex(b.colour);

@@ -40,7 +40,7 @@ TEST(FormatDecimal, KeepsTheFractionBehindTheGivenSeparator) {
         std::string separator, text;
     };
     const Case cases[] = {
-        {95.25f, ",", "95,25"}, {95.25f, ".", "95.25"}, {12.0f, ",", "12"},
+        {95.25f, ",", "95,25"}, {95.25f, ".", "95.25"},  {12.0f, ",", "12"},
         {0.5f, ",", "0,5"},     {1e7f, ",", "10000000"}, {841.1f, ",", "841,1"},
     };
     for (const Case& c : cases)

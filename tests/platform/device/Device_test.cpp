@@ -56,9 +56,9 @@ TEST(Device, LanguageFromLocaleStrings) {
 
 TEST(Device, DecimalSeparatorFollowsTheLocaleEvenWhenItIsNotInstalled) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ru_RU.UTF-8", ","}, {"de_DE", ","},    {"pt_BR.utf8", ","}, {"en_US.UTF-8", "."},
-        {"ja_JP", "."},       {"zh_TW", "."},    {"C", "."},          {"C.UTF-8", "."},
-        {"POSIX", "."},       {"", "."},         {"xx_YY", "."},
+        {"ru_RU.UTF-8", ","}, {"de_DE", ","}, {"pt_BR.utf8", ","}, {"en_US.UTF-8", "."},
+        {"ja_JP", "."},       {"zh_TW", "."}, {"C", "."},          {"C.UTF-8", "."},
+        {"POSIX", "."},       {"", "."},      {"xx_YY", "."},
     };
     for (auto [locale, separator] : cases)
         EXPECT_EQ(DecimalSeparatorForLocale(locale), separator) << locale;
