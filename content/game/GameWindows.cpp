@@ -75,7 +75,7 @@ void BuildRow(World& world, SceneObject* table, int index, float y, float width)
     const glm::vec4 ink = kit::palette::Ink();
     kit::MakeLabel(world, row, "PlayerNum", std::to_string(index), 46, {-width / 2 + 70, 0},
                    {110, h}, TextAlignment::Center, ink);
-    kit::MakeLabel(world, row, "PlayerName", "-", 44, {-width / 2 + 140 + 260, 0}, {520, h},
+    kit::MakeLabel(world, row, "PlayerName", "-", 44, {-width / 2 + 130 + 220, 0}, {440, h},
                    TextAlignment::Left, ink)
         ->wordWrapping = false;
     kit::MakeLabel(world, row, "PlayerChips", "-", 44, {width / 2 - 430, 0}, {150, h},
@@ -89,7 +89,7 @@ void BuildRow(World& world, SceneObject* table, int index, float y, float width)
 }
 
 SceneObject* BuildGameOver(World& world, SceneObject* parent) {
-    const glm::vec2 frameSize{2200, 1300};
+    const glm::vec2 frameSize{1860, 1260};
     auto* window = kit::MakeWindow<GameOverWndUIE>(world, parent, "GameOverWndUIE", frameSize,
                                                    Localized("game_over", "Game over"));
     SceneObject* frame = kit::WindowFrameOf(window);
@@ -98,24 +98,17 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     if (SceneObject* close = window->buttonClose.Get()) world.Destroy(close);
     window->buttonClose = nullptr;
 
-    // The fireworks behind the winner, shown for a human win.
-    platform::ui::RectTransform* maskRect =
-        kit::MakeRect(world, frame, "FireWorksMask", {0.5f, 0.5f}, {-640, 170}, {820, 560});
-    SceneObject* mask = &maskRect->object();
-    mask->AddComponent<Image>()->color = glm::vec4(1, 1, 1, 0.01f);
-    mask->AddComponent<platform::ui::Mask>()->showMaskGraphic = false;
-    kit::MakeImage(world, mask, "FireWorks", kit::FireworksSprite(), {0, 0}, {900, 450});
-    mask->SetActive(false);
-
     // The winner's panel.
     Image* panel =
-        kit::MakeImage(world, frame, "WinnerPanel", kit::PanelSprite(), {-640, 20}, {680, 900});
+        kit::MakeImage(world, frame, "WinnerPanel", kit::PanelSprite(), {-560, 20}, {600, 900});
+    // Dark under the green, so the light caption reads when the green is hidden.
+    panel->color = glm::vec4(0.36f, 0.23f, 0.14f, 1.0f);
     SceneObject* p = &panel->object();
     Image* green =
-        kit::MakeImage(world, p, "WinnerPanelBgGreen", kit::PanelSprite(), {0, 0}, {680, 900});
+        kit::MakeImage(world, p, "WinnerPanelBgGreen", kit::PanelSprite(), {0, 0}, {600, 900});
     green->color = kit::palette::Felt();
     kit::MakeLabel(world, p, "WinnerCaption", Localized("winner", "Winner"), 54, {0, 370},
-                   {620, 90}, TextAlignment::Center, kit::palette::Cream())
+                   {560, 90}, TextAlignment::Center, kit::palette::Cream())
         ->bold = true;
     Image* disc = kit::MakeImage(world, p, "AvatarFrame", kit::DiscSprite(), {0, 60}, {400, 400});
     disc->color = kit::palette::Brass();
@@ -128,22 +121,34 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     kit::MakeLabel(world, &badge->object(), "LevelText", "1", 54, {0, 0}, {120, 120},
                    TextAlignment::Center, kit::palette::Ink())
         ->bold = true;
-    Text* name = kit::MakeLabel(world, p, "WinnerName", "", 60, {0, -250}, {640, 110},
+    Text* name = kit::MakeLabel(world, p, "WinnerName", "", 60, {0, -250}, {560, 110},
                                 TextAlignment::Center, kit::palette::Cream());
     name->bold = true;
     name->wordWrapping = false;
 
+    // The fireworks over the winner's panel, shown for a human win.
+    platform::ui::RectTransform* maskRect =
+        kit::MakeRect(world, frame, "FireWorksMask", {0.5f, 0.5f}, {-560, 300}, {840, 520});
+    SceneObject* mask = &maskRect->object();
+    Image* maskImage = mask->AddComponent<Image>();
+    maskImage->color = glm::vec4(1, 1, 1, 0.01f);
+    maskImage->raycastTarget = false;
+    mask->AddComponent<platform::ui::Mask>()->showMaskGraphic = false;
+    kit::MakeImage(world, mask, "FireWorks", kit::FireworksSprite(), {0, 0}, {880, 440})
+        ->raycastTarget = false;
+    mask->SetActive(false);
+
     // The best results of the match's type.
-    const float width = 1300;
+    const float width = 1100;
     platform::ui::RectTransform* tableRect =
-        kit::MakeRect(world, frame, "BestResults", {0.5f, 0.5f}, {380, 20}, {width, 960});
+        kit::MakeRect(world, frame, "BestResults", {0.5f, 0.5f}, {330, 20}, {width, 960});
     SceneObject* table = &tableRect->object();
     kit::MakeLabel(world, table, "BestResultsTitle", Localized("best_results", "Best results"), 54,
                    {0, 430}, {width, 90}, TextAlignment::Center, kit::palette::Brass())
         ->bold = true;
     const glm::vec4 cream = kit::palette::Cream();
     kit::MakeLabel(world, table, "HeaderPlayer", Localized("column_player", "Player"), 38,
-                   {-width / 2 + 140 + 260, 350}, {520, 70}, TextAlignment::Left, cream);
+                   {-width / 2 + 130 + 220, 350}, {440, 70}, TextAlignment::Left, cream);
     kit::MakeLabel(world, table, "HeaderChips", Localized("column_chips", "Checkers"), 34,
                    {width / 2 - 430, 350}, {170, 70}, TextAlignment::Center, cream);
     kit::MakeLabel(world, table, "HeaderDices", Localized("column_dices", "Throws"), 34,
@@ -154,10 +159,10 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
         BuildRow(world, table, i, 270.0f - float(i - 1) * 112.0f, width);
 
     ButtonUIE* left = kit::MakeButton(world, frame, "LeftButton", Localized("exit", "Exit"),
-                                      {-420, -540}, {560, 150}, kit::ButtonStyle::Wood);
+                                      {-400, -530}, {540, 150}, kit::ButtonStyle::Wood);
     ButtonUIE* right =
-        kit::MakeButton(world, frame, "RightButton", Localized("new_game", "New game"), {420, -540},
-                        {560, 150}, kit::ButtonStyle::Felt);
+        kit::MakeButton(world, frame, "RightButton", Localized("new_game", "New game"), {400, -530},
+                        {540, 150}, kit::ButtonStyle::Felt);
     platform::ObjectRef<GameOverWndUIE> ref(window);
     for (ButtonUIE* button : {left, right}) {
         button->OnTap.Add([ref](ButtonUIE* tapped) {
