@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/DialogGameWindowUIE.h"
+#include "engine/GameOverWndUIE.h"
 #include "engine/MatchEvents.h"
 #include "engine/rules/Board.h"
 #include "engine/rules/MoveVariant.h"
@@ -19,6 +22,7 @@
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
+#include "profile/ResponseData.h"
 #include "ui/KorviBehavior.h"
 
 class ChipController;
@@ -86,6 +90,9 @@ public:
     std::array<platform::SceneObject*, 4> HouseZones{};
     platform::SceneObject* ChipContainer = nullptr;
     GameHUD* gameHUD = nullptr;
+    // Changes the scene for the match's screens ("MainMenu", "SinglePlayer"); set by the scene
+    // to go through the game's scene loader. Unset, the world loads the scene itself.
+    std::function<void(const std::string& sceneName)> sceneLoad;
     // The physics layers a tap's ray meets: the board's columns and the bear-off area.
     uint32_t layerMaskColumns = 0;
     float chipStep = 0.085f;
@@ -143,6 +150,20 @@ public:
     // stood.
     void Pause();
     void Resume();
+    // The menu control: holds the match and opens the exit dialog. Ignored once the match is
+    // over or while the dialog is up.
+    void showMenu();
+    // The Esc key: the dialog when none is up, else its dismissal.
+    void ToggleMenu();
+    // The exit dialog's answer: leave (the saved round stays) or replay (a fresh match).
+    void listnerContinue(DialogSubject subject, DialogGameWindowUIE::ButtonTag buttonTag);
+    // The result window's answer: leave, or a new match.
+    void listnerGameOver(GameOverWndUIE::ButtonTag buttonTag);
+    // The answer to "iWinLocally"; not used.
+    void netListener(const ResponseData& response);
+    // The open exit dialog / result window, or null.
+    DialogGameWindowUIE* exitDialog() const { return exitDialog_.Get(); }
+    GameOverWndUIE* resultWindow() const { return resultWindow_.Get(); }
 
     // The column a screen tap means: the column number and the pointer's height fraction.
     static int32_t TapPosition(int32_t columnNumber, float heightFraction);
@@ -226,6 +247,9 @@ private:
     void checkGameOver();
     // Tells the game server of a human win ("iWinLocally").
     void ReportWin(const GameStatsLocal& results);
+    void OpenResultWindow(bool isUserWinner);
+    void LeaveTo(const std::string& sceneName);
+    void DeleteSavedGamesOfType();
 
     void PlaySound(const std::string& name) const;
     void Vibrate() const;
@@ -269,4 +293,6 @@ private:
     bool takeAvailable_ = false;
     float gameTime_ = 0.0f;
     int32_t diceDrops_ = 0;
+    platform::ObjectRef<DialogGameWindowUIE> exitDialog_;
+    platform::ObjectRef<GameOverWndUIE> resultWindow_;
 };

@@ -1,7 +1,5 @@
 // The saved game at the end of every round, and the end of the match with its records.
 
-#include <charconv>
-
 #include "app/G.h"
 #include "app/Global.h"
 #include "data/DataManager.h"
@@ -10,9 +8,11 @@
 #include "engine/GameController.h"
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "profile/HTTPClient.h"
 #include "profile/PlayerData.h"
 #include "profile/RequestData.h"
+#include "util/Utils.h"
 
 namespace {
 
@@ -76,15 +76,10 @@ void GameController::checkGameOver() {
     outcome.results.game_type = match_.gameTypeID;
     if (G::O && G::O->PlayerData) G::O->PlayerData->lastGameResults = outcome.results;
 
-    if (DataManager* metrics = Metrics()) {
-        // A store that fails to write costs the saved game's removal, never the end.
-        try {
-            DeleteSavedGames(*metrics, match_.gameTypeID);
-        } catch (const std::exception& e) {
-            platform::log::Line("Game records: ", e.what());
-        }
-    }
+    // A store that fails to write costs the saved game's removal, never the end.
+    DeleteSavedGamesOfType();
     if (winner == 1) ReportWin(outcome.results);
+    OpenResultWindow(winner == 1);
     SetPhase(MatchPhase::GameOver);
     matchEnded.Raise(outcome);
 }
@@ -95,13 +90,28 @@ void GameController::ReportWin(const GameStatsLocal& results) {
     data["action"] = "iWinLocally";
     data["id"] = std::to_string(G::O->PlayerData->id);
     data["game_type"] = std::to_string(results.game_type);
-    // The game time with its fraction, as the match counted it.
-    char time[32];
-    const auto written = std::to_chars(time, time + sizeof time, gameTime_);
-    data["game_time"] = std::string(time, written.ptr);
+    // The game time with its fraction, written as the device writes numbers.
+    data["game_time"] =
+        Korvi::Utils::FormatDecimal(gameTime_, platform::device::LocaleDecimalSeparator());
     data["game_dices"] = std::to_string(results.game_dices);
     data["game_chips"] = std::to_string(results.game_chips);
-    G::O->HTTPClient->SendRequest("user_data", data, [](const ResponseData&) {
-        // The answer is not used: the win is already counted here.
-    });
+    G::O->HTTPClient->SendRequest(
+        "user_data", data,
+        [ref = platform::ObjectRef<GameController>(this)](const ResponseData& response) {
+            if (ref) ref->netListener(response);
+        });
+}
+
+void GameController::netListener(const ResponseData&) {
+    // The win is already counted on the device; the server's answer changes nothing here.
+}
+
+void GameController::DeleteSavedGamesOfType() {
+    DataManager* metrics = Metrics();
+    if (!metrics) return;
+    try {
+        DeleteSavedGames(*metrics, match_.gameTypeID);
+    } catch (const std::exception& e) {
+        platform::log::Line("Game records: ", e.what());
+    }
 }

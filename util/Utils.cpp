@@ -1,5 +1,6 @@
 #include "util/Utils.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -87,6 +88,16 @@ std::array<std::string, 3> TimeToString(std::int32_t seconds) {
     const std::int32_t hours = seconds >= 3600 ? seconds / 3600 : 0;
     const std::int32_t minutes = seconds >= 3600 ? seconds / 60 - hours * 60 : seconds / 60;
     return {FormatTime(hours), FormatTime(minutes), FormatTime(seconds % 60)};
+}
+
+std::string FormatDecimal(float value, std::string_view separator) {
+    char buffer[48];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text(buffer, written.ptr);
+    if (const auto point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, separator);
+    return text;
 }
 
 std::string FormatNumber(std::int32_t value, std::int32_t range, std::string_view separator) {

@@ -57,6 +57,10 @@ std::array<std::string, 3> TimeToString(std::int32_t seconds);
 // grouping; a negative range groups like its magnitude), with "-" in front of negative values.
 std::string FormatNumber(std::int32_t value, std::int32_t range, std::string_view separator);
 
+// The shortest decimal text that reads back as `value`, with its fraction (if any) after
+// `separator` instead of a point: (95.25, ",") gives "95,25", (12, ",") gives "12".
+std::string FormatDecimal(float value, std::string_view separator);
+
 // Whether min <= value <= max; nothing is changed.
 bool Clamp(float value, float min, float max);
 bool Clamp(std::int32_t value, std::int32_t min, std::int32_t max);

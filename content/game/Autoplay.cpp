@@ -6,11 +6,16 @@
 #include "content/game/SinglePlayerScene.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
+#include "engine/GameOverWndUIE.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/ui/RectTransform.h"
 
 namespace singleplayer {
+
+using platform::SceneObject;
 
 std::string MatchJson(const MatchRecord& r) {
     return "{\"match\":" + std::to_string(r.match) +
@@ -121,13 +126,54 @@ void AutoplayDirector::Finish(bool ok) {
     if (onFinished) onFinished(won, lost, ok);
 }
 
+void AutoplayDirector::GoOnFromResult() {
+    if (finished >= matches) {
+        Finish(true);
+        return;
+    }
+    GameController* ended = tracked_.Get();
+    if (ended && ended->resultWindow()) {
+        // The frame has slid into its place 0.4 s after the window opened.
+        CallAfter(0.5, [this] { PressNewMatch(); });
+    } else {
+        StartMatch();
+    }
+}
+
+void AutoplayDirector::PressNewMatch() {
+    SetGameType(finished + 1);
+    waitingForNext_ = true;
+    // The match after it is of the next type: the button's new match reads the type when the
+    // scene starts.
+    SceneObject* button = world().Find("RightButton");
+    auto* rect = button ? button->GetComponent<platform::ui::RectTransform>() : nullptr;
+    if (!rect) {
+        StartMatch();
+        return;
+    }
+    const platform::ui::Rect r = rect->rect();
+    const glm::vec3 centre =
+        button->TransformPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f});
+    const glm::vec2 point{centre.x, static_cast<float>(world().screenHeight) - centre.y};
+    platform::log::Line("Autoplay: new match at ", point.x, ", ", point.y);
+    world().input().InjectTap(point);
+    // If the tap did not start a match, the director starts it itself.
+    loadRequested_ = false;
+    framesWaited_ = 0;
+}
+
 void AutoplayDirector::OnUpdate() {
     if (done_) return;
     GameController* gc = tracked_.Get();
     if (waitingForNext_) {
         SetGameType(finished + 1);
         gc = FindController(world());
-        if (!gc && !loadRequested_ && ++framesWaited_ > startWait) StartMatch();
+        // No match, or still the ended one after the new-match tap: start it here.
+        const bool ended = gc && gc == tracked_.Get();
+        if ((!gc || ended) && !loadRequested_ && ++framesWaited_ > (ended ? 10 : 1) * startWait) {
+            if (ended) platform::log::Line("Autoplay: the new-match tap started no match");
+            StartMatch();
+        }
     }
     // The ended match's controller lives until its scene is replaced at the end of the frame.
     if (gc && gc != tracked_.Get() && !gc->IsDestroying() && !gc->gameOverShowed()) {
@@ -150,14 +196,32 @@ void AutoplayDirector::OnUpdate() {
                 ++lost;
             }
             if (onMatch) onMatch(record);
-            CallAfter(pause, [this] {
-                if (finished >= matches) {
-                    Finish(true);
-                } else {
-                    StartMatch();
-                }
-            });
+            GameOverWndUIE* window = gc->resultWindow();
+            if (!window) {
+                CallAfter(pause, [this] { GoOnFromResult(); });
+                return;
+            }
+            awaitingResult_ = true;
+            resultOpened_ = false;
+            resultSince_ = world().time().time;
+            window->AddOpenListener([this](WindowUIE*) { resultOpened_ = true; });
         });
+    }
+    if (awaitingResult_) {
+        GameController* ended = tracked_.Get();
+        GameOverWndUIE* window = ended ? ended->resultWindow() : nullptr;
+        const bool shown = window && resultOpened_ && window->bestResultsAnswered();
+        if (shown || world().time().time - resultSince_ > resultsWait) {
+            awaitingResult_ = false;
+            if (!shown)
+                platform::log::Line("Autoplay: the result window did not show the best results");
+            if (finished >= matches) {
+                CallAfter(lastWindowShown, [this] { Finish(true); });
+            } else {
+                GoOnFromResult();
+            }
+        }
+        return;
     }
     if (GameController* current = tracked_.Get();
         current && !current->gameOverShowed() && current->match().roundNumber > maxRounds) {

@@ -56,9 +56,11 @@ private:
     int32_t wait_ = 0;
 };
 
-// Runs `matches` matches of the game scene one after another, the next one starting when the
-// previous one has ended, and reports each through `onMatch`, then `onFinished`. Lives on an
-// object kept across scenes.
+// Runs `matches` matches of the game scene one after another and reports each through
+// `onMatch`, then `onFinished`. After each match it waits for the result window to open and
+// show the best results, then taps its new-match button as a person would; after the last one
+// the run ends a few seconds later, with the filled window on screen. Lives on an object kept
+// across scenes.
 class AutoplayDirector : public platform::Component {
 public:
     int32_t matches = 1;
@@ -68,8 +70,13 @@ public:
     // it, and the director opens it only when no match has appeared after `startWait` frames.
     bool loadFirstMatch = false;
     int32_t startWait = 120;
-    // Seconds between the end of a match and the start of the next (its last flights land).
+    // Seconds between the end of a match and the start of the next (its last flights land),
+    // where the scene has no result window to go on from.
     double pause = 1.5;
+    // Seconds the filled result window of the last match stays before the run ends.
+    double lastWindowShown = 3.0;
+    // Seconds to wait for the best results before going on without them.
+    double resultsWait = 10.0;
     // A match that has not ended after this many rounds is given up as stuck.
     int32_t maxRounds = 500;
 
@@ -92,12 +99,19 @@ private:
     void SetGameType(int32_t match);
     void StartMatch();
     void Finish(bool ok);
+    // After a match: the result window's new-match button, or the end of the run.
+    void GoOnFromResult();
+    void PressNewMatch();
 
     platform::ObjectRef<GameController> tracked_;
     bool waitingForNext_ = true;
     bool loadRequested_ = false;
     int32_t framesWaited_ = 0;
     bool done_ = false;
+    // The ended match's result window has opened / its wait began at this game time.
+    bool resultOpened_ = false;
+    bool awaitingResult_ = false;
+    double resultSince_ = 0.0;
 };
 
 }  // namespace singleplayer

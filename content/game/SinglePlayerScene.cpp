@@ -11,9 +11,12 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/SceneLoader.h"
+#include "content/game/GameWindows.h"
 #include "content/game/Looks.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
+#include "data/LocalizationManager.h"
 #include "engine/ChipController.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
@@ -22,6 +25,7 @@
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Input.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
@@ -375,17 +379,35 @@ private:
     }
 };
 
-// The roll control: the on-screen button and the space key ask for a throw.
+// The keys of the HUD's two controls: space asks for a throw, Esc opens the exit dialog (and
+// dismisses it again).
 class RollControl : public Component {
 public:
     GameController* controller = nullptr;
 
 protected:
     void OnUpdate() override {
-        if (controller && world().input().KeyPressedThisFrame(keys::Space))
-            controller->dropDicesButton(true);
+        if (!controller) return;
+        if (world().input().KeyPressedThisFrame(keys::Space)) controller->dropDicesButton(true);
+        if (world().input().KeyPressedThisFrame(keys::Escape)) controller->ToggleMenu();
     }
 };
+
+// Leaves the game scene through the game's scene loader. Without a main menu the run has
+// nowhere to leave to but the desktop: it ends, and its saved round is resumed at the next
+// start, which opens the game scene again.
+void LeaveTo(World& world, const std::string& sceneName) {
+    if (!world.HasScene(sceneName)) {
+        platform::log::Line("No scene \"", sceneName, "\": leaving the game ends the run");
+        world.RequestQuit();
+        return;
+    }
+    if (G::O && G::O->SceneLoader) {
+        G::O->SceneLoader->Load(sceneName);
+    } else {
+        world.LoadScene(sceneName);
+    }
+}
 
 SceneObject* UiBox(World& world, const std::string& name, SceneObject* parent, glm::vec2 anchor,
                    glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
@@ -437,6 +459,16 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
           40.0f);
     GameController* controller = &gc;
     button->onClick.Add([controller] { controller->dropDicesButton(true); });
+
+    SceneObject* menu = UiBox(world, "MenuButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
+                              {-40.0f, -40.0f}, {300.0f, 120.0f});
+    menu->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
+    std::string menuText = "Menu (Esc)";
+    if (G::O && G::O->L10n) {
+        if (auto text = G::O->L10n->GetText("menu")) menuText = *text + " (Esc)";
+    }
+    Label(world, "MenuText", menu, menuText, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f);
+    menu->AddComponent<ui::Button>()->onClick.Add([controller] { controller->showMenu(); });
     root->AddComponent<RollControl>()->controller = controller;
 }
 
@@ -458,6 +490,7 @@ void Build(World& world) {
     world.RegisterTemplate(kBlackChipTemplate, [looks](World& w, SceneObject* parent) {
         return BuildChip(w, parent, *looks, 2);
     });
+    RegisterGameWindows(world);
 
     SceneObject* root = world.CreateObject("SinglePlayer");
     SceneObject* cameraObject = world.CreateObject("Main Camera", root);
@@ -485,6 +518,7 @@ void Build(World& world) {
     gc->WhiteChipTemplate = kWhiteChipTemplate;
     gc->BlackChipTemplate = kBlackChipTemplate;
     gc->layerMaskColumns = platform::physics::LayerBit(kColumnLayer);
+    gc->sceneLoad = [&world](const std::string& sceneName) { LeaveTo(world, sceneName); };
 
     // The board proper: the HUD scales it to the screen width. Checkers and dice are not in it,
     // so they keep their shape.

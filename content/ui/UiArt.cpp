@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
+
 #include "content/ui/Raster.h"
 
 namespace content::ui {
@@ -272,6 +275,63 @@ SpriteRef DiscSprite() {
         r.Fill([&](glm::vec2 p) { return Circle(p, glm::vec2(n / 2.0f), n / 2.0f - 1.0f); },
                glm::vec4(1.0f));
         return Make("Disc", r, glm::vec4(0));
+    }();
+    return s;
+}
+
+SpriteRef CrownSprite() {
+    static SpriteRef s = [] {
+        const int w = 240, h = 180;
+        Raster r(w, h);
+        // Points as thick strokes from the band up to their tips, jewels on the tips.
+        const glm::vec2 tips[3] = {{40, 40}, {120, 22}, {200, 40}};
+        const glm::vec2 feet[3] = {{60, 140}, {120, 140}, {180, 140}};
+        auto crown = [&](glm::vec2 p) {
+            float d = RoundedBox(p, {120, 140}, {96, 26}, 10);
+            for (int i = 0; i < 3; ++i)
+                d = std::min(d, Segment(p, feet[i], tips[i], 24.0f - float(i % 2) * 2.0f));
+            return d;
+        };
+        r.Fill([&](glm::vec2 p) { return crown(p - glm::vec2(0, 5)); }, glm::vec4(0, 0, 0, 0.35f));
+        r.Fill(crown, [&](glm::vec2 p) { return BrassAt(p, 10, h - 10); });
+        for (const glm::vec2 tip : tips)
+            r.Fill([&](glm::vec2 p) { return Circle(p, tip, 14); }, Hex("C0392B"));
+        r.Fill([&](glm::vec2 p) { return Circle(p, {120, 140}, 13); }, Hex("2E7D4F"));
+        return Make("Crown", r, glm::vec4(0));
+    }();
+    return s;
+}
+
+SpriteRef FireworksSprite() {
+    static SpriteRef s = [] {
+        const int w = 512, h = 256;
+        Raster r(w, h);
+        struct Burst {
+            glm::vec2 centre;
+            float radius;
+            const char* colour;
+        };
+        const Burst bursts[] = {{{80, 80}, 62, "F2D20B"},
+                                {{250, 60}, 48, "E25B45"},
+                                {{420, 90}, 70, "7BD389"},
+                                {{160, 190}, 44, "F5F1E9"},
+                                {{350, 200}, 52, "F2D20B"}};
+        for (const Burst& b : bursts) {
+            const glm::vec4 colour = Hex(b.colour);
+            for (int k = 0; k < 14; ++k) {
+                const float a = 6.2831853f * float(k) / 14.0f;
+                const glm::vec2 dir(std::cos(a), std::sin(a));
+                const glm::vec2 from = b.centre + dir * (b.radius * 0.35f);
+                const glm::vec2 to = b.centre + dir * b.radius;
+                r.Fill([&](glm::vec2 p) { return Segment(p, from, to, 2.2f); },
+                       [&](glm::vec2 p) {
+                           const float t = glm::length(p - b.centre) / b.radius;
+                           return glm::vec4(glm::vec3(colour), std::clamp(1.2f - t, 0.0f, 1.0f));
+                       });
+                r.Fill([&](glm::vec2 p) { return Circle(p, to, 4.0f); }, colour);
+            }
+        }
+        return Make("Fireworks", r, glm::vec4(0));
     }();
     return s;
 }

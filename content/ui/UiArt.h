@@ -34,5 +34,9 @@ platform::ui::SpriteRef SwitchHandleActiveSprite();
 std::vector<platform::ui::SpriteRef> TabSprites();
 // A soft white disc, for round masks and avatar backgrounds.
 platform::ui::SpriteRef DiscSprite();
+// A brass crown with three points, for the winner of a match.
+platform::ui::SpriteRef CrownSprite();
+// Bursts of gold, red and green sparks on transparent ground, celebrating a won match.
+platform::ui::SpriteRef FireworksSprite();
 
 }  // namespace content::ui

@@ -1,5 +1,7 @@
 #include "platform/device/Device.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -93,6 +96,30 @@ std::string LocaleLanguageName() {
         if (value && *value) return LanguageNameForLocale(value);
     }
     return "Unknown";
+}
+
+std::string DecimalSeparatorForLocale(const std::string& locale) {
+    if (locale.empty() || locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0)
+        return ".";
+    if (locale_t numeric = newlocale(LC_NUMERIC_MASK, locale.c_str(), locale_t(0))) {
+        const std::string radix = nl_langinfo_l(RADIXCHAR, numeric);
+        freelocale(numeric);
+        if (!radix.empty()) return radix;
+    }
+    std::string code = Lower(locale.substr(0, locale.find_first_of("_-.@")));
+    // Languages written with a decimal point; the others the game knows use a comma.
+    static const std::set<std::string> kPoint = {"en", "ja", "ko", "zh", "th", "he", "iw",
+                                                 "ga", "mt", "hi", "ms", "ar", "tl"};
+    if (kPoint.count(code) || LanguageNameForLocale(locale) == "Unknown") return ".";
+    return ",";
+}
+
+std::string LocaleDecimalSeparator() {
+    for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(var);
+        if (value && *value) return DecimalSeparatorForLocale(value);
+    }
+    return ".";
 }
 
 Device::Device(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {

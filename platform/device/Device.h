@@ -26,6 +26,13 @@ std::string LocaleLanguageName();
 // The same for one locale string such as "pt_BR.UTF-8", "zh_TW" or "sr@latin".
 std::string LanguageNameForLocale(const std::string& locale);
 
+// The decimal separator of the environment's number format (LC_ALL, LC_NUMERIC, LANG, the
+// first one set): "." or ",". The C/POSIX locale and an unset environment give ".".
+std::string LocaleDecimalSeparator();
+// The same for one locale string: the installed locale's own answer, else the usual separator
+// of its language, so a machine without that locale installed still follows it.
+std::string DecimalSeparatorForLocale(const std::string& locale);
+
 // The device's services for the game: its identity, its data folder, links and vibration.
 // Registered as a World service: `world.GetService<platform::device::Device>()`.
 class Device {

@@ -34,6 +34,19 @@ TEST(TimeToString, HoursMinutesSeconds) {
         EXPECT_EQ(TimeToString(seconds), fields) << seconds;
 }
 
+TEST(FormatDecimal, KeepsTheFractionBehindTheGivenSeparator) {
+    struct Case {
+        float value;
+        std::string separator, text;
+    };
+    const Case cases[] = {
+        {95.25f, ",", "95,25"}, {95.25f, ".", "95.25"},  {12.0f, ",", "12"},
+        {0.5f, ",", "0,5"},     {1e7f, ",", "10000000"}, {841.1f, ",", "841,1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatDecimal(c.value, c.separator), c.text) << c.value;
+}
+
 TEST(FormatNumber, GroupsDigitsFromTheRight) {
     struct Case {
         std::int32_t value, range;

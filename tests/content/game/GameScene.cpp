@@ -12,6 +12,7 @@
 #include "content/game/SinglePlayerScene.h"
 #include "data/DataManager.h"
 #include "data/GameStores.h"
+#include "data/LocalizationManager.h"
 #include "data/MetricsTypes.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
@@ -19,6 +20,7 @@
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/Paths.h"
 #include "platform/net/HttpSystem.h"
 #include "platform/render/Renderer.h"
 #include "profile/HTTPClient.h"
@@ -53,12 +55,21 @@ GameScene::GameScene() {
         ConfigureMetricsStore(*metrics, dir);
         player = managers->AddComponent<PlayerData>();
         global->HTTPClient = managers->AddComponent<HTTPClient>();
+        dictionary = managers->AddComponent<DataManager>();
+        ConfigureDictionaryStore(*dictionary, platform::paths::ShippedDataDir());
+        auto* texts = managers->AddComponent<DataManager>();
+        ConfigureLocalizationStore(*texts, platform::paths::ShippedDataDir());
+        l10n = managers->AddComponent<LocalizationManager>();
+        l10n->supportedLanguages = {Language::English, Language::Russian};
+        l10n->deviceLanguage = [this] { return language; };
     });
     // The profile syncs at its first frame; a match test reaches no server.
     platform::net::HttpSystem::Of(world).SetOffline(true);
     global->Variables = variables;
     global->Metrics = metrics;
     global->PlayerData = player;
+    global->Dictionary = dictionary;
+    global->L10n = l10n;
     RegisterScene(world);
     world.scriptError.Add([this](const std::string& line) { scriptErrors.push_back(line); });
 }

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "data/Language.h"
 #include "platform/core/World.h"
 
 class DataManager;
 class GameController;
 class Global;
+class LocalizationManager;
 class PlayerData;
 class Variables;
 
@@ -65,6 +67,10 @@ public:
     Global* global = nullptr;
     Variables* variables = nullptr;
     DataManager* metrics = nullptr;
+    DataManager* dictionary = nullptr;
+    LocalizationManager* l10n = nullptr;
+    // The interface language, read when the first text is asked for.
+    Language language = Language::English;
     PlayerData* player = nullptr;
     // What the world caught inside components: a test of the scene fails on any.
     std::vector<std::string> scriptErrors;

@@ -54,6 +54,16 @@ TEST(Device, LanguageFromLocaleStrings) {
         EXPECT_EQ(LanguageNameForLocale(locale), name) << locale;
 }
 
+TEST(Device, DecimalSeparatorFollowsTheLocaleEvenWhenItIsNotInstalled) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ru_RU.UTF-8", ","}, {"de_DE", ","}, {"pt_BR.utf8", ","}, {"en_US.UTF-8", "."},
+        {"ja_JP", "."},       {"zh_TW", "."}, {"C", "."},          {"C.UTF-8", "."},
+        {"POSIX", "."},       {"", "."},      {"xx_YY", "."},
+    };
+    for (auto [locale, separator] : cases)
+        EXPECT_EQ(DecimalSeparatorForLocale(locale), separator) << locale;
+}
+
 TEST(Device, DeviceIdIsMadeOnceAndKeptAcrossRuns) {
     TempDir dir;
     std::string first;

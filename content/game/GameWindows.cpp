@@ -1,0 +1,182 @@
+#include "content/game/GameWindows.h"
+
+#include <string>
+
+#include "app/G.h"
+#include "app/Global.h"
+#include "content/ui/UiArt.h"
+#include "content/ui/UiKit.h"
+#include "data/LocalizationManager.h"
+#include "engine/DialogGameWindowUIE.h"
+#include "engine/GameOverWndUIE.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "ui/ButtonUIE.h"
+
+namespace singleplayer {
+namespace {
+
+namespace kit = content::ui;
+using platform::SceneObject;
+using platform::World;
+using platform::ui::Image;
+using platform::ui::Text;
+using platform::ui::TextAlignment;
+
+// The text of `key` in the interface language; the English one where the run has no
+// localization.
+std::string Localized(const char* key, const char* english) {
+    if (G::O && G::O->L10n) {
+        if (auto text = G::O->L10n->GetText(key)) return *text;
+    }
+    return english;
+}
+
+// A button whose label object carries the name the window's script looks up.
+ButtonUIE* Button(World& world, SceneObject* parent, const char* name, const char* labelName,
+                  const std::string& label, glm::vec2 pos, glm::vec2 size, kit::ButtonStyle style) {
+    ButtonUIE* button = kit::MakeButton(world, parent, name, label, pos, size, style);
+    button->object().FindChild("Label")->SetName(labelName);
+    return button;
+}
+
+SceneObject* BuildDialog(World& world, SceneObject* parent) {
+    auto* window = kit::MakeWindow<DialogGameWindowUIE>(world, parent, "DialogGameWindowUIE",
+                                                        {1400, 760}, Localized("menu", "Menu"));
+    SceneObject* frame = kit::WindowFrameOf(window);
+    kit::MakeLabel(world, frame, "Info", "", 64, {0, 60}, {1180, 280}, TextAlignment::Center);
+    const glm::vec2 size{520, 150};
+    ButtonUIE* left = Button(world, frame, "LeftButton", "LeftButtonText", "", {-300, -230}, size,
+                             kit::ButtonStyle::Wood);
+    ButtonUIE* right = Button(world, frame, "RightButton", "RightButtonText", "", {300, -230}, size,
+                              kit::ButtonStyle::Felt);
+    platform::ObjectRef<DialogGameWindowUIE> ref(window);
+    left->OnTap.Add([ref](ButtonUIE*) {
+        if (ref) ref->OnLeftButtonPress();
+    });
+    right->OnTap.Add([ref](ButtonUIE*) {
+        if (ref) ref->OnRightButtonPress();
+    });
+    return &window->object();
+}
+
+// One row of the best-results table: its place, the name, checkers left, throws and time.
+void BuildRow(World& world, SceneObject* table, int index, float y, float width) {
+    const float h = 104;
+    Image* bg = kit::MakeImage(world, table, "PlayerRow" + std::to_string(index), kit::RowSprite(),
+                               {0, y}, {width, h});
+    SceneObject* row = &bg->object();
+    Image* green =
+        kit::MakeImage(world, row, "PlayerRowBgGreen", kit::RowSprite(), {0, 0}, {width, h});
+    green->color = kit::palette::Felt();
+    green->object().SetActive(false);
+    const glm::vec4 ink = kit::palette::Ink();
+    kit::MakeLabel(world, row, "PlayerNum", std::to_string(index), 46, {-width / 2 + 70, 0},
+                   {110, h}, TextAlignment::Center, ink);
+    kit::MakeLabel(world, row, "PlayerName", "-", 44, {-width / 2 + 130 + 220, 0}, {440, h},
+                   TextAlignment::Left, ink)
+        ->wordWrapping = false;
+    kit::MakeLabel(world, row, "PlayerChips", "-", 44, {width / 2 - 430, 0}, {150, h},
+                   TextAlignment::Center, ink);
+    kit::MakeLabel(world, row, "PlayerDices", "-", 44, {width / 2 - 270, 0}, {150, h},
+                   TextAlignment::Center, ink);
+    kit::MakeLabel(world, row, "PlayerTime", "-", 44, {width / 2 - 105, 0}, {170, h},
+                   TextAlignment::Center, ink);
+    // Rows appear when the server's answer fills them.
+    row->SetActive(false);
+}
+
+SceneObject* BuildGameOver(World& world, SceneObject* parent) {
+    const glm::vec2 frameSize{1860, 1260};
+    auto* window = kit::MakeWindow<GameOverWndUIE>(world, parent, "GameOverWndUIE", frameSize,
+                                                   Localized("game_over", "Game over"));
+    SceneObject* frame = kit::WindowFrameOf(window);
+    // Only the two buttons end the window: closed otherwise it would leave the finished board
+    // with no way on.
+    if (SceneObject* close = window->buttonClose.Get()) world.Destroy(close);
+    window->buttonClose = nullptr;
+
+    // The winner's panel.
+    Image* panel =
+        kit::MakeImage(world, frame, "WinnerPanel", kit::PanelSprite(), {-560, 20}, {600, 900});
+    // Dark under the green, so the light caption reads when the green is hidden.
+    panel->color = glm::vec4(0.36f, 0.23f, 0.14f, 1.0f);
+    SceneObject* p = &panel->object();
+    Image* green =
+        kit::MakeImage(world, p, "WinnerPanelBgGreen", kit::PanelSprite(), {0, 0}, {600, 900});
+    green->color = kit::palette::Felt();
+    kit::MakeLabel(world, p, "WinnerCaption", Localized("winner", "Winner"), 54, {0, 370},
+                   {560, 90}, TextAlignment::Center, kit::palette::Cream())
+        ->bold = true;
+    Image* disc = kit::MakeImage(world, p, "AvatarFrame", kit::DiscSprite(), {0, 60}, {400, 400});
+    disc->color = kit::palette::Brass();
+    Image* avatar = kit::MakeImage(world, p, "AvatarImage", kit::DiscSprite(), {0, 60}, {370, 370});
+    avatar->preserveAspect = true;
+    kit::MakeImage(world, p, "Crown", kit::CrownSprite(), {0, 300}, {240, 180});
+    Image* badge =
+        kit::MakeImage(world, p, "LevelBadge", kit::DiscSprite(), {150, -90}, {120, 120});
+    badge->color = kit::palette::Brass();
+    kit::MakeLabel(world, &badge->object(), "LevelText", "1", 54, {0, 0}, {120, 120},
+                   TextAlignment::Center, kit::palette::Ink())
+        ->bold = true;
+    Text* name = kit::MakeLabel(world, p, "WinnerName", "", 60, {0, -250}, {560, 110},
+                                TextAlignment::Center, kit::palette::Cream());
+    name->bold = true;
+    name->wordWrapping = false;
+
+    // The fireworks over the winner's panel, shown for a human win.
+    platform::ui::RectTransform* maskRect =
+        kit::MakeRect(world, frame, "FireWorksMask", {0.5f, 0.5f}, {-560, 300}, {840, 520});
+    SceneObject* mask = &maskRect->object();
+    Image* maskImage = mask->AddComponent<Image>();
+    maskImage->color = glm::vec4(1, 1, 1, 0.01f);
+    maskImage->raycastTarget = false;
+    mask->AddComponent<platform::ui::Mask>()->showMaskGraphic = false;
+    kit::MakeImage(world, mask, "FireWorks", kit::FireworksSprite(), {0, 0}, {880, 440})
+        ->raycastTarget = false;
+    mask->SetActive(false);
+
+    // The best results of the match's type.
+    const float width = 1100;
+    platform::ui::RectTransform* tableRect =
+        kit::MakeRect(world, frame, "BestResults", {0.5f, 0.5f}, {330, 20}, {width, 960});
+    SceneObject* table = &tableRect->object();
+    kit::MakeLabel(world, table, "BestResultsTitle", Localized("best_results", "Best results"), 54,
+                   {0, 430}, {width, 90}, TextAlignment::Center, kit::palette::Brass())
+        ->bold = true;
+    const glm::vec4 cream = kit::palette::Cream();
+    kit::MakeLabel(world, table, "HeaderPlayer", Localized("column_player", "Player"), 38,
+                   {-width / 2 + 130 + 220, 350}, {440, 70}, TextAlignment::Left, cream);
+    kit::MakeLabel(world, table, "HeaderChips", Localized("column_chips", "Checkers"), 34,
+                   {width / 2 - 430, 350}, {170, 70}, TextAlignment::Center, cream);
+    kit::MakeLabel(world, table, "HeaderDices", Localized("column_dices", "Throws"), 34,
+                   {width / 2 - 270, 350}, {170, 70}, TextAlignment::Center, cream);
+    kit::MakeLabel(world, table, "HeaderTime", Localized("column_time", "Time"), 34,
+                   {width / 2 - 105, 350}, {170, 70}, TextAlignment::Center, cream);
+    for (int i = 1; i <= GameOverWndUIE::kBestRows; ++i)
+        BuildRow(world, table, i, 270.0f - float(i - 1) * 112.0f, width);
+
+    ButtonUIE* left = kit::MakeButton(world, frame, "LeftButton", Localized("exit", "Exit"),
+                                      {-400, -530}, {540, 150}, kit::ButtonStyle::Wood);
+    ButtonUIE* right =
+        kit::MakeButton(world, frame, "RightButton", Localized("new_game", "New game"), {400, -530},
+                        {540, 150}, kit::ButtonStyle::Felt);
+    platform::ObjectRef<GameOverWndUIE> ref(window);
+    for (ButtonUIE* button : {left, right}) {
+        button->OnTap.Add([ref](ButtonUIE* tapped) {
+            if (ref) ref->OnButtonPress(&tapped->object());
+        });
+    }
+    return &window->object();
+}
+
+}  // namespace
+
+void RegisterGameWindows(World& world) {
+    world.RegisterTemplate("DialogGameWindowUIE", BuildDialog);
+    world.RegisterTemplate("GameOverWndUIE", BuildGameOver);
+}
+
+}  // namespace singleplayer

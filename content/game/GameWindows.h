@@ -1,0 +1,14 @@
+#pragma once
+
+namespace platform {
+class World;
+}
+
+// The window templates of the game scene: "DialogGameWindowUIE", the two-button question of
+// leaving or replaying, and "GameOverWndUIE", the result window with the winner and the best
+// results. Their texts are read in the interface language when a window is made.
+namespace singleplayer {
+
+void RegisterGameWindows(platform::World& world);
+
+}  // namespace singleplayer

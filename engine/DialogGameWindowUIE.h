@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/core/Event.h"
+#include "ui/WindowUIE.h"
+
+// What the two-button dialog asks about.
+enum class DialogSubject {
+    ExitGame = 0,
+    ContinueGame = 1,
+};
+
+// The small dialog with a question ("Info") and two buttons ("LeftButton", "RightButton" with
+// their labels "LeftButtonText", "RightButtonText"): leave or replay the running match, or
+// continue or replay an unfinished one. A button raises dialogEvent with the subject and its
+// tag, then the window closes.
+class DialogGameWindowUIE : public WindowUIE {
+public:
+    enum class ButtonTag {
+        Exit = 0,
+        Replay = 1,
+        Continue = 2,
+    };
+
+    platform::Event<DialogSubject, ButtonTag> dialogEvent;
+    DialogSubject currentSubject = DialogSubject::ExitGame;
+    ButtonTag leftButtonTag = ButtonTag::Exit;
+    ButtonTag rightButtonTag = ButtonTag::Replay;
+
+    // Fills the question and the labels of `subject` in the interface language, then opens.
+    void Open(DialogSubject subject);
+    void OnLeftButtonPress() { Answer(leftButtonTag); }
+    void OnRightButtonPress() { Answer(rightButtonTag); }
+    // Whether a button has answered; a window closed without one was dismissed.
+    bool answered() const { return answered_; }
+
+private:
+    void Answer(ButtonTag tag);
+    bool answered_ = false;
+};

@@ -1,0 +1,385 @@
+// The end of a match and the exit dialog, in the game scene: the result window for both
+// outcomes, the two server requests, the best-results table, the dialog's answers.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Global.h"
+#include "content/game/SinglePlayerScene.h"
+#include "data/DataManager.h"
+#include "data/DictTypes.h"
+#include "data/MetricsTypes.h"
+#include "engine/ChipController.h"
+#include "engine/DialogGameWindowUIE.h"
+#include "engine/GameController.h"
+#include "engine/GameOverWndUIE.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/net/HttpSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "profile/HTTPClient.h"
+#include "profile/PlayerData.h"
+#include "tests/content/game/GameScene.h"
+#include "tests/platform/net/StandInServer.h"
+#include "tests/profile/FormFields.h"
+#include "ui/ButtonUIE.h"
+#include "util/Utils.h"
+
+namespace singleplayer {
+namespace {
+
+using testing::GameScene;
+using testing::SavedText;
+using Form = std::vector<std::pair<std::string, std::string>>;
+
+std::string Field(const Form& form, const std::string& name) {
+    for (const auto& [key, value] : form)
+        if (key == name) return value;
+    return "<missing>";
+}
+
+platform::SceneObject* Child(WindowUIE* window, const std::string& name) {
+    return window->GetChild(name);
+}
+
+std::string TextOf(platform::SceneObject* o) {
+    auto* text = o ? o->GetComponent<platform::ui::Text>() : nullptr;
+    return text ? text->text : "<no label>";
+}
+
+std::string TextIn(WindowUIE* window, const std::string& row, const std::string& label) {
+    return TextOf(KorviBehavior::GetChild(label, Child(window, row)));
+}
+
+// Sets an environment variable for one test and puts the old value back.
+struct ScopedEnv {
+    std::string name;
+    std::optional<std::string> old;
+    ScopedEnv(const char* n, const char* value) : name(n) {
+        if (const char* v = std::getenv(n)) old = v;
+        setenv(n, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old) {
+            setenv(name.c_str(), old->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+};
+
+struct GameWindowsTest : ::testing::Test {
+    GameScene s;
+    void TestBody() override {}
+    void SetUp() override {
+        platform::SeedRunRandom(5);
+        s.SetNumber("autoroll_off", 1);
+        s.metrics->SetVariable("username", std::string("Vera"));
+        s.SetNumber("level", 4);
+        // The profile takes its stored id at its first frame; the tests set theirs after it.
+        s.Frames(1);
+    }
+    // Two checkers left to bear off with a 1-2: the human wins.
+    GameController& WinMatch(float gameTime = 0.0f) {
+        GameController& gc =
+            s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13, 0, gameTime, 9));
+        s.Throw(1, 2);
+        s.Move(12, 0);
+        s.Move(11, 0);
+        s.Seconds(1.0);
+        return gc;
+    }
+    // The computer's last checker leaves on its 3-5 after the human's two moves.
+    GameController& LoseMatch() {
+        GameController& gc = s.Start(2, SavedText(2, {{2, 24, 1}, {1, 5, 15}}, 0, 14));
+        s.Throw(1, 2);
+        s.Move(5, 6);
+        s.LoadDice(3, 5);
+        s.Move(5, 7);
+        s.Seconds(4.0);
+        return gc;
+    }
+    void Tap(WindowUIE* window, const char* button) {
+        window->GetChild(button)->GetComponent<ButtonUIE>()->Tap();
+        s.Seconds(0.2);
+    }
+};
+
+TEST_F(GameWindowsTest, BothOutcomesOpenTheResultWindowWithTheirWinnerPanel) {
+    for (const bool humanWins : {true, false}) {
+        SCOPED_TRACE(humanWins ? "human" : "computer");
+        GameController& gc = humanWins ? WinMatch() : LoseMatch();
+        ASSERT_TRUE(gc.gameOverShowed());
+        GameOverWndUIE* window = gc.resultWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->isUserWinner(), humanWins);
+        EXPECT_EQ(&window->object(),
+                  s.world.Find("Canvas")->Child(s.world.Find("Canvas")->ChildCount() - 1))
+            << "the last child of the canvas, drawn over the HUD";
+        EXPECT_EQ(Child(window, "FireWorksMask")->activeInHierarchy(), humanWins);
+        const std::string winner = TextOf(Child(window, "WinnerName"));
+        const std::string level = TextOf(Child(window, "LevelText"));
+        if (humanWins) {
+            EXPECT_EQ(winner, "Vera");
+            EXPECT_EQ(level, "4");
+        } else {
+            std::vector<std::string> names;
+            for (const auto& g : s.dictionary->GetTableData<DictTypes::bot_groups>())
+                for (const auto* f : {&g->field1, &g->field2, &g->field3})
+                    names.push_back(f->value_or(""));
+            EXPECT_THAT(names, ::testing::Contains(winner));
+            EXPECT_TRUE(Korvi::Utils::Clamp(std::stoi(level), 1, 100)) << level;
+        }
+        EXPECT_NE(window->GetChild<platform::ui::Image>("AvatarImage")->sprite, nullptr);
+        // The crown starts shaking 0.8 s after the window opened.
+        const glm::vec3 crown = Child(window, "Crown")->Position();
+        s.Seconds(1.2);
+        EXPECT_NE(Child(window, "Crown")->Position(), crown);
+        EXPECT_TRUE(window->bestResultsAnswered()) << "offline: the request has failed";
+        EXPECT_EQ(window->rowsShown(), 0);
+        EXPECT_FALSE(Child(window, "PlayerRow1")->activeSelf()) << "the template's rows stay";
+    }
+}
+
+// The stand-in server is made first so that it outlives the scene's open connections.
+struct ReportingTest : ::testing::Test {
+    testing_net::StandInServer server{[](const testing_net::Received&) {
+        return testing_net::Answer(200, R"({"result":1,"data":"[]"})");
+    }};
+    GameWindowsTest scene;
+    void SetUp() override { scene.SetUp(); }
+};
+
+TEST_F(ReportingTest, AWinReportsItsFieldsInTheDeviceNumberFormatAndAsksForBestResults) {
+    GameScene& s = scene.s;
+    s.global->HTTPClient->host = server.BaseUrl();
+    platform::net::HttpSystem::Of(s.world).SetOffline(false);
+    s.player->id = 77;
+    const ScopedEnv locale("LC_ALL", "ru_RU.UTF-8");
+    GameController& gc = scene.WinMatch(95.25f);
+    for (int i = 0; i < 400 && server.received().size() < 2; ++i) {
+        platform::net::HttpSystem::Of(s.world).WaitForActivity(10);
+        s.Frames(1);
+    }
+    Form win, best;
+    for (const auto& r : server.received()) {
+        const Form form = testing_profile::DecodeForm(r.body);
+        if (Field(form, "action") == "iWinLocally") win = form;
+        if (Field(form, "action") == "getBestResults") best = form;
+    }
+    EXPECT_EQ(Field(win, "action"), "iWinLocally");
+    EXPECT_EQ(Field(win, "id"), "77");
+    EXPECT_EQ(Field(win, "game_type"), "2");
+    const std::string time = Field(win, "game_time");
+    ASSERT_NE(time.find(','), std::string::npos) << time;
+    std::string point = time;
+    point[point.find(',')] = '.';
+    // The match's clock at its end: past the saved 95.25 s, not beyond the clock now.
+    EXPECT_GT(std::stod(point), 95.25);
+    EXPECT_LE(std::stod(point), gc.gameTime());
+    EXPECT_EQ(Field(win, "game_dices"), "10");
+    EXPECT_EQ(Field(win, "game_chips"), "15");
+    EXPECT_EQ(Field(best, "action"), "getBestResults");
+    EXPECT_EQ(Field(best, "id"), "77");
+    EXPECT_EQ(Field(best, "game_type"), "2");
+}
+
+TEST_F(GameWindowsTest, TheBestResultsFillTheTableAndMarkThePlayersRow) {
+    const std::string ann =
+        R"({"position":1,"id":3,"name":"Ann","chips_left":9,"dice_drops":20,"time":95})";
+    const std::string own =
+        R"({"position":2,"id":5,"name":"old name","chips_left":7,"dice_drops":22,"time":3700})";
+    auto row = [](int id) {
+        return R"({"position":)" + std::to_string(id) + R"(,"id":)" + std::to_string(100 + id) +
+               R"(,"name":"P)" + std::to_string(id) +
+               R"(","chips_left":1,"dice_drops":30,"time":60})";
+    };
+    auto list = [](std::vector<std::string> rows) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            out += (i ? "," : "") + rows[i];
+        return out + "]";
+    };
+    struct Case {
+        const char* what;
+        bool humanWins;
+        RequestStatus status;
+        std::string data;
+        int32_t rows;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"three rows with the player's", true, RequestStatus::OK, list({ann, own, row(3)}), 3,
+         true},
+        {"the computer won", false, RequestStatus::OK, list({ann, own}), 2, true},
+        {"more than seven", true, RequestStatus::OK,
+         list({row(1), row(2), row(3), row(4), row(5), row(6), row(7), own, row(9)}), 7, false},
+        {"a row without its time", true, RequestStatus::OK,
+         list({ann, R"({"position":2,"id":8,"name":"X","chips_left":1,"dice_drops":2})", own}), 1,
+         false},
+        {"a failed request", true, RequestStatus::ServerNotResponding, list({ann, own}), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.player->id = 5;
+        GameController& gc = c.humanWins ? WinMatch() : LoseMatch();
+        GameOverWndUIE* window = gc.resultWindow();
+        ASSERT_NE(window, nullptr);
+        ResponseData answer;
+        answer.status = c.status;
+        answer.result = 1;
+        answer.data = c.data;
+        window->OnBestResults(answer);
+        EXPECT_EQ(window->rowsShown(), c.rows);
+        for (int i = 1; i <= GameOverWndUIE::kBestRows; ++i)
+            EXPECT_EQ(Child(window, "PlayerRow" + std::to_string(i))->activeSelf(), i <= c.rows)
+                << i;
+        if (c.rows > 0 && c.data.find("Ann") != std::string::npos) {
+            EXPECT_EQ(TextIn(window, "PlayerRow1", "PlayerName"), "Ann") << "no JSON quotes";
+        }
+        platform::SceneObject* ownRow = Child(window, "PlayerRow2");
+        EXPECT_EQ(KorviBehavior::GetChild("PlayerRowBgGreen", ownRow)->activeSelf(), c.marked);
+        EXPECT_EQ(Child(window, "WinnerPanelBgGreen")->activeSelf(), c.humanWins || !c.marked);
+        if (!c.marked) continue;
+        EXPECT_EQ(TextIn(window, "PlayerRow1", "PlayerTime"), "01:35");
+        EXPECT_EQ(TextIn(window, "PlayerRow2", "PlayerNum"), "2");
+        EXPECT_EQ(TextIn(window, "PlayerRow2", "PlayerName"), "Vera <color=#F2D20B>[4]</color>");
+        EXPECT_EQ(TextIn(window, "PlayerRow2", "PlayerTime"), "61:40") << "the hour is kept";
+        auto colour = [&](const char* label) {
+            return KorviBehavior::GetChild(label, ownRow)
+                ->GetComponent<platform::ui::Text>()
+                ->color;
+        };
+        EXPECT_EQ(colour("PlayerName"), Korvi::Utils::ColorHexToRGB("#F5F1E9"));
+        for (const char* label : {"PlayerChips", "PlayerDices", "PlayerTime"})
+            EXPECT_EQ(colour(label), Korvi::Utils::ColorHexToRGB("#F4DDB5")) << label;
+    }
+}
+
+TEST_F(GameWindowsTest, AResultWindowWithoutTheLastResultsRemovesItself) {
+    s.Start(1);
+    platform::log::Capture log;
+    platform::SceneObject* o = s.world.Instantiate("GameOverWndUIE", s.world.Find("Canvas"));
+    platform::ObjectRef<platform::SceneObject> ref(o);
+    o->GetComponent<GameOverWndUIE>()->Open(true);
+    s.Frames(1);
+    EXPECT_TRUE(log.Contains("No last game data!"));
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(GameWindowsTest, TheResultWindowsButtonsLeaveOrStartANewMatch) {
+    GameController& first = WinMatch();
+    platform::ObjectRef<GameController> ended(&first);
+    Tap(first.resultWindow(), "RightButton");
+    s.Frames(2);
+    EXPECT_FALSE(ended) << "a new match replaced the scene";
+    ASSERT_NE(s.gc(), nullptr);
+    EXPECT_FALSE(s.gc()->gameOverShowed());
+
+    GameController& second = WinMatch();
+    Tap(second.resultWindow(), "LeftButton");
+    EXPECT_TRUE(s.world.QuitRequested()) << "no main menu yet: leaving ends the run";
+}
+
+struct RussianGameWindowsTest : GameWindowsTest {
+    void SetUp() override {
+        s.language = Language::Russian;
+        GameWindowsTest::SetUp();
+    }
+};
+
+// The exit dialog's answers: its two buttons leave, its close button and Esc resume.
+TEST_F(RussianGameWindowsTest, TheExitDialogAnswersAndItsDismissalResumesTheMatch) {
+    enum class Answer { Exit, Replay, CloseButton, Escape };
+    for (const Answer answer :
+         {Answer::Exit, Answer::Replay, Answer::CloseButton, Answer::Escape}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        for (const auto& row : s.metrics->GetTableData<MetricsTypes::SavedGames>())
+            s.metrics->DeleteRowData<MetricsTypes::SavedGames>(row->id);
+        GameController& gc = s.Start(1, SavedText(1, {{1, 8, 15}, {2, 17, 15}}));
+        platform::ObjectRef<GameController> ref(&gc);
+        ASSERT_EQ(s.SavedRows(1), 1);
+        if (answer == Answer::Escape) {
+            s.world.input().InjectKeyDown(platform::keys::Escape);
+            s.world.input().InjectKeyUp(platform::keys::Escape);
+            s.Frames(1);
+        } else {
+            gc.showMenu();
+        }
+        DialogGameWindowUIE* dialog = gc.exitDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(gc.gamePaused());
+        EXPECT_EQ(TextOf(Child(dialog, "Info")), "Вы хотите выйти из игры?");
+        EXPECT_EQ(TextOf(Child(dialog, "LeftButtonText")), "Выйти");
+        EXPECT_EQ(TextOf(Child(dialog, "RightButtonText")), "Заново");
+        s.Seconds(0.5);
+        gc.dropDicesButton(true);
+        EXPECT_EQ(gc.diceDrops(), 0) << "no throw while the dialog is up";
+        switch (answer) {
+            case Answer::Exit:
+                Tap(dialog, "LeftButton");
+                EXPECT_TRUE(s.world.QuitRequested());
+                EXPECT_FALSE(gc.gamePaused());
+                EXPECT_EQ(s.SavedRows(1), 1) << "the saved round stays";
+                break;
+            case Answer::Replay:
+                Tap(dialog, "RightButton");
+                s.Frames(2);
+                EXPECT_EQ(s.SavedRows(1), 0);
+                EXPECT_FALSE(ref) << "a fresh match";
+                ASSERT_NE(s.gc(), nullptr);
+                EXPECT_FALSE(s.gc()->gamePaused());
+                EXPECT_EQ(s.gc()->match().roundNumber, 1);
+                break;
+            case Answer::CloseButton:
+            case Answer::Escape:
+                if (answer == Answer::CloseButton) {
+                    Tap(dialog, "ButtonClose");
+                } else {
+                    s.world.input().InjectKeyDown(platform::keys::Escape);
+                    s.world.input().InjectKeyUp(platform::keys::Escape);
+                }
+                s.Seconds(0.4);
+                EXPECT_EQ(gc.exitDialog(), nullptr);
+                EXPECT_FALSE(gc.gamePaused());
+                s.Throw(3, 4);
+                EXPECT_EQ(gc.diceDrops(), 1) << "throws work again";
+                break;
+        }
+    }
+}
+
+TEST_F(GameWindowsTest, LeavingMidRoundResumesThePositionOfTheLastCompleteRound) {
+    GameController& gc = s.Start(1, SavedText(1, {{1, 8, 15}, {2, 17, 15}}));
+    s.Throw(1, 2);
+    s.Move(8, 7);
+    s.Move(8, 6);
+    s.LoadDice(3, 4);
+    for (int i = 0; i < 60 * 15 && gc.match().currentPlayer != 1; ++i)
+        s.Frames(1);
+    ASSERT_EQ(gc.match().currentPlayer, 1) << "the computer's turn ended the round";
+    std::vector<std::array<int32_t, 3>> saved;
+    for (const ChipController* c : gc.chips())
+        saved.push_back({c->color, c->chipPosition, c->in_game ? 1 : 0});
+    s.Throw(5, 6);
+    s.Move(8, 3);
+    gc.showMenu();
+    s.Seconds(0.5);
+    Tap(gc.exitDialog(), "LeftButton");
+    ASSERT_TRUE(s.world.QuitRequested());
+
+    GameController& again = s.Start(1);
+    std::vector<std::array<int32_t, 3>> resumed;
+    for (const ChipController* c : again.chips())
+        resumed.push_back({c->color, c->chipPosition, c->in_game ? 1 : 0});
+    EXPECT_EQ(resumed, saved);
+}
+
+}  // namespace
+}  // namespace singleplayer
