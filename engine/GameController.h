@@ -246,8 +246,11 @@ private:
     void saveGameState();
     void checkGameOver();
     // Tells the game server of a human win ("iWinLocally").
-    void ReportWin(const GameStatsLocal& results);
-    void OpenResultWindow(bool isUserWinner);
+    // Returns whether the report was sent.
+    bool ReportWin(const GameStatsLocal& results);
+    // winReported: the win is on its way to the server, and the window's best results wait for
+    // its answer.
+    void OpenResultWindow(bool isUserWinner, bool winReported);
     void LeaveTo(const std::string& sceneName);
     void DeleteSavedGamesOfType();
 

@@ -73,11 +73,12 @@ void GameController::listnerContinue(DialogSubject subject, DialogGameWindowUIE:
     }
 }
 
-void GameController::OpenResultWindow(bool isUserWinner) {
+void GameController::OpenResultWindow(bool isUserWinner, bool winReported) {
     // The exit dialog may still be fading out; the result window goes over it.
     auto* window = CreateWindow<GameOverWndUIE>(world(), "GameOverWndUIE");
     if (!window) return;
     resultWindow_ = window;
+    window->awaitWinReport = winReported;
     window->pressButtonEvent.Add(
         [ref = platform::ObjectRef<GameController>(this)](GameOverWndUIE::ButtonTag tag) {
             if (ref) ref->listnerGameOver(tag);

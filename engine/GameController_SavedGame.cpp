@@ -78,14 +78,14 @@ void GameController::checkGameOver() {
 
     // A store that fails to write costs the saved game's removal, never the end.
     DeleteSavedGamesOfType();
-    if (winner == 1) ReportWin(outcome.results);
-    OpenResultWindow(winner == 1);
+    const bool reported = winner == 1 && ReportWin(outcome.results);
+    OpenResultWindow(winner == 1, reported);
     SetPhase(MatchPhase::GameOver);
     matchEnded.Raise(outcome);
 }
 
-void GameController::ReportWin(const GameStatsLocal& results) {
-    if (!G::O || !G::O->HTTPClient || !G::O->PlayerData) return;
+bool GameController::ReportWin(const GameStatsLocal& results) {
+    if (!G::O || !G::O->HTTPClient || !G::O->PlayerData) return false;
     RequestData data;
     data["action"] = "iWinLocally";
     data["id"] = std::to_string(G::O->PlayerData->id);
@@ -100,10 +100,13 @@ void GameController::ReportWin(const GameStatsLocal& results) {
         [ref = platform::ObjectRef<GameController>(this)](const ResponseData& response) {
             if (ref) ref->netListener(response);
         });
+    return true;
 }
 
 void GameController::netListener(const ResponseData&) {
-    // The win is already counted on the device; the server's answer changes nothing here.
+    // The win is already counted on the device; whatever the answer, the best results may now
+    // be asked for: a win the server has stored shows in them.
+    if (GameOverWndUIE* window = resultWindow_.Get()) window->RequestBestResults();
 }
 
 void GameController::DeleteSavedGamesOfType() {

@@ -58,6 +58,22 @@ std::string MinutesSeconds(int32_t seconds) {
 
 }  // namespace
 
+void GameOverWndUIE::RequestBestResults() {
+    if (bestResultsAsked_) return;
+    PlayerData* player = G::O ? G::O->PlayerData.Get() : nullptr;
+    HTTPClient* client = G::O ? G::O->HTTPClient.Get() : nullptr;
+    if (!player || !player->lastGameResults || !client) return;
+    bestResultsAsked_ = true;
+    RequestData data;
+    data["action"] = "getBestResults";
+    data["id"] = std::to_string(playerId_);
+    data["game_type"] = std::to_string(player->lastGameResults->game_type);
+    client->SendRequest("user_data", data,
+                        [ref = platform::ObjectRef<GameOverWndUIE>(this)](const ResponseData& r) {
+                            if (ref) ref->OnBestResults(r);
+                        });
+}
+
 void GameOverWndUIE::Open(bool isUserWinner) {
     isUserWinner_ = isUserWinner;
     if (G::O && G::O->Metrics) nickname_ = G::O->Metrics->GetVariable("username").text.value_or("");
@@ -68,18 +84,7 @@ void GameOverWndUIE::Open(bool isUserWinner) {
         return;
     }
     playerId_ = player->id;
-
-    if (HTTPClient* client = G::O->HTTPClient.Get()) {
-        RequestData data;
-        data["action"] = "getBestResults";
-        data["id"] = std::to_string(playerId_);
-        data["game_type"] = std::to_string(player->lastGameResults->game_type);
-        client->SendRequest(
-            "user_data", data,
-            [ref = platform::ObjectRef<GameOverWndUIE>(this)](const ResponseData& r) {
-                if (ref) ref->OnBestResults(r);
-            });
-    }
+    if (!awaitWinReport) RequestBestResults();
 
     if (isUserWinner) {
         ShowHumanWinner();

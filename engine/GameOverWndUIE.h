@@ -29,10 +29,15 @@ public:
     // The computer's name, picture and level; the run's seeded source unless a test hands in
     // its own.
     platform::Random* random = nullptr;
+    // Set before Open while the match's win is still on its way to the server: the best results
+    // are asked for once RequestBestResults is called, so they cannot miss that win.
+    bool awaitWinReport = false;
 
     // Shows the winner and asks the server for the best results; without the last match's
     // results the window logs "No last game data!" and removes itself.
     void Open(bool isUserWinner);
+    // Sends "getBestResults" (once); its answer fills the table.
+    void RequestBestResults();
     // The buttons' action: "LeftButton" answers Exit, "RightButton" NewGame; the window closes
     // on any.
     void OnButtonPress(platform::SceneObject* button);
@@ -46,6 +51,7 @@ public:
     int32_t rowsShown() const { return rowsShown_; }
 
 private:
+    bool bestResultsAsked_ = false;
     void ShowHumanWinner();
     void ShowComputerWinner();
     void MarkPlayerRow(platform::SceneObject& row, const std::string& position);

@@ -167,6 +167,10 @@ TEST_F(ReportingTest, AWinReportsItsFieldsInTheDeviceNumberFormatAndAsksForBestR
         platform::net::HttpSystem::Of(s.world).WaitForActivity(10);
         s.Frames(1);
     }
+    ASSERT_EQ(server.received().size(), 2u);
+    EXPECT_EQ(Field(testing_profile::DecodeForm(server.received()[0].body), "action"),
+              "iWinLocally")
+        << "the best results are asked for once the win is answered, so they hold it";
     Form win, best;
     for (const auto& r : server.received()) {
         const Form form = testing_profile::DecodeForm(r.body);
