@@ -75,10 +75,22 @@ static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 
 constexpr int kBusyTimeoutMs = 5000;
 
-struct NameRow : sql::Record {
+// What a rating row shows of a player besides the score.
+struct ShownRow : sql::Record {
     std::string name;
+    std::int32_t level = 0;
+    std::int32_t avatar = 0;
+    std::int32_t quest_id = 0;
     static constexpr const char* kTableName = "players";
-    static void DescribeFields(sql::FieldList<NameRow>& f) { f.Add("name", &NameRow::name); }
+    static void DescribeFields(sql::FieldList<ShownRow>& f) {
+        f.Add("name", &ShownRow::name)
+            .Add("level", &ShownRow::level)
+            .Add("avatar", &ShownRow::avatar)
+            .Add("quest_id", &ShownRow::quest_id);
+    }
+    bool SameAs(const ShownRow& o) const {
+        return name == o.name && level == o.level && avatar == o.avatar && quest_id == o.quest_id;
+    }
 };
 
 struct DeliveryRow : sql::Record {
@@ -274,20 +286,24 @@ std::optional<ProfileSync> SqliteStore::SyncProfile(const ProfileReport& r) {
     return Guarded([&]() -> std::optional<ProfileSync> {
         std::lock_guard lock(writeMutex_);
         WriteTransaction t(*writer_);
+        const std::int64_t player{r.playerId};
+        const auto before = writer_->QueryFirst<ShownRow>(
+            "SELECT name, level, avatar, quest_id FROM players WHERE id = ?", {player});
+        if (!before) return std::nullopt;
         const sql::Value name = r.name ? sql::Value{*r.name} : sql::Value{};
         writer_->Execute(
             "UPDATE players SET avatar = ?, keys = ?, level = ?, quest_id = ?, game_version = ?, "
             "platform = ?, version = ?, last_seen_at = ?, name = COALESCE(?, name) WHERE id = ?",
             {std::int64_t{r.avatar}, std::int64_t{r.keys}, std::int64_t{r.level},
-             std::int64_t{r.questId}, r.gameVersion, r.platform, r.version, r.now, name,
-             std::int64_t{r.playerId}});
-        if (writer_->Changes() == 0) return std::nullopt;
+             std::int64_t{r.questId}, r.gameVersion, r.platform, r.version, r.now, name, player});
+        ShownRow after;
+        after.name = r.name.value_or(before->name);
+        after.level = r.level;
+        after.avatar = r.avatar;
+        after.quest_id = r.questId;
 
         ProfileSync sync;
-        sync.name = writer_
-                        ->QueryFirst<NameRow>("SELECT name FROM players WHERE id = ?",
-                                              {std::int64_t{r.playerId}})
-                        ->name;
+        sync.name = after.name;
         const auto pending = writer_->Query<DeliveryRow>(
             "SELECT level, keys FROM deliveries WHERE player_id = ? AND delivered_at IS NULL "
             "ORDER BY id",
@@ -309,6 +325,7 @@ std::optional<ProfileSync> SqliteStore::SyncProfile(const ProfileReport& r) {
                 {r.now, std::int64_t{r.playerId}});
         }
         t.Commit();
+        if (!after.SameAs(*before)) ++ratingsVersion_;
         return sync;
     });
 }
@@ -340,6 +357,7 @@ bool SqliteStore::RecordWin(const WinReport& w, std::span<const PeriodKey> perio
             }
         }
         t.Commit();
+        ++ratingsVersion_;
         return true;
     });
 }
@@ -400,6 +418,10 @@ std::optional<RatingRow> SqliteStore::RankOf(const PeriodKey& period, std::int32
         if (!row) return std::nullopt;
         return row->ToRating();
     });
+}
+
+std::uint64_t SqliteStore::RatingsVersion() {
+    return ratingsVersion_.load();
 }
 
 bool SqliteStore::QueueDelivery(std::int32_t playerId, const Delivery& d, std::int64_t now) {

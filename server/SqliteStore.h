@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,7 @@ public:
     std::vector<BestResult> BestResults(std::int32_t gameType, std::int32_t limit) override;
     std::vector<RatingRow> Ranking(const PeriodKey& period, std::int32_t limit) override;
     std::optional<RatingRow> RankOf(const PeriodKey& period, std::int32_t playerId) override;
+    std::uint64_t RatingsVersion() override;
     bool QueueDelivery(std::int32_t playerId, const Delivery& delivery, std::int64_t now) override;
 
 private:
@@ -46,6 +49,7 @@ private:
     std::unique_ptr<platform::sql::Connection> writer_;
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<platform::sql::Connection>> idleReaders_;
+    std::atomic<std::uint64_t> ratingsVersion_{0};
 };
 
 }  // namespace server

@@ -95,6 +95,10 @@ public:
     virtual std::vector<RatingRow> Ranking(const PeriodKey& period, std::int32_t limit) = 0;
     // The player's row in the period, or none when the player has no points in it.
     virtual std::optional<RatingRow> RankOf(const PeriodKey& period, std::int32_t playerId) = 0;
+    // Changes (after the write is visible to readers) whenever a rating table may show something
+    // new: a win, or a new name, level, avatar or quest of a player, so that tables built from
+    // the store can be kept until then.
+    virtual std::uint64_t RatingsVersion() = 0;
     // False when the player is not registered.
     virtual bool QueueDelivery(std::int32_t playerId, const Delivery& delivery,
                                std::int64_t now) = 0;

@@ -1,0 +1,143 @@
+#include "server/Leaderboards.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "platform/json/Node.h"
+#include "platform/json/Writer.h"
+#include "server/Periods.h"
+
+namespace server {
+
+namespace json = platform::json;
+
+namespace {
+
+// JSON text as it appears inside the answer's "data" string. Escaping goes character by
+// character, so escaped pieces joined are the escaped whole.
+std::string Escaped(std::string_view jsonText) {
+    std::string quoted;
+    json::WriteString(jsonText, quoted);
+    return quoted.substr(1, quoted.size() - 2);
+}
+
+std::string RowText(const RatingRow& row) {
+    json::Node r = json::Node::MakeObject();
+    // The ratings show "id" as the place; the player's own row is found by "user_id".
+    r.Add("id", json::Node::Number(row.place));
+    r.Add("user_id", json::Node::Number(row.playerId));
+    r.Add("username", json::Node(row.name));
+    r.Add("level", json::Node::Number(row.level));
+    r.Add("wins_single", json::Node::Number(row.wins));
+    // No game is played over the network.
+    r.Add("wins_net", json::Node::Number(0));
+    // Quests finished: the one in progress does not count yet.
+    r.Add("quest", json::Node::Number(row.questId > 0 ? row.questId - 1 : 0));
+    r.Add("points", json::Node::Number(row.points));
+    r.Add("avatar", json::Node::Number(row.avatar));
+    return Escaped(json::Write(r));
+}
+
+// The answer is {"result":1,"data":"<payload>"} with the payload
+// {"action":"getLeaderboards","time_left":N,"day":[...],"week":[...],"month":[...],"total":[...]}.
+struct Pieces {
+    std::string head =
+        "{\"result\":1,\"data\":\"" + Escaped("{\"action\":\"getLeaderboards\",\"time_left\":");
+    std::array<std::string, 4> tableOpen;
+    std::string comma = Escaped(",");
+    std::string tableClose = Escaped("]");
+    std::string tail = Escaped("}") + "\"}";
+    Pieces() {
+        for (std::size_t i = 0; i < kPeriods.size(); ++i) {
+            std::string name;
+            json::WriteString(PeriodName(kPeriods[i]), name);
+            tableOpen[i] = Escaped("," + name + ":[");
+        }
+    }
+};
+
+const Pieces& AnswerPieces() {
+    static const Pieces pieces;
+    return pieces;
+}
+
+}  // namespace
+
+struct Leaderboards::Tables {
+    struct Table {
+        PeriodKey key;
+        // The rows' answer text, joined by commas.
+        std::string rows;
+        std::vector<std::int32_t> players;
+    };
+    std::uint64_t version = 0;
+    // Every period's key stays the same from the start of the day to the next midnight.
+    std::int64_t dayStart = 0;
+    std::int64_t dayEnd = 0;
+    std::array<Table, 4> tables;
+    std::size_t bytes = 0;
+};
+
+Leaderboards::Leaderboards(Store& store) : store_(store) {}
+
+Leaderboards::~Leaderboards() = default;
+
+std::shared_ptr<const Leaderboards::Tables> Leaderboards::Build(std::uint64_t version,
+                                                                std::int64_t now) {
+    auto built = std::make_shared<Tables>();
+    built->version = version;
+    built->dayStart = PeriodOf(Period::Day, now).start;
+    built->dayEnd = now + SecondsToEndOfDay(now);
+    for (std::size_t i = 0; i < kPeriods.size(); ++i) {
+        Tables::Table& table = built->tables[i];
+        table.key = PeriodOf(kPeriods[i], now);
+        for (const RatingRow& row : store_.Ranking(table.key, kRatingRows)) {
+            if (!table.rows.empty()) table.rows += AnswerPieces().comma;
+            table.rows += RowText(row);
+            table.players.push_back(row.playerId);
+        }
+        built->bytes += table.rows.size();
+    }
+    return built;
+}
+
+std::shared_ptr<const Leaderboards::Tables> Leaderboards::Current(std::int64_t now) {
+    // Read before the tables, so that a win committed while they are built makes them stale.
+    const std::uint64_t version = store_.RatingsVersion();
+    std::lock_guard lock(mutex_);
+    if (!tables_ || tables_->version != version || now < tables_->dayStart ||
+        now >= tables_->dayEnd) {
+        tables_ = Build(version, now);
+    }
+    return tables_;
+}
+
+std::string Leaderboards::Answer(std::int32_t playerId, std::int64_t now) {
+    const std::shared_ptr<const Tables> tables = Current(now);
+    const Pieces& p = AnswerPieces();
+    std::string body;
+    // Room for the tables, the player's own rows and the fixed text around them.
+    body.reserve(tables->bytes + 4 * 512 + 256);
+    body += p.head;
+    body += std::to_string(tables->dayEnd - now);
+    for (std::size_t i = 0; i < kPeriods.size(); ++i) {
+        const Tables::Table& table = tables->tables[i];
+        body += p.tableOpen[i];
+        body += table.rows;
+        const bool listed =
+            std::find(table.players.begin(), table.players.end(), playerId) != table.players.end();
+        if (!listed && playerId >= 2) {
+            if (const auto own = store_.RankOf(table.key, playerId)) {
+                if (!table.rows.empty()) body += p.comma;
+                body += RowText(*own);
+            }
+        }
+        body += p.tableClose;
+    }
+    body += p.tail;
+    return body;
+}
+
+}  // namespace server
