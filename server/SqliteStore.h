@@ -1,12 +1,16 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <shared_mutex>
 #include <vector>
 
+#include "server/RankIndex.h"
 #include "server/Store.h"
 
 namespace platform::sql {
@@ -18,6 +22,9 @@ namespace server {
 // The store in one SQLite file in WAL mode: one writer connection, taken by one call at a time,
 // and a pool of reading connections, so a ranking read never waits for a win being written. The
 // schema is created and migrated on open; its version is kept in the table "schema_version".
+// Each rating's order is also kept in memory, loaded on first use and kept up to date by every
+// win, so a player's place costs no count over the table; it assumes that no other process
+// records wins in the same file while this one is open.
 class SqliteStore final : public Store {
 public:
     // The schema version this server writes.
@@ -43,6 +50,14 @@ public:
 private:
     class ReadLease;
     std::unique_ptr<platform::sql::Connection> OpenConnection() const;
+    std::optional<RankIndex::Placed> PlaceOf(const PeriodKey& period, std::int32_t playerId);
+
+    // The order of one period's rating; none until first asked for, or after the period named
+    // by `key` has ended.
+    struct PeriodRanks {
+        std::optional<PeriodKey> key;
+        RankIndex index;
+    };
 
     std::filesystem::path file_;
     std::mutex writeMutex_;
@@ -50,6 +65,9 @@ private:
     std::mutex poolMutex_;
     std::vector<std::unique_ptr<platform::sql::Connection>> idleReaders_;
     std::atomic<std::uint64_t> ratingsVersion_{0};
+    // Taken after writeMutex_ when both are held.
+    std::shared_mutex ranksMutex_;
+    std::array<PeriodRanks, 4> ranks_;
 };
 
 }  // namespace server
