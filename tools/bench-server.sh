@@ -99,27 +99,25 @@ wrk.body = "action=getUserData&id=$player&avatar=1&keys=0&level=1&game_version=1
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 EOF
 
-# Prints "req/s p50 p99" of one wrk run; fails on any answer other than 2xx or on socket errors.
+# Prints "req/s p50 p99 failures" of one wrk run; failures counts answers other than 2xx and
+# socket errors (a request unanswered for 2 s is a time-out).
 measure() {
     local url="$1" script="$2" out
     local args=(-t2 -c16 -d"$duration" --latency)
     [[ -n "$script" ]] && args+=(-s "$script")
     out="$("${wrk_cpus[@]}" wrk "${args[@]}" "$url")"
-    if grep -q -e "Non-2xx" -e "Socket errors" <<< "$out"; then
-        echo "bench-server: wrk saw failures on $url:" >&2
-        echo "$out" >&2
-        return 1
-    fi
     awk '/^Requests\/sec:/ { rate = $2 }
          $1 == "50%" { p50 = $2 }
          $1 == "99%" { p99 = $2 }
-         END { print rate, p50, p99 }' <<< "$out"
+         /Non-2xx/ { failed += $NF }
+         /Socket errors/ { for (i = 4; i <= NF; i += 2) failed += $i }
+         END { print rate, p50, p99, failed + 0 }' <<< "$out"
 }
 
 url="http://127.0.0.1:$port/velmo/user_data.php"
 echo "Measuring getLeaderboards and getUserData for $duration each..." >&2
-read -r lb_rate lb_p50 lb_p99 < <(measure "$url" "$work/leaderboards.lua")
-read -r ud_rate ud_p50 ud_p99 < <(measure "$url" "$work/userdata.lua")
+read -r lb_rate lb_p50 lb_p99 lb_failed < <(measure "$url" "$work/leaderboards.lua")
+read -r ud_rate ud_p50 ud_p99 ud_failed < <(measure "$url" "$work/userdata.lua")
 
 nginx_rate=""
 if command -v nginx > /dev/null || [[ -x /usr/sbin/nginx ]]; then
@@ -156,7 +154,7 @@ EOF
         sleep 0.1
     done
     echo "Measuring nginx for $duration..." >&2
-    read -r nginx_rate nginx_p50 nginx_p99 < <(measure \
+    read -r nginx_rate nginx_p50 nginx_p99 nginx_failed < <(measure \
         "http://127.0.0.1:$nginx_port/leaderboards.json" "")
 fi
 
@@ -169,12 +167,13 @@ size="$(wc -c < "$work/www/leaderboards.json")"
 echo
 echo "$players players; $pinning; wrk -t2 -c16 -d$duration; getLeaderboards answer $size bytes."
 echo
-echo "| Request | req/s | p50 | p99 | ratio to nginx |"
-echo "|---|---:|---:|---:|---:|"
-echo "| getLeaderboards | $lb_rate | $lb_p50 | $lb_p99 | $(ratio "$lb_rate") |"
-echo "| getUserData | $ud_rate | $ud_p50 | $ud_p99 | $(ratio "$ud_rate") |"
+echo "| Request | req/s | p50 | p99 | failed | ratio to nginx |"
+echo "|---|---:|---:|---:|---:|---:|"
+echo "| getLeaderboards | $lb_rate | $lb_p50 | $lb_p99 | $lb_failed | $(ratio "$lb_rate") |"
+echo "| getUserData | $ud_rate | $ud_p50 | $ud_p99 | $ud_failed | $(ratio "$ud_rate") |"
 if [[ -n "$nginx_rate" ]]; then
-    echo "| nginx, the same bytes as a static file | $nginx_rate | $nginx_p50 | $nginx_p99 | 1.00 |"
+    echo "| nginx, the same bytes as a static file | $nginx_rate | $nginx_p50 | $nginx_p99 |" \
+        "$nginx_failed | 1.00 |"
 else
     echo
     echo "nginx is not installed, so there is no static-file baseline (apt-get install nginx-light)."
