@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -116,6 +117,24 @@ std::shared_ptr<const Leaderboards::Tables> Leaderboards::Current(std::int64_t n
 
 std::string Leaderboards::Answer(std::int32_t playerId, std::int64_t now) {
     const std::shared_ptr<const Tables> tables = Current(now);
+    // The requester's own rows, where the tables do not list the requester, in one read.
+    std::array<std::optional<RatingRow>, 4> own;
+    if (playerId >= 2) {
+        std::vector<PeriodKey> unlisted;
+        std::vector<std::size_t> slots;
+        for (std::size_t i = 0; i < kPeriods.size(); ++i) {
+            const auto& players = tables->tables[i].players;
+            if (std::find(players.begin(), players.end(), playerId) != players.end()) continue;
+            unlisted.push_back(tables->tables[i].key);
+            slots.push_back(i);
+        }
+        if (!unlisted.empty()) {
+            auto rows = store_.RanksOf(unlisted, playerId);
+            for (std::size_t j = 0; j < slots.size(); ++j)
+                own[slots[j]] = std::move(rows[j]);
+        }
+    }
+
     const Pieces& p = AnswerPieces();
     std::string body;
     // Room for the tables, the player's own rows and the fixed text around them.
@@ -126,13 +145,9 @@ std::string Leaderboards::Answer(std::int32_t playerId, std::int64_t now) {
         const Tables::Table& table = tables->tables[i];
         body += p.tableOpen[i];
         body += table.rows;
-        const bool listed =
-            std::find(table.players.begin(), table.players.end(), playerId) != table.players.end();
-        if (!listed && playerId >= 2) {
-            if (const auto own = store_.RankOf(table.key, playerId)) {
-                if (!table.rows.empty()) body += p.comma;
-                body += RowText(*own);
-            }
+        if (own[i]) {
+            if (!table.rows.empty()) body += p.comma;
+            body += RowText(*own[i]);
         }
         body += p.tableClose;
     }

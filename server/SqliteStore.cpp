@@ -460,17 +460,28 @@ std::optional<RankIndex::Placed> SqliteStore::PlaceOf(const PeriodKey& period,
     return ranks.index.Find(playerId);
 }
 
-std::optional<RatingRow> SqliteStore::RankOf(const PeriodKey& period, std::int32_t playerId) {
-    return Guarded([&]() -> std::optional<RatingRow> {
-        const auto placed = PlaceOf(period, playerId);
-        if (!placed) return std::nullopt;
+std::vector<std::optional<RatingRow>> SqliteStore::RanksOf(std::span<const PeriodKey> periods,
+                                                           std::int32_t playerId) {
+    return Guarded([&] {
+        std::vector<std::optional<RankIndex::Placed>> places;
+        places.reserve(periods.size());
+        for (const PeriodKey& key : periods)
+            places.push_back(PlaceOf(key, playerId));
+        std::vector<std::optional<RatingRow>> rows(periods.size());
+        if (std::none_of(places.begin(), places.end(), [](const auto& p) { return p.has_value(); }))
+            return rows;
         ReadLease reader(*this);
         const auto shown = reader->QueryFirst<ShownRow>(
             "SELECT name, level, avatar, quest_id FROM players WHERE id = ?",
             {std::int64_t{playerId}});
-        if (!shown) return std::nullopt;
-        return RatingRow{placed->place, playerId,        shown->name,        shown->level,
-                         shown->avatar, shown->quest_id, placed->score.wins, placed->score.points};
+        if (!shown) return rows;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (!places[i]) continue;
+            rows[i] = RatingRow{
+                places[i]->place, playerId,        shown->name,           shown->level,
+                shown->avatar,    shown->quest_id, places[i]->score.wins, places[i]->score.points};
+        }
+        return rows;
     });
 }
 

@@ -43,7 +43,8 @@ public:
     bool RecordWin(const WinReport& win, std::span<const PeriodKey> periods) override;
     std::vector<BestResult> BestResults(std::int32_t gameType, std::int32_t limit) override;
     std::vector<RatingRow> Ranking(const PeriodKey& period, std::int32_t limit) override;
-    std::optional<RatingRow> RankOf(const PeriodKey& period, std::int32_t playerId) override;
+    std::vector<std::optional<RatingRow>> RanksOf(std::span<const PeriodKey> periods,
+                                                  std::int32_t playerId) override;
     std::uint64_t RatingsVersion() override;
     bool QueueDelivery(std::int32_t playerId, const Delivery& delivery, std::int64_t now) override;
 
