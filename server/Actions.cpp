@@ -141,7 +141,7 @@ Answer Actions::GetUserData(const Form& form) {
 
     const auto sync = store_.SyncProfile(report);
     if (!sync) throw Refused{"unregistered player"};
-    const auto rank = store_.RankOf(PeriodOf(Period::Total, report.now), report.playerId);
+    const auto place = store_.PlaceOf(PeriodOf(Period::Total, report.now), report.playerId);
 
     json::Node payload = Ok("getUserData");
     json::Node user = json::Node::MakeObject();
@@ -150,7 +150,7 @@ Answer Actions::GetUserData(const Form& form) {
     user.Add("name", json::Node(sync->name));
     payload.Add("user_data", std::move(user));
     // 0: no points yet, so no place in the total rating.
-    payload.Add("position", json::Node::Number(rank ? rank->place : 0));
+    payload.Add("position", json::Node::Number(place.value_or(0)));
     if (sync->delivery) {
         json::Node delivery = json::Node::MakeObject();
         delivery.Add("level", json::Node::Number(sync->delivery->level));

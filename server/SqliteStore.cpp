@@ -433,8 +433,8 @@ std::vector<RatingRow> SqliteStore::Ranking(const PeriodKey& period, std::int32_
     });
 }
 
-std::optional<RankIndex::Placed> SqliteStore::PlaceOf(const PeriodKey& period,
-                                                      std::int32_t playerId) {
+std::optional<RankIndex::Placed> SqliteStore::FindPlace(const PeriodKey& period,
+                                                        std::int32_t playerId) {
     {
         std::shared_lock ranksLock(ranksMutex_);
         const PeriodRanks& ranks = ranks_[Slot(period.period)];
@@ -460,13 +460,21 @@ std::optional<RankIndex::Placed> SqliteStore::PlaceOf(const PeriodKey& period,
     return ranks.index.Find(playerId);
 }
 
+std::optional<std::int32_t> SqliteStore::PlaceOf(const PeriodKey& period, std::int32_t playerId) {
+    return Guarded([&]() -> std::optional<std::int32_t> {
+        const auto placed = FindPlace(period, playerId);
+        if (!placed) return std::nullopt;
+        return placed->place;
+    });
+}
+
 std::vector<std::optional<RatingRow>> SqliteStore::RanksOf(std::span<const PeriodKey> periods,
                                                            std::int32_t playerId) {
     return Guarded([&] {
         std::vector<std::optional<RankIndex::Placed>> places;
         places.reserve(periods.size());
         for (const PeriodKey& key : periods)
-            places.push_back(PlaceOf(key, playerId));
+            places.push_back(FindPlace(key, playerId));
         std::vector<std::optional<RatingRow>> rows(periods.size());
         if (std::none_of(places.begin(), places.end(), [](const auto& p) { return p.has_value(); }))
             return rows;

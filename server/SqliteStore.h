@@ -43,6 +43,7 @@ public:
     bool RecordWin(const WinReport& win, std::span<const PeriodKey> periods) override;
     std::vector<BestResult> BestResults(std::int32_t gameType, std::int32_t limit) override;
     std::vector<RatingRow> Ranking(const PeriodKey& period, std::int32_t limit) override;
+    std::optional<std::int32_t> PlaceOf(const PeriodKey& period, std::int32_t playerId) override;
     std::vector<std::optional<RatingRow>> RanksOf(std::span<const PeriodKey> periods,
                                                   std::int32_t playerId) override;
     std::uint64_t RatingsVersion() override;
@@ -51,7 +52,7 @@ public:
 private:
     class ReadLease;
     std::unique_ptr<platform::sql::Connection> OpenConnection() const;
-    std::optional<RankIndex::Placed> PlaceOf(const PeriodKey& period, std::int32_t playerId);
+    std::optional<RankIndex::Placed> FindPlace(const PeriodKey& period, std::int32_t playerId);
 
     // The order of one period's rating; none until first asked for, or after the period named
     // by `key` has ended.

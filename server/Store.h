@@ -97,6 +97,8 @@ public:
     // points.
     virtual std::vector<std::optional<RatingRow>> RanksOf(std::span<const PeriodKey> periods,
                                                           std::int32_t playerId) = 0;
+    // The player's place in the period (1 for the leader), or none without points in it.
+    virtual std::optional<std::int32_t> PlaceOf(const PeriodKey& period, std::int32_t playerId) = 0;
     // The player's row in the period, or none when the player has no points in it.
     std::optional<RatingRow> RankOf(const PeriodKey& period, std::int32_t playerId) {
         return RanksOf({&period, 1}, playerId).front();
