@@ -50,8 +50,8 @@ trap 'exit 130' INT TERM
 server_cpus=()
 wrk_cpus=()
 if command -v taskset > /dev/null && [[ "$(nproc)" -ge 4 ]]; then
-    server_cpus=(taskset -c 0,1)
-    wrk_cpus=(taskset -c 2,3)
+    server_cpus=(taskset -c "0,1")
+    wrk_cpus=(taskset -c "2,3")
     pinning="server on cores 0-1, wrk on cores 2-3"
 else
     pinning="not pinned (needs taskset and 4 cores)"
