@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "platform/json/Node.h"
 #include "platform/json/Writer.h"
 #include "server/Periods.h"
 
@@ -24,22 +24,55 @@ std::string Escaped(std::string_view jsonText) {
     return quoted.substr(1, quoted.size() - 2);
 }
 
-std::string RowText(const RatingRow& row) {
-    json::Node r = json::Node::MakeObject();
-    // The ratings show "id" as the place; the player's own row is found by "user_id".
-    r.Add("id", json::Node::Number(row.place));
-    r.Add("user_id", json::Node::Number(row.playerId));
-    r.Add("username", json::Node(row.name));
-    r.Add("level", json::Node::Number(row.level));
-    r.Add("wins_single", json::Node::Number(row.wins));
-    // No game is played over the network.
-    r.Add("wins_net", json::Node::Number(0));
-    // Quests finished: the one in progress does not count yet.
-    r.Add("quest", json::Node::Number(row.questId > 0 ? row.questId - 1 : 0));
-    r.Add("points", json::Node::Number(row.points));
-    r.Add("avatar", json::Node::Number(row.avatar));
-    return Escaped(json::Write(r));
+void AppendNumber(std::int64_t value, std::string& out) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
 }
+
+// One row's object as it appears inside the answer's "data" string, written straight from its
+// escaped pieces: building and writing a JSON tree for it cost more than the rest of an answer.
+class RowWriter {
+public:
+    RowWriter()
+        : place_(Escaped("{\"id\":")),
+          player_(Escaped(",\"user_id\":")),
+          name_(Escaped(",\"username\":")),
+          level_(Escaped(",\"level\":")),
+          wins_(Escaped(",\"wins_single\":")),
+          // No game is played over the network.
+          quest_(Escaped(",\"wins_net\":0,\"quest\":")),
+          points_(Escaped(",\"points\":")),
+          avatar_(Escaped(",\"avatar\":")),
+          close_(Escaped("}")) {}
+
+    void Append(const RatingRow& row, std::string& out) const {
+        // The ratings show "id" as the place; the player's own row is found by "user_id".
+        out += place_;
+        AppendNumber(row.place, out);
+        out += player_;
+        AppendNumber(row.playerId, out);
+        out += name_;
+        std::string quoted;
+        json::WriteString(row.name, quoted);
+        out += Escaped(quoted);
+        out += level_;
+        AppendNumber(row.level, out);
+        out += wins_;
+        AppendNumber(row.wins, out);
+        out += quest_;
+        // Quests finished: the one in progress does not count yet.
+        AppendNumber(row.questId > 0 ? row.questId - 1 : 0, out);
+        out += points_;
+        AppendNumber(row.points, out);
+        out += avatar_;
+        AppendNumber(row.avatar, out);
+        out += close_;
+    }
+
+private:
+    std::string place_, player_, name_, level_, wins_, quest_, points_, avatar_, close_;
+};
 
 // The answer is {"result":1,"data":"<payload>"} with the payload
 // {"action":"getLeaderboards","time_left":N,"day":[...],"week":[...],"month":[...],"total":[...]}.
@@ -50,6 +83,7 @@ struct Pieces {
     std::string comma = Escaped(",");
     std::string tableClose = Escaped("]");
     std::string tail = Escaped("}") + "\"}";
+    RowWriter row;
     Pieces() {
         for (std::size_t i = 0; i < kPeriods.size(); ++i) {
             std::string name;
@@ -96,7 +130,7 @@ std::shared_ptr<const Leaderboards::Tables> Leaderboards::Build(std::uint64_t ve
         table.key = PeriodOf(kPeriods[i], now);
         for (const RatingRow& row : store_.Ranking(table.key, kRatingRows)) {
             if (!table.rows.empty()) table.rows += AnswerPieces().comma;
-            table.rows += RowText(row);
+            AnswerPieces().row.Append(row, table.rows);
             table.players.push_back(row.playerId);
         }
         built->bytes += table.rows.size();
@@ -147,7 +181,7 @@ std::string Leaderboards::Answer(std::int32_t playerId, std::int64_t now) {
         body += table.rows;
         if (own[i]) {
             if (!table.rows.empty()) body += p.comma;
-            body += RowText(*own[i]);
+            p.row.Append(*own[i], body);
         }
         body += p.tableClose;
     }
