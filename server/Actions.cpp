@@ -70,23 +70,6 @@ Answer Send(const json::Node& payload) {
     return {200, WrapAnswer(1, json::Write(payload)), {}};
 }
 
-json::Node RatingJson(const RatingRow& row) {
-    json::Node r = json::Node::MakeObject();
-    // The ratings show "id" as the place; the player's own row is found by "user_id".
-    r.Add("id", json::Node::Number(row.place));
-    r.Add("user_id", json::Node::Number(row.playerId));
-    r.Add("username", json::Node(row.name));
-    r.Add("level", json::Node::Number(row.level));
-    r.Add("wins_single", json::Node::Number(row.wins));
-    // No game is played over the network.
-    r.Add("wins_net", json::Node::Number(0));
-    // Quests finished: the one in progress does not count yet.
-    r.Add("quest", json::Node::Number(row.questId > 0 ? row.questId - 1 : 0));
-    r.Add("points", json::Node::Number(row.points));
-    r.Add("avatar", json::Node::Number(row.avatar));
-    return r;
-}
-
 }  // namespace
 
 std::int32_t PointsForWin(std::int32_t chipsLeft) {
@@ -106,7 +89,8 @@ std::string WrapAnswer(int result, const std::string& payloadJson) {
     return body;
 }
 
-Actions::Actions(Store& store, Clock clock) : store_(store), clock_(std::move(clock)) {}
+Actions::Actions(Store& store, Clock clock)
+    : store_(store), clock_(std::move(clock)), leaderboards_(store) {}
 
 Answer Actions::Handle(const Form& form) {
     const std::string* action = form.Find("action");
@@ -157,7 +141,7 @@ Answer Actions::GetUserData(const Form& form) {
 
     const auto sync = store_.SyncProfile(report);
     if (!sync) throw Refused{"unregistered player"};
-    const auto rank = store_.RankOf(PeriodOf(Period::Total, report.now), report.playerId);
+    const auto place = store_.PlaceOf(PeriodOf(Period::Total, report.now), report.playerId);
 
     json::Node payload = Ok("getUserData");
     json::Node user = json::Node::MakeObject();
@@ -166,7 +150,7 @@ Answer Actions::GetUserData(const Form& form) {
     user.Add("name", json::Node(sync->name));
     payload.Add("user_data", std::move(user));
     // 0: no points yet, so no place in the total rating.
-    payload.Add("position", json::Node::Number(rank ? rank->place : 0));
+    payload.Add("position", json::Node::Number(place.value_or(0)));
     if (sync->delivery) {
         json::Node delivery = json::Node::MakeObject();
         delivery.Add("level", json::Node::Number(sync->delivery->level));
@@ -221,23 +205,7 @@ Answer Actions::GetBestResults(const Form& form) {
 
 Answer Actions::GetLeaderboards(const Form& form) {
     const std::int32_t playerId = IntegerField(form, "id", 0, kMaxId);
-    const std::int64_t now = clock_();
-    json::Node payload = Ok("getLeaderboards");
-    payload.Add("time_left", json::Node::Number(SecondsToEndOfDay(now)));
-    for (Period p : kPeriods) {
-        const PeriodKey key = PeriodOf(p, now);
-        json::Node table = json::Node::MakeArray();
-        bool playerListed = false;
-        for (const RatingRow& row : store_.Ranking(key, kRatingRows)) {
-            playerListed = playerListed || row.playerId == playerId;
-            table.Add(RatingJson(row));
-        }
-        if (!playerListed && playerId >= 2) {
-            if (const auto own = store_.RankOf(key, playerId)) table.Add(RatingJson(*own));
-        }
-        payload.Add(std::string(PeriodName(p)), std::move(table));
-    }
-    return Send(payload);
+    return {200, leaderboards_.Answer(playerId, clock_()), {}};
 }
 
 }  // namespace server

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/Form.h"
+#include "server/Leaderboards.h"
 #include "server/Store.h"
 
 namespace server {
@@ -14,8 +15,6 @@ namespace server {
 inline constexpr std::int32_t kPointsPerWin = 10;
 std::int32_t PointsForWin(std::int32_t chipsLeft);
 
-// Rows of each rating table; the player's own row follows when it is placed lower.
-inline constexpr std::int32_t kRatingRows = 100;
 // The result window has seven rows.
 inline constexpr std::int32_t kBestResults = 7;
 
@@ -53,6 +52,7 @@ private:
 
     Store& store_;
     Clock clock_;
+    Leaderboards leaderboards_;
 };
 
 }  // namespace server

@@ -54,7 +54,10 @@ struct HttpServer::Impl {
         try {
             server::Answer answer = actions.Handle(*form);
             res.status = answer.status;
-            res.set_content(std::move(answer.body), kJsonType);
+            // The library's set_content copies the body (58 KB for the ratings); moved in, it is
+            // written from where the actions built it.
+            res.body = std::move(answer.body);
+            res.set_header("Content-Type", kJsonType);
             if (!answer.refusal.empty()) {
                 std::string line = "refused a request";
                 const std::string* id = form->Find("id");

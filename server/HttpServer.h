@@ -23,8 +23,10 @@ struct HttpOptions {
     std::uint16_t port = 8787;
     // The path the script's name is appended to; starts and ends with '/'.
     std::string basePath = "/velmo/";
-    // Threads that serve connections; 0 lets the HTTP library choose (one per core, at least 8).
-    std::size_t threads = 0;
+    // Threads that serve connections. A kept-alive connection holds its thread until it closes or
+    // idles out, so this is how many clients are served at once; any more wait. 0 lets the HTTP
+    // library choose (one per core, at least 8), which is far below what a server sees.
+    std::size_t threads = 64;
     // How long an idle kept-alive connection or a stalled request may hold a thread, which is
     // also the longest Stop can wait for one.
     std::time_t keepAliveSeconds = 5;

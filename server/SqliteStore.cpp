@@ -75,10 +75,22 @@ static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 
 constexpr int kBusyTimeoutMs = 5000;
 
-struct NameRow : sql::Record {
+// What a rating row shows of a player besides the score.
+struct ShownRow : sql::Record {
     std::string name;
+    std::int32_t level = 0;
+    std::int32_t avatar = 0;
+    std::int32_t quest_id = 0;
     static constexpr const char* kTableName = "players";
-    static void DescribeFields(sql::FieldList<NameRow>& f) { f.Add("name", &NameRow::name); }
+    static void DescribeFields(sql::FieldList<ShownRow>& f) {
+        f.Add("name", &ShownRow::name)
+            .Add("level", &ShownRow::level)
+            .Add("avatar", &ShownRow::avatar)
+            .Add("quest_id", &ShownRow::quest_id);
+    }
+    bool SameAs(const ShownRow& o) const {
+        return name == o.name && level == o.level && avatar == o.avatar && quest_id == o.quest_id;
+    }
 };
 
 struct DeliveryRow : sql::Record {
@@ -130,6 +142,25 @@ struct ScoreRow : sql::Record {
         return {place, player_id, name, level, avatar, quest_id, wins, points};
     }
 };
+
+struct ScoreKeyRow : sql::Record {
+    std::int32_t player_id = 0;
+    std::int32_t points = 0;
+    std::int32_t wins = 0;
+    std::int64_t last_win_at = 0;
+    static constexpr const char* kTableName = "period_scores";
+    static void DescribeFields(sql::FieldList<ScoreKeyRow>& f) {
+        f.Add("player_id", &ScoreKeyRow::player_id)
+            .Add("points", &ScoreKeyRow::points)
+            .Add("wins", &ScoreKeyRow::wins)
+            .Add("last_win_at", &ScoreKeyRow::last_win_at);
+    }
+    Score ToScore() const { return {player_id, points, wins, last_win_at}; }
+};
+
+std::size_t Slot(Period period) {
+    return static_cast<std::size_t>(period);
+}
 
 constexpr std::string_view kScoreColumns =
     "s.player_id, p.name, p.level, p.avatar, p.quest_id, s.wins, s.points";
@@ -274,20 +305,24 @@ std::optional<ProfileSync> SqliteStore::SyncProfile(const ProfileReport& r) {
     return Guarded([&]() -> std::optional<ProfileSync> {
         std::lock_guard lock(writeMutex_);
         WriteTransaction t(*writer_);
+        const std::int64_t player{r.playerId};
+        const auto before = writer_->QueryFirst<ShownRow>(
+            "SELECT name, level, avatar, quest_id FROM players WHERE id = ?", {player});
+        if (!before) return std::nullopt;
         const sql::Value name = r.name ? sql::Value{*r.name} : sql::Value{};
         writer_->Execute(
             "UPDATE players SET avatar = ?, keys = ?, level = ?, quest_id = ?, game_version = ?, "
             "platform = ?, version = ?, last_seen_at = ?, name = COALESCE(?, name) WHERE id = ?",
             {std::int64_t{r.avatar}, std::int64_t{r.keys}, std::int64_t{r.level},
-             std::int64_t{r.questId}, r.gameVersion, r.platform, r.version, r.now, name,
-             std::int64_t{r.playerId}});
-        if (writer_->Changes() == 0) return std::nullopt;
+             std::int64_t{r.questId}, r.gameVersion, r.platform, r.version, r.now, name, player});
+        ShownRow after;
+        after.name = r.name.value_or(before->name);
+        after.level = r.level;
+        after.avatar = r.avatar;
+        after.quest_id = r.questId;
 
         ProfileSync sync;
-        sync.name = writer_
-                        ->QueryFirst<NameRow>("SELECT name FROM players WHERE id = ?",
-                                              {std::int64_t{r.playerId}})
-                        ->name;
+        sync.name = after.name;
         const auto pending = writer_->Query<DeliveryRow>(
             "SELECT level, keys FROM deliveries WHERE player_id = ? AND delivered_at IS NULL "
             "ORDER BY id",
@@ -309,6 +344,7 @@ std::optional<ProfileSync> SqliteStore::SyncProfile(const ProfileReport& r) {
                 {r.now, std::int64_t{r.playerId}});
         }
         t.Commit();
+        if (!after.SameAs(*before)) ++ratingsVersion_;
         return sync;
     });
 }
@@ -324,15 +360,18 @@ bool SqliteStore::RecordWin(const WinReport& w, std::span<const PeriodKey> perio
             "won_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
             {player, std::int64_t{w.gameType}, w.gameTime, std::int64_t{w.diceDrops},
              std::int64_t{w.chipsLeft}, std::int64_t{w.points}, w.wonAt});
+        std::vector<Score> scores;
         for (const PeriodKey& key : periods) {
             const std::string period = PeriodText(key);
-            writer_->Execute(
+            const auto updated = writer_->Query<ScoreKeyRow>(
                 "INSERT INTO period_scores (period, period_start, player_id, points, wins, "
                 "last_win_at) VALUES (?, ?, ?, ?, 1, ?) "
                 "ON CONFLICT (period, period_start, player_id) DO UPDATE SET "
                 "points = points + excluded.points, wins = wins + 1, "
-                "last_win_at = excluded.last_win_at",
+                "last_win_at = excluded.last_win_at "
+                "RETURNING player_id, points, wins, last_win_at",
                 {period, key.start, player, std::int64_t{w.points}, w.wonAt});
+            scores.push_back(updated.at(0).ToScore());
             // Scores of periods that have ended are never shown again.
             if (key.period != Period::Total) {
                 writer_->Execute("DELETE FROM period_scores WHERE period = ? AND period_start < ?",
@@ -340,6 +379,20 @@ bool SqliteStore::RecordWin(const WinReport& w, std::span<const PeriodKey> perio
             }
         }
         t.Commit();
+        {
+            std::unique_lock ranksLock(ranksMutex_);
+            for (std::size_t i = 0; i < periods.size(); ++i) {
+                PeriodRanks& ranks = ranks_[Slot(periods[i].period)];
+                if (ranks.key == periods[i]) {
+                    ranks.index.Set(scores[i]);
+                } else {
+                    // Another period, which this win may just have ended: loaded again when
+                    // next asked for.
+                    ranks = {};
+                }
+            }
+        }
+        ++ratingsVersion_;
         return true;
     });
 }
@@ -380,26 +433,68 @@ std::vector<RatingRow> SqliteStore::Ranking(const PeriodKey& period, std::int32_
     });
 }
 
-std::optional<RatingRow> SqliteStore::RankOf(const PeriodKey& period, std::int32_t playerId) {
-    return Guarded([&]() -> std::optional<RatingRow> {
-        ReadLease reader(*this);
-        // Counts the rows the ranking's order puts first, in three ranges of its index so that
-        // each is a walk over the index alone.
-        const auto row = reader->QueryFirst<ScoreRow>(
-            std::string("SELECT ") + std::string(kScoreColumns) +
-                ", 1 + (SELECT COUNT(*) FROM period_scores o WHERE o.period = s.period AND "
-                "o.period_start = s.period_start AND o.points > s.points) "
-                "+ (SELECT COUNT(*) FROM period_scores o WHERE o.period = s.period AND "
-                "o.period_start = s.period_start AND o.points = s.points AND o.wins > s.wins) "
-                "+ (SELECT COUNT(*) FROM period_scores o WHERE o.period = s.period AND "
-                "o.period_start = s.period_start AND o.points = s.points AND o.wins = s.wins "
-                "AND (o.last_win_at, o.player_id) < (s.last_win_at, s.player_id)) AS place "
-                "FROM period_scores s JOIN players p ON p.id = s.player_id "
-                "WHERE s.period = ? AND s.period_start = ? AND s.player_id = ?",
-            {PeriodText(period), period.start, std::int64_t{playerId}});
-        if (!row) return std::nullopt;
-        return row->ToRating();
+std::optional<RankIndex::Placed> SqliteStore::FindPlace(const PeriodKey& period,
+                                                        std::int32_t playerId) {
+    {
+        std::shared_lock ranksLock(ranksMutex_);
+        const PeriodRanks& ranks = ranks_[Slot(period.period)];
+        if (ranks.key == period) return ranks.index.Find(playerId);
+    }
+    // Read under the write lock, so that no win falls between the read and the index taking
+    // over from it.
+    std::lock_guard lock(writeMutex_);
+    std::unique_lock ranksLock(ranksMutex_);
+    PeriodRanks& ranks = ranks_[Slot(period.period)];
+    if (ranks.key != period) {
+        const auto rows = writer_->Query<ScoreKeyRow>(
+            "SELECT player_id, points, wins, last_win_at FROM period_scores "
+            "WHERE period = ? AND period_start = ?",
+            {PeriodText(period), period.start});
+        std::vector<Score> scores;
+        scores.reserve(rows.size());
+        for (const ScoreKeyRow& r : rows)
+            scores.push_back(r.ToScore());
+        ranks.index = RankIndex(std::move(scores));
+        ranks.key = period;
+    }
+    return ranks.index.Find(playerId);
+}
+
+std::optional<std::int32_t> SqliteStore::PlaceOf(const PeriodKey& period, std::int32_t playerId) {
+    return Guarded([&]() -> std::optional<std::int32_t> {
+        const auto placed = FindPlace(period, playerId);
+        if (!placed) return std::nullopt;
+        return placed->place;
     });
+}
+
+std::vector<std::optional<RatingRow>> SqliteStore::RanksOf(std::span<const PeriodKey> periods,
+                                                           std::int32_t playerId) {
+    return Guarded([&] {
+        std::vector<std::optional<RankIndex::Placed>> places;
+        places.reserve(periods.size());
+        for (const PeriodKey& key : periods)
+            places.push_back(FindPlace(key, playerId));
+        std::vector<std::optional<RatingRow>> rows(periods.size());
+        if (std::none_of(places.begin(), places.end(), [](const auto& p) { return p.has_value(); }))
+            return rows;
+        ReadLease reader(*this);
+        const auto shown = reader->QueryFirst<ShownRow>(
+            "SELECT name, level, avatar, quest_id FROM players WHERE id = ?",
+            {std::int64_t{playerId}});
+        if (!shown) return rows;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (!places[i]) continue;
+            rows[i] = RatingRow{
+                places[i]->place, playerId,        shown->name,           shown->level,
+                shown->avatar,    shown->quest_id, places[i]->score.wins, places[i]->score.points};
+        }
+        return rows;
+    });
+}
+
+std::uint64_t SqliteStore::RatingsVersion() {
+    return ratingsVersion_.load();
 }
 
 bool SqliteStore::QueueDelivery(std::int32_t playerId, const Delivery& d, std::int64_t now) {

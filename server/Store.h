@@ -93,8 +93,20 @@ public:
     virtual std::vector<BestResult> BestResults(std::int32_t gameType, std::int32_t limit) = 0;
     // The first `limit` places of the period.
     virtual std::vector<RatingRow> Ranking(const PeriodKey& period, std::int32_t limit) = 0;
+    // The player's row in each of the periods, in their order: none where the player has no
+    // points.
+    virtual std::vector<std::optional<RatingRow>> RanksOf(std::span<const PeriodKey> periods,
+                                                          std::int32_t playerId) = 0;
+    // The player's place in the period (1 for the leader), or none without points in it.
+    virtual std::optional<std::int32_t> PlaceOf(const PeriodKey& period, std::int32_t playerId) = 0;
     // The player's row in the period, or none when the player has no points in it.
-    virtual std::optional<RatingRow> RankOf(const PeriodKey& period, std::int32_t playerId) = 0;
+    std::optional<RatingRow> RankOf(const PeriodKey& period, std::int32_t playerId) {
+        return RanksOf({&period, 1}, playerId).front();
+    }
+    // Changes (after the write is visible to readers) whenever a rating table may show something
+    // new: a win, or a new name, level, avatar or quest of a player, so that tables built from
+    // the store can be kept until then.
+    virtual std::uint64_t RatingsVersion() = 0;
     // False when the player is not registered.
     virtual bool QueueDelivery(std::int32_t playerId, const Delivery& delivery,
                                std::int64_t now) = 0;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "platform/sql/Connection.h"
+#include "server/Actions.h"
 #include "tests/server/TempDir.h"
 
 namespace sql = platform::sql;
@@ -61,6 +63,45 @@ TEST(SqliteStore, ReadsDoNotWaitForAWriteInProgress) {
     EXPECT_EQ(ranking[0].name, "-=Nickname=-") << "the committed state";
     EXPECT_EQ(store.BestResults(1, 7).size(), 1u);
     other.Execute("ROLLBACK");
+}
+
+// RankOf places from the order kept in memory; Ranking reads the table in SQL's order.
+TEST(SqliteStore, EveryPlayersPlaceIsItsRowInTheRanking) {
+    TempDir dir;
+    server::SqliteStore store(dir.path() / "server.db");
+    std::vector<std::int32_t> players;
+    for (int i = 0; i < 40; ++i)
+        players.push_back(store.CreatePlayer(0));
+    const auto expectPlacesAgree = [&](const server::PeriodKey& key, const char* when) {
+        const auto ranking = store.Ranking(key, 1000);
+        for (const server::RatingRow& row : ranking) {
+            const auto own = store.RankOf(key, row.playerId);
+            ASSERT_TRUE(own) << when << ", player " << row.playerId;
+            EXPECT_EQ(own->place, row.place) << when << ", player " << row.playerId;
+            EXPECT_EQ(own->points, row.points) << when;
+            EXPECT_EQ(own->wins, row.wins) << when;
+        }
+        std::size_t placed = 0;
+        for (std::int32_t id : players)
+            placed += store.RankOf(key, id).has_value();
+        EXPECT_EQ(placed, ranking.size()) << when;
+    };
+    // Two days of wins with many ties in points and wins; the places are asked for on the first
+    // day, so the second day's wins end a period the memory holds.
+    const std::int64_t day = 86'400;
+    for (std::int64_t at : {day * 100, day * 101}) {
+        const server::PeriodKey today{server::Period::Day, at};
+        const std::vector<server::PeriodKey> periods = {today, {}};
+        for (int round = 0; round < 120; ++round) {
+            const std::int32_t id = players[(round * 7) % players.size()];
+            const std::int32_t chips = round % 3;
+            ASSERT_TRUE(store.RecordWin(
+                {id, 1, 60.0, 20, chips, server::PointsForWin(chips), at + round / 10}, periods));
+            if (round % 40 == 0) expectPlacesAgree(today, "during the day");
+        }
+        expectPlacesAgree(today, "at the end of the day");
+        expectPlacesAgree({}, "in total");
+    }
 }
 
 }  // namespace
