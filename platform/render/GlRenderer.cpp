@@ -382,11 +382,24 @@ public:
                 glDisable(GL_SCISSOR_TEST);
                 break;
             }
-            case kWarmBlit:
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, warmFbo_);
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-                glBlitFramebuffer(0, 0, 2, 2, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            case kWarmBlit: {
+                // At the window's size: a blit of a few pixels takes another path through the
+                // rasteriser, and the first upscale of a whole frame still stalled it for 40 ms.
+                const glm::ivec2 window = windowSize_;
+                const glm::ivec2 scene{std::max(int(float(window.x) * 0.625f), 1),
+                                       std::max(int(float(window.y) * 0.625f), 1)};
+                if (window.x > 4 && EnsureTarget(scene.x, scene.y)) {
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                    glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, window.x, window.y,
+                                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                } else {
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, warmFbo_);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                    glBlitFramebuffer(0, 0, 2, 2, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                }
                 break;
+            }
             default: {
                 ++frame_;
                 light_ = nullptr;
@@ -517,6 +530,7 @@ public:
     void Render(World& world) override {
         if (!alive_) return;
         const int width = std::max(world.screenWidth, 1), height = std::max(world.screenHeight, 1);
+        windowSize_ = {width, height};
         const Camera* camera = Camera::Main(world);
         const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.05f, 0.05f, 0.06f, 1);
         const DirectionalLight* light = camera ? FindLight(world) : nullptr;
@@ -594,6 +608,7 @@ public:
     }
 
     float WantedScale() const {
+        if (fullScale_) return 1.0f;
         const float fixed = FixedScale(renderScale());
         return fixed > 0.0f ? fixed : autoScale_.scale();
     }
@@ -729,9 +744,12 @@ public:
 
     bool CaptureFrame(World& world, Image& out) override {
         if (!alive_) return false;
-        // The picture is put together in the window's back buffer only.
+        // The picture is put together in the window's back buffer only. A still picture is
+        // drawn at full scale whatever the frames' cost: it is looked at closely.
         ForcePresent();
+        fullScale_ = true;
         Render(world);
+        fullScale_ = false;
         const int w = std::max(world.screenWidth, 1), h = std::max(world.screenHeight, 1);
         std::vector<std::uint8_t> rows(std::size_t(w) * std::size_t(h) * 4);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -1360,11 +1378,13 @@ private:
     std::uint64_t textureGeneration_ = 0;
     GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     glm::ivec2 targetSize_{0};
+    glm::ivec2 windowSize_{0};  // of the last frame
     std::uint64_t sceneHash_ = 0, canvasHash_ = 0;
     float scale_ = 1.0f;
     AutoScale autoScale_;
     bool sceneRedrawn_ = false;
     bool warmedThisFrame_ = false;
+    bool fullScale_ = false;  // while a still picture is taken
     bool presented_ = false;
     bool forcePresent_ = true;
 
