@@ -38,7 +38,9 @@ void AutoScale::AddFrame(double ms) {
         const double ratio = double(kLevels[level_ - 1]) / double(kLevels[level_]);
         std::vector<double> last(recent_.end() - long(kRaiseWindow), recent_.end());
         std::nth_element(last.begin(), last.begin() + long(kRaiseWindow * 9 / 10), last.end());
-        if (last[kRaiseWindow * 9 / 10] * ratio * ratio < budgetMs_ * 0.85) Move(level_ - 1);
+        double predicted = last[kRaiseWindow * 9 / 10] * ratio * ratio;
+        if (level_ == 1) predicted *= 1.0 - kUpscaleShare;
+        if (predicted < budgetMs_ * 0.85) Move(level_ - 1);
     }
     if (recent_.size() > 4 * kRaiseWindow)
         recent_.erase(recent_.begin(), recent_.end() - long(kRaiseWindow));

@@ -12,9 +12,16 @@ namespace platform::render {
 // frames keep missing the budget, a step up only after a long run of frames with room to spare
 // at the next step's pixel count. A level that was left for being too slow is tried again only
 // after a wait that doubles every time, so a cost on the edge settles instead of pumping.
+//
+// There is no level between full scale and 62.5 %: below full scale every frame pays for the
+// upscale to the window (about a quarter of a frame on software GL), so 87.5 % and 75 % cost as
+// much as full scale and a step to them would buy nothing.
 class AutoScale {
 public:
-    static constexpr std::array<float, 5> kLevels{1.0f, 0.875f, 0.75f, 0.625f, 0.5f};
+    static constexpr std::array<float, 3> kLevels{1.0f, 0.625f, 0.5f};
+    // The share of a frame's cost that an upscale adds to a scaled scene, as the step up to full
+    // scale sheds it.
+    static constexpr double kUpscaleShare = 0.25;
     // Frames judged together before a step down, and before a step up.
     static constexpr std::size_t kLowerWindow = 6, kRaiseWindow = 90;
 

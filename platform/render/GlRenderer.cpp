@@ -194,27 +194,8 @@ public:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         SetFilter(TextureFilter::Nearest, false);
 
-        glGenTextures(1, &shadowMap_);
-        glBindTexture(GL_TEXTURE_2D, shadowMap_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        // Outside the square the map covers nothing casts a shadow: the edge texels repeated
-        // outwards would streak the table far from the board with the board's shadow.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        const float farthest[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &shadowFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const bool shadowOk =
+            MakeShadowMap(shadowMap_, shadowFbo_) && MakeShadowMap(staticMap_, staticFbo_);
         if (!shadowOk) {
             log::Line(
                 "Renderer: no shadow map framebuffer on this driver; drawing without shadows");
@@ -253,6 +234,31 @@ public:
         QueueWarmSteps();
         alive_ = true;
         return true;
+    }
+
+    static bool MakeShadowMap(GLuint& texture, GLuint& fbo) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Outside the square the map covers nothing casts a shadow: the edge texels repeated
+        // outwards would streak the table far from the board with the board's shadow.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const float farthest[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return ok;
     }
 
     bool WarmUp(double budgetMs) override {
@@ -348,7 +354,9 @@ public:
                 glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
                 glDisable(GL_POLYGON_OFFSET_FILL);
                 glClear(GL_DEPTH_BUFFER_BIT);
-                shadowHash_ = 0;
+                CopyStaticShadows();
+                staticValid_ = false;
+                dynamicHash_ = 0;
                 break;
             case kWarmOutline:
                 outline_.Use();
@@ -382,11 +390,24 @@ public:
                 glDisable(GL_SCISSOR_TEST);
                 break;
             }
-            case kWarmBlit:
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, warmFbo_);
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-                glBlitFramebuffer(0, 0, 2, 2, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            case kWarmBlit: {
+                // At the window's size: a blit of a few pixels takes another path through the
+                // rasteriser, and the first upscale of a whole frame still stalled it for 40 ms.
+                const glm::ivec2 window = windowSize_;
+                const glm::ivec2 scene{std::max(int(float(window.x) * 0.625f), 1),
+                                       std::max(int(float(window.y) * 0.625f), 1)};
+                if (window.x > 4 && EnsureTarget(scene.x, scene.y)) {
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                    glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, window.x, window.y,
+                                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                } else {
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, warmFbo_);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                    glBlitFramebuffer(0, 0, 2, 2, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                }
                 break;
+            }
             default: {
                 ++frame_;
                 light_ = nullptr;
@@ -445,6 +466,8 @@ public:
         glDeleteTextures(1, &white_);
         glDeleteTextures(1, &shadowMap_);
         glDeleteFramebuffers(1, &shadowFbo_);
+        glDeleteTextures(1, &staticMap_);
+        glDeleteFramebuffers(1, &staticFbo_);
         glDeleteVertexArrays(1, &canvasVao_);
         glDeleteBuffers(1, &canvasVbo_);
         glDeleteVertexArrays(1, &particleVao_);
@@ -517,6 +540,7 @@ public:
     void Render(World& world) override {
         if (!alive_) return;
         const int width = std::max(world.screenWidth, 1), height = std::max(world.screenHeight, 1);
+        windowSize_ = {width, height};
         const Camera* camera = Camera::Main(world);
         const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.05f, 0.05f, 0.06f, 1);
         const DirectionalLight* light = camera ? FindLight(world) : nullptr;
@@ -536,7 +560,9 @@ public:
         }
         opaque_.clear();
         transparent_.clear();
-        casters_.clear();
+        staticCasters_.clear();
+        dynamicCasters_.clear();
+        casterList_.clear();
         outlines_.clear();
         particleVertices_.clear();
         if (camera) {
@@ -557,6 +583,7 @@ public:
         const std::uint64_t sceneHash =
             SceneInputsHash(scene, direct, bg, camera != nullptr, light);
         const std::uint64_t canvasHash = CanvasInputsHash(width, height);
+        if (!camera) viewCovered_ = false;
         const bool sceneChanged = sceneHash != sceneHash_;
         presented_ = sceneChanged || canvasHash != canvasHash_ || forcePresent_;
         sceneRedrawn_ = sceneChanged || (direct && presented_);
@@ -594,6 +621,7 @@ public:
     }
 
     float WantedScale() const {
+        if (fullScale_) return 1.0f;
         const float fixed = FixedScale(renderScale());
         return fixed > 0.0f ? fixed : autoScale_.scale();
     }
@@ -606,7 +634,8 @@ public:
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // A whole-window clear costs as much as a fifth of the scene on software GL.
+        glClear(viewCovered_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (haveCamera) {
             UploadInstances();
             if (shadows) DrawShadowMap(*light);
@@ -729,9 +758,12 @@ public:
 
     bool CaptureFrame(World& world, Image& out) override {
         if (!alive_) return false;
-        // The picture is put together in the window's back buffer only.
+        // The picture is put together in the window's back buffer only. A still picture is
+        // drawn at full scale whatever the frames' cost: it is looked at closely.
         ForcePresent();
+        fullScale_ = true;
         Render(world);
+        fullScale_ = false;
         const int w = std::max(world.screenWidth, 1), h = std::max(world.screenHeight, 1);
         std::vector<std::uint8_t> rows(std::size_t(w) * std::size_t(h) * 4);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -800,7 +832,9 @@ private:
     // outlines of highlighted meshes.
     void Collect(World& world, bool shadows) {
         glowOf_.clear();
-        std::unordered_map<std::size_t, std::size_t> opaqueIndex, casterIndex;
+        viewCovered_ = false;
+        const glm::mat4 inverseViewProj = glm::inverse(viewProj_);
+        std::unordered_map<std::size_t, std::size_t> opaqueIndex;
         for (const HighlightEffect* h : world.FindComponents<HighlightEffect>()) {
             if (!h->IsActiveAndEnabled() || !h->highlighted) continue;
             for (const MeshRenderer* r : h->object().GetComponentsInChildren<MeshRenderer>())
@@ -825,6 +859,7 @@ private:
                 continue;
             }
             Group& group = AddToGroup(opaque_, opaqueIndex, true, r, inst);
+            if (!viewCovered_) viewCovered_ = CoversView(*r, inst.model, inverseViewProj);
             // Near things first, so the depth test spares the shading of what they cover. The
             // farthest corner ranks a table or a board after the pieces lying on it.
             const Bounds wb = r->WorldBounds();
@@ -834,13 +869,48 @@ private:
                 group.distance = std::max(group.distance, glm::length(corner - cameraPos_));
             }
             const Material* m = r->MaterialFor(0);
-            if (shadows && r->castShadows && !(m && m->unlit))
-                AddToGroup(casters_, casterIndex, false, r, inst);
+            if (shadows && r->castShadows && !(m && m->unlit)) casterList_.push_back({r, inst});
         }
+        if (shadows) SplitCasters();
         std::stable_sort(opaque_.begin(), opaque_.end(),
                          [](const Group& a, const Group& b) { return a.distance < b.distance; });
         std::sort(transparent_.begin(), transparent_.end(),
                   [](const Group& a, const Group& b) { return a.distance > b.distance; });
+    }
+
+    // Whether an opaque flat mesh (a table top, a floor) fills the whole view, so that nothing
+    // of the background shows: the rays through the view's four corners all meet its rectangle
+    // in front of its face, between the near and far planes. A rectangle and the view are
+    // both convex, so what holds at the corners holds inside.
+    static bool CoversView(const MeshRenderer& r, const glm::mat4& model,
+                           const glm::mat4& inverseViewProj) {
+        const Material* m = r.MaterialFor(0);
+        if (!m || m->transparent || m->baseColor.a < 1.0f || r.mesh->SubMeshCount() != 1)
+            return false;
+        const Bounds& b = r.mesh->bounds();
+        const glm::vec3 size = b.Size();
+        int flat = -1;
+        for (int a = 0; a < 3; ++a)
+            if (size[a] <= 1e-5f * std::max({size.x, size.y, size.z})) flat = a;
+        if (flat < 0 || b.empty) return false;
+        const glm::mat4 toLocal = glm::inverse(model);
+        for (const glm::vec2 corner :
+             {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+            const glm::vec4 n = inverseViewProj * glm::vec4(corner, -1.0f, 1.0f);
+            const glm::vec4 f = inverseViewProj * glm::vec4(corner, 1.0f, 1.0f);
+            const glm::vec3 nearLocal{toLocal * (n / n.w)}, farLocal{toLocal * (f / f.w)};
+            const float dn = nearLocal[flat] - b.min[flat], df = farLocal[flat] - b.min[flat];
+            // From the side its normals face (culled otherwise), and crossing it before far.
+            glm::vec3 normal{0.0f};
+            normal[flat] = 1.0f;
+            if (!r.mesh->vertices.empty() && glm::dot(r.mesh->vertices[0].normal, normal) < 0.0f)
+                normal[flat] = -1.0f;
+            if (dn * normal[flat] <= 0.0f || df * normal[flat] >= 0.0f) return false;
+            const glm::vec3 hit = nearLocal + (farLocal - nearLocal) * (dn / (dn - df));
+            for (int a = 0; a < 3; ++a)
+                if (a != flat && (hit[a] < b.min[a] || hit[a] > b.max[a])) return false;
+        }
+        return true;
     }
 
     static std::size_t GroupKey(const MeshRenderer& r, bool withLook) {
@@ -882,7 +952,7 @@ private:
 
     void UploadInstances() {
         instanceData_.clear();
-        for (auto* list : {&opaque_, &transparent_, &casters_}) {
+        for (auto* list : {&opaque_, &transparent_, &staticCasters_, &dynamicCasters_}) {
             for (Group& g : *list) {
                 g.offset = instanceData_.size();
                 instanceData_.insert(instanceData_.end(), g.instances.begin(), g.instances.end());
@@ -1011,13 +1081,83 @@ private:
         h.Add(light.Direction());
         h.Add(light.shadowExtent);
         h.Add(light.shadowFocus);
-        for (const Group& g : casters_) {
-            h.Add(g.first->mesh.get());
-            h.Add(g.first->mesh->version());
-            for (const Instance& i : g.instances)
-                h.Add(i.model);
-        }
+        for (const auto* list : {&staticCasters_, &dynamicCasters_})
+            for (const Group& g : *list) {
+                h.Add(g.first->mesh.get());
+                h.Add(g.first->mesh->version());
+                for (const Instance& i : g.instances)
+                    h.Add(i.model);
+            }
         return h.value;
+    }
+
+    // What the lit pass needs of the light and the map's square.
+    static std::uint64_t LightHash(const DirectionalLight& light) {
+        Hasher h;
+        h.Add(light.Direction());
+        h.Add(light.shadowExtent);
+        h.Add(light.shadowFocus);
+        return h.value;
+    }
+
+    // The board and whatever rests on it are drawn once into the static map; only what moved
+    // lately (dice, a flying checker) is drawn every frame, over a copy of it. A caster counts
+    // as resting after kSettleFrames unmoved frames; the static map is drawn again when one
+    // of its casters moves or goes, or when a moving one has come to rest.
+    static constexpr std::uint64_t kSettleFrames = 10;
+    void SplitCasters() {
+        ++casterFrame_;
+        bool layoutChanged = false, settled = false;
+        std::size_t staticSeen = 0;
+        for (const auto& [r, inst] : casterList_) {
+            CasterState& c = casterState_[r];
+            if (c.seen == 0 || c.model != inst.model || c.mesh != r->mesh.get() ||
+                c.version != r->mesh->version()) {
+                c.model = inst.model;
+                c.mesh = r->mesh.get();
+                c.version = r->mesh->version();
+                c.stillSince = casterFrame_;
+                if (c.inStatic) layoutChanged = true;
+            }
+            c.seen = casterFrame_;
+            if (c.inStatic) ++staticSeen;
+            if (!c.inStatic && casterFrame_ - c.stillSince >= kSettleFrames) settled = true;
+        }
+        // A static caster that is no longer drawn (hidden, destroyed, culled).
+        if (staticSeen != staticCount_) layoutChanged = true;
+        for (auto it = casterState_.begin(); it != casterState_.end();)
+            it = it->second.seen == casterFrame_ ? std::next(it) : casterState_.erase(it);
+        if (layoutChanged || settled) {
+            staticValid_ = false;
+            staticCount_ = 0;
+            for (auto& [r, c] : casterState_) {
+                c.inStatic = casterFrame_ - c.stillSince >= kSettleFrames;
+                staticCount_ += c.inStatic ? 1 : 0;
+            }
+        }
+        std::unordered_map<std::size_t, std::size_t> staticIndex, dynamicIndex;
+        for (const auto& [r, inst] : casterList_) {
+            if (casterState_[r].inStatic)
+                AddToGroup(staticCasters_, staticIndex, false, r, inst);
+            else
+                AddToGroup(dynamicCasters_, dynamicIndex, false, r, inst);
+        }
+    }
+
+    void CopyStaticShadows() {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize,
+                          kShadowMapSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+
+    void DrawCasters(const std::vector<Group>& groups) {
+        for (const Group& g : groups) {
+            GpuMesh* gpu = Upload(g.first->mesh);
+            BindInstances(*gpu, g.offset);
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(g.first->mesh->indices.size()),
+                                    GL_UNSIGNED_INT, nullptr, GLsizei(g.instances.size()));
+        }
     }
 
     void DrawShadowMap(const DirectionalLight& light) {
@@ -1028,31 +1168,50 @@ private:
         const glm::mat4 lightView = glm::lookAt(eye, light.shadowFocus, up);
         const glm::mat4 lightProj = glm::ortho(-e, e, -e, e, 0.0f, e * 8.0f);
         lightViewProj_ = lightProj * lightView;
-        const std::uint64_t hash = ShadowInputsHash(light);
-        if (hash == shadowHash_) return;
-        shadowHash_ = hash;
+        const std::uint64_t lightHash = LightHash(light);
+        if (lightHash != lightHash_) {
+            lightHash_ = lightHash;
+            staticValid_ = false;
+        }
+        const bool redrawStatic = !staticValid_;
+        Hasher dynamic;
+        for (const Group& g : dynamicCasters_)
+            for (const Instance& i : g.instances)
+                dynamic.Add(i.model);
+        const std::uint64_t dynamicHash = dynamic.value | 1u;
+        if (!redrawStatic && (dynamicCasters_.empty() || dynamicHash == dynamicHash_)) return;
 
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         // Closed meshes only need their front faces in the shadow map; culling halves the work.
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         depth_.Use();
         depth_.Set("uViewProj", lightViewProj_);
-        for (const Group& g : casters_) {
-            GpuMesh* gpu = Upload(g.first->mesh);
-            BindInstances(*gpu, g.offset);
-            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(g.first->mesh->indices.size()),
-                                    GL_UNSIGNED_INT, nullptr, GLsizei(g.instances.size()));
+        if (redrawStatic) {
+            glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            DrawCasters(staticCasters_);
+            staticValid_ = true;
+        }
+        dynamicHash_ = 0;
+        if (!dynamicCasters_.empty()) {
+            CopyStaticShadows();
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            DrawCasters(dynamicCasters_);
+            dynamicHash_ = dynamicHash;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
+
+    // The map the lit pass reads: the static one alone while nothing moves.
+    GLuint ShadowTexture() const { return dynamicCasters_.empty() ? staticMap_ : shadowMap_; }
 
     void DrawMeshes(const DirectionalLight* light, bool shadows) {
         glEnable(GL_DEPTH_TEST);
@@ -1063,7 +1222,7 @@ private:
         // Groups come sorted near to far, so the depth test spares the shading of most hidden
         // pixels. (A depth pre-pass costs more than it saves on a software rasteriser.)
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowMap_);
+        glBindTexture(GL_TEXTURE_2D, ShadowTexture());
         glActiveTexture(GL_TEXTURE0);
         ++frame_;
         light_ = light;
@@ -1351,7 +1510,7 @@ private:
     const DirectionalLight* light_ = nullptr;
     Program* currentLit_ = nullptr;
     Program depth_, outline_, particles_, canvas_;
-    GLuint white_ = 0, shadowMap_ = 0, shadowFbo_ = 0;
+    GLuint white_ = 0, shadowMap_ = 0, shadowFbo_ = 0, staticMap_ = 0, staticFbo_ = 0;
     GLuint canvasVao_ = 0, canvasVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Image*, GpuImage> images_;
@@ -1360,11 +1519,14 @@ private:
     std::uint64_t textureGeneration_ = 0;
     GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     glm::ivec2 targetSize_{0};
+    glm::ivec2 windowSize_{0};  // of the last frame
     std::uint64_t sceneHash_ = 0, canvasHash_ = 0;
     float scale_ = 1.0f;
     AutoScale autoScale_;
     bool sceneRedrawn_ = false;
     bool warmedThisFrame_ = false;
+    bool fullScale_ = false;    // while a still picture is taken
+    bool viewCovered_ = false;  // an opaque mesh hides all of the background
     bool presented_ = false;
     bool forcePresent_ = true;
 
@@ -1383,12 +1545,24 @@ private:
     GLuint warmFbo_ = 0, warmColor_ = 0, warmDepth_ = 0;
 
     GLuint instanceVbo_ = 0;
-    std::vector<Group> opaque_, transparent_, casters_;
+    std::vector<Group> opaque_, transparent_, staticCasters_, dynamicCasters_;
+    std::vector<std::pair<const MeshRenderer*, Instance>> casterList_;
+    struct CasterState {
+        glm::mat4 model{1.0f};
+        const Mesh* mesh = nullptr;
+        std::uint64_t version = 0;
+        std::uint64_t stillSince = 0, seen = 0;  // in casterFrame_
+        bool inStatic = false;
+    };
+    std::unordered_map<const MeshRenderer*, CasterState> casterState_;
+    std::uint64_t casterFrame_ = 0;
+    std::size_t staticCount_ = 0;
+    bool staticValid_ = false;
+    std::uint64_t lightHash_ = 0, dynamicHash_ = 0;
     std::vector<Outline> outlines_;
     std::vector<Instance> instanceData_;
     std::unordered_map<const MeshRenderer*, const HighlightEffect*> glowOf_;
     const Material* lastMaterial_ = nullptr;
-    std::uint64_t shadowHash_ = 0;
     std::vector<CanvasVertex> canvasVertices_;
     std::vector<ParticleVertex> particleVertices_;
     glm::mat4 view_{1.0f}, proj_{1.0f}, viewProj_{1.0f}, lightViewProj_{1.0f};

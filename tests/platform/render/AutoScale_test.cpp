@@ -26,11 +26,23 @@ TEST(AutoScale, StaysAtFullScaleWhileFramesFit) {
     EXPECT_EQ(a.scale(), 1.0f);
 }
 
+// A frame drawn below full scale pays for the upscale to the window as well.
+double WithUpscale(float s, double fixedMs, double upscaleMs, double perFullFrameMs) {
+    return fixedMs + (s < 1.0f ? upscaleMs : 0.0) + perFullFrameMs * s * s;
+}
+
 TEST(AutoScale, StepsDownUntilFramesFitAndNoFurther) {
     AutoScale a;
-    // Fits from 0.75 down: 6 ms that do not scale and 18 ms per full frame of pixels.
-    Feed(a, 300, [](float s) { return 6.0 + 18.0 * s * s; });
-    EXPECT_EQ(a.scale(), 0.75f);
+    // Fits from 0.625 down.
+    Feed(a, 300, [](float s) { return WithUpscale(s, 4.0, 4.3, 14.0); });
+    EXPECT_EQ(a.scale(), 0.625f);
+}
+
+TEST(AutoScale, EveryStepBelowFullScaleIsCheaperThanFullScale) {
+    // The game's measured frame: 4 ms that do not scale, a 4.3 ms upscale, 14 ms of pixels.
+    auto cost = [](float s) { return WithUpscale(s, 4.0, 4.3, 14.0); };
+    for (std::size_t i = 1; i < AutoScale::kLevels.size(); ++i)
+        EXPECT_LT(cost(AutoScale::kLevels[i]), cost(1.0f) * 0.8) << AutoScale::kLevels[i];
 }
 
 TEST(AutoScale, OneSlowFrameMovesNothing) {
@@ -44,7 +56,7 @@ TEST(AutoScale, ComesBackUpWhenTheSceneGetsCheaper) {
     AutoScale a;
     Feed(a, 100, [](float) { return 40.0; });
     EXPECT_EQ(a.scale(), 0.5f);
-    Feed(a, 3000, [](float s) { return 2.0 + 8.0 * s * s; });
+    Feed(a, 3000, [](float s) { return WithUpscale(s, 2.0, 2.0, 8.0); });
     EXPECT_EQ(a.scale(), 1.0f);
 }
 
