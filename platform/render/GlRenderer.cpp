@@ -4,1576 +4,441 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <type_traits>
-#include <unordered_map>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
-#include <glm/mat3x3.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/World.h"
-#include "platform/render/AutoScale.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlRendererImpl.h"
 #include "platform/render/GlShaders.h"
-#include "platform/render/Highlight.h"
-#include "platform/render/Light.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 
-namespace platform::render {
+namespace platform::render::gl {
+
 namespace {
 
-constexpr int kShadowMapSize = 512;
 constexpr int kMaxTexture = 8192;
-
-GLuint CompileShader(GLenum type, const char* source, std::string* error) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
-        if (error) *error = std::string("shader does not compile: ") + info;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-// A linked program and its uniform locations, looked up once by name.
-class Program {
-public:
-    bool Build(const char* vertex, const char* fragment, std::string* error,
-               const std::string& defines = {}) {
-        // Defines go right after the #version line.
-        auto withDefines = [&defines](const char* source) {
-            std::string s = source;
-            s.insert(s.find('\n') + 1, defines);
-            return s;
-        };
-        GLuint vs = CompileShader(GL_VERTEX_SHADER, withDefines(vertex).c_str(), error);
-        if (!vs) return false;
-        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, withDefines(fragment).c_str(), error);
-        if (!fs) {
-            glDeleteShader(vs);
-            return false;
-        }
-        id_ = glCreateProgram();
-        glAttachShader(id_, vs);
-        glAttachShader(id_, fs);
-        glLinkProgram(id_);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(id_, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char info[2048] = {};
-            glGetProgramInfoLog(id_, sizeof info, nullptr, info);
-            if (error) *error = std::string("shader program does not link: ") + info;
-            return false;
-        }
-        return true;
-    }
-    void Release() {
-        if (id_) glDeleteProgram(id_);
-        id_ = 0;
-        locations_.clear();
-    }
-    void Use() const { glUseProgram(id_); }
-    GLint Loc(const char* name) {
-        auto it = locations_.find(name);
-        if (it != locations_.end()) return it->second;
-        GLint loc = glGetUniformLocation(id_, name);
-        locations_.emplace(name, loc);
-        return loc;
-    }
-    void Set(const char* n, float v) { glUniform1f(Loc(n), v); }
-    void Set(const char* n, int v) { glUniform1i(Loc(n), v); }
-    void Set(const char* n, const glm::vec2& v) { glUniform2fv(Loc(n), 1, glm::value_ptr(v)); }
-    void Set(const char* n, const glm::vec3& v) { glUniform3fv(Loc(n), 1, glm::value_ptr(v)); }
-    void Set(const char* n, const glm::vec4& v) { glUniform4fv(Loc(n), 1, glm::value_ptr(v)); }
-    void Set(const char* n, const glm::mat3& v) {
-        glUniformMatrix3fv(Loc(n), 1, GL_FALSE, glm::value_ptr(v));
-    }
-    void Set(const char* n, const glm::mat4& v) {
-        glUniformMatrix4fv(Loc(n), 1, GL_FALSE, glm::value_ptr(v));
-    }
-
-private:
-    GLuint id_ = 0;
-    std::unordered_map<std::string, GLint> locations_;
-};
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    std::uint64_t version = 0;
-    std::weak_ptr<Mesh> owner;
-};
-
-struct GpuImage {
-    GLuint texture = 0;
-    std::uint64_t version = 0;
-    std::weak_ptr<Image> owner;
-};
-
-struct GpuTexture {
-    GLuint texture = 0;
-    glm::ivec2 size{0};
-};
-
-struct CanvasVertex {
-    glm::vec2 pos, uv;
-    glm::vec4 color;
-};
-
-struct ParticleVertex {
-    glm::vec3 pos;
-    glm::vec4 color;
-    float size;
-};
-
-// FNV-1a over the bytes of what it is given.
-struct Hasher {
-    std::uint64_t value = 1469598103934665603ull;
-    void AddBytes(const void* data, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i)
-            value = (value ^ b[i]) * 1099511628211ull;
-    }
-    template <typename T>
-    void Add(const T& v) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        AddBytes(&v, sizeof v);
-    }
-};
-
-void SetFilter(TextureFilter filter, bool repeat) {
-    const GLint f = filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-}
-
-class GlRendererImpl final : public GlRenderer {
-public:
-    bool Init(std::string* error) {
-        alive_ = true;  // so a failed start frees what it made
-        GLint major = 0, minor = 0;
-        glGetIntegerv(GL_MAJOR_VERSION, &major);
-        glGetIntegerv(GL_MINOR_VERSION, &minor);
-        if (major * 10 + minor < 33) {
-            if (error)
-                *error = "OpenGL " + std::to_string(major) + "." + std::to_string(minor) +
-                         " found, 3.3 core needed";
-            return false;
-        }
-        // The variants every scene uses; the others are built on first use.
-        for (int v : {0, kTextured, kShadowed, kTextured | kShadowed})
-            if (!BuildLit(v, error)) return false;
-        if (!depth_.Build(shaders::kDepthVertex, shaders::kDepthFragment, error) ||
-            !outline_.Build(shaders::kOutlineVertex, shaders::kFlatFragment, error) ||
-            !particles_.Build(shaders::kParticleVertex, shaders::kParticleFragment, error) ||
-            !canvas_.Build(shaders::kCanvasVertex, shaders::kCanvasFragment, error))
-            return false;
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture_);
-        maxTexture_ = std::min(maxTexture_, kMaxTexture);
-
-        const std::uint8_t white[4] = {255, 255, 255, 255};
-        glGenTextures(1, &white_);
-        glBindTexture(GL_TEXTURE_2D, white_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-        SetFilter(TextureFilter::Nearest, false);
-
-        const bool shadowOk =
-            MakeShadowMap(shadowMap_, shadowFbo_) && MakeShadowMap(staticMap_, staticFbo_);
-        if (!shadowOk) {
-            log::Line(
-                "Renderer: no shadow map framebuffer on this driver; drawing without shadows");
-            shadowsAvailable_ = false;
-        }
-
-        glGenVertexArrays(1, &canvasVao_);
-        glGenBuffers(1, &canvasVbo_);
-        glBindVertexArray(canvasVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
-                              reinterpret_cast<void*>(offsetof(CanvasVertex, pos)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
-                              reinterpret_cast<void*>(offsetof(CanvasVertex, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
-                              reinterpret_cast<void*>(offsetof(CanvasVertex, color)));
-
-        glGenBuffers(1, &instanceVbo_);
-        glGenVertexArrays(1, &particleVao_);
-        glGenBuffers(1, &particleVbo_);
-        glBindVertexArray(particleVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                              reinterpret_cast<void*>(offsetof(ParticleVertex, pos)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                              reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
-                              reinterpret_cast<void*>(offsetof(ParticleVertex, size)));
-        glBindVertexArray(0);
-        QueueWarmSteps();
-        alive_ = true;
-        return true;
-    }
-
-    static bool MakeShadowMap(GLuint& texture, GLuint& fbo) {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        // Outside the square the map covers nothing casts a shadow: the edge texels repeated
-        // outwards would streak the table far from the board with the board's shadow.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        const float farthest[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return ok;
-    }
-
-    bool WarmUp(double budgetMs) override {
-        if (!alive_) return false;
-        const auto start = std::chrono::steady_clock::now();
-        while (!warmSteps_.empty()) {
-            WarmOne();
-            warmedThisFrame_ = true;
-            glFinish();
-            const std::chrono::duration<double, std::milli> spent =
-                std::chrono::steady_clock::now() - start;
-            if (spent.count() >= budgetMs) break;
-        }
-        return !warmSteps_.empty();
-    }
-
-    // Every combination of shader and state that a frame can meet. Software GL compiles each
-    // on its first draw, 30 to 100 ms apiece: drawn once into a few pixels while the loading
-    // scene is up, they cost no game frame its smoothness.
-    void QueueWarmSteps() {
-        std::vector<int> variants;
-        for (int t : {0, kTextured})
-            for (int v : {0, kShadowed, kGlow, kShadowed | kGlow, kUnlit})
-                variants.push_back(t | v);
-        for (bool window : {true, false}) {
-            for (int v : variants)
-                for (bool blended : {false, true})
-                    for (bool repeat : {true, false}) {
-                        if (!(v & kTextured) && !repeat) continue;
-                        // Blended meshes are drawn without their shadow or glow.
-                        if (blended && (v & (kShadowed | kGlow))) continue;
-                        warmSteps_.push_back({v, blended, repeat, window});
-                    }
-            for (int p : {kWarmDepth, kWarmOutline, kWarmParticles, kWarmCanvas})
-                warmSteps_.push_back({p, p != kWarmDepth, false, window});
-        }
-        warmSteps_.push_back({kWarmBlit, false, false, true});
-        // Ends first: the steps are taken from the back.
-        std::reverse(warmSteps_.begin(), warmSteps_.end());
-        warmMesh_ = std::make_shared<Mesh>();
-        for (const glm::vec3 p : {glm::vec3(-1, -1, 0), glm::vec3(1, -1, 0), glm::vec3(-1, 1, 0)})
-            warmMesh_->vertices.push_back({p, glm::vec3(0, 0, 1), glm::vec2(p)});
-        warmMesh_->indices = {0, 1, 2};
-        for (int r = 0; r < 2; ++r) {
-            warmImage_[r] = std::make_shared<Image>(4, 4);
-            warmImage_[r]->repeat = r == 1;
-        }
-    }
-
-    void WarmOne() {
-        const WarmStep step = warmSteps_.back();
-        warmSteps_.pop_back();
-        if (!warmFbo_) {
-            glGenFramebuffers(1, &warmFbo_);
-            glGenRenderbuffers(1, &warmColor_);
-            glGenRenderbuffers(1, &warmDepth_);
-            glBindRenderbuffer(GL_RENDERBUFFER, warmColor_);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
-            glBindRenderbuffer(GL_RENDERBUFFER, warmDepth_);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 4, 4);
-            glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                      warmColor_);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                      warmDepth_);
-        }
-        // Into the window's buffer too: its pixel format is another combination. The frame
-        // drawn next covers the corner used.
-        const GLuint fbo = step.window ? 0 : warmFbo_;
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, 4, 4);
-        glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(step.blended ? GL_FALSE : GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        if (step.blended) {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-        }
-        const Instance inst = MakeInstance(glm::mat4(1.0f), glm::vec4(1.0f));
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, sizeof inst, &inst, GL_STREAM_DRAW);
-        GpuMesh* mesh = Upload(warmMesh_);
-        BindInstances(*mesh, 0);
-        switch (step.variant) {
-            case kWarmDepth:
-                glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-                glEnable(GL_POLYGON_OFFSET_FILL);
-                depth_.Use();
-                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
-                glDisable(GL_POLYGON_OFFSET_FILL);
-                glClear(GL_DEPTH_BUFFER_BIT);
-                CopyStaticShadows();
-                staticValid_ = false;
-                dynamicHash_ = 0;
-                break;
-            case kWarmOutline:
-                outline_.Use();
-                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
-                glCullFace(GL_FRONT);
-                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
-                break;
-            case kWarmParticles: {
-                particleVertices_ = {{glm::vec3(0.0f), glm::vec4(1.0f), 0.1f}};
-                viewProj_ = proj_ = glm::mat4(1.0f);
-                DrawParticles(4);
-                particleVertices_.clear();
-                break;
-            }
-            case kWarmCanvas: {
-                canvas_.Use();
-                canvas_.Set("uScreen", glm::vec2(4.0f));
-                glBindVertexArray(canvasVao_);
-                glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
-                const CanvasVertex v[3] = {{{0, 0}, {0, 0}, glm::vec4(1.0f)},
-                                           {{0, 4}, {0, 1}, glm::vec4(1.0f)},
-                                           {{4, 0}, {1, 0}, glm::vec4(1.0f)}};
-                glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
-                glDisable(GL_DEPTH_TEST);
-                glDisable(GL_CULL_FACE);
-                glBindTexture(GL_TEXTURE_2D, white_);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(0, 0, 2, 2);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                glDisable(GL_SCISSOR_TEST);
-                break;
-            }
-            case kWarmBlit: {
-                // At the window's size: a blit of a few pixels takes another path through the
-                // rasteriser, and the first upscale of a whole frame still stalled it for 40 ms.
-                const glm::ivec2 window = windowSize_;
-                const glm::ivec2 scene{std::max(int(float(window.x) * 0.625f), 1),
-                                       std::max(int(float(window.y) * 0.625f), 1)};
-                if (window.x > 4 && EnsureTarget(scene.x, scene.y)) {
-                    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-                    glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, window.x, window.y,
-                                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
-                } else {
-                    glBindFramebuffer(GL_READ_FRAMEBUFFER, warmFbo_);
-                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-                    glBlitFramebuffer(0, 0, 2, 2, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-                }
-                break;
-            }
-            default: {
-                ++frame_;
-                light_ = nullptr;
-                currentLit_ = nullptr;
-                viewProj_ = glm::mat4(1.0f);
-                UseLit(step.variant);
-                glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, shadowMap_);
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, ImageTexture(warmImage_[step.repeat ? 1 : 0]));
-                glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
-                currentLit_ = nullptr;
-            }
-        }
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        glCullFace(GL_BACK);
-        glBindVertexArray(0);
-        glUseProgram(0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (warmSteps_.empty()) {
-            glDeleteFramebuffers(1, &warmFbo_);
-            glDeleteRenderbuffers(1, &warmColor_);
-            glDeleteRenderbuffers(1, &warmDepth_);
-            warmFbo_ = warmColor_ = warmDepth_ = 0;
-            warmMesh_.reset();
-            warmImage_[0].reset();
-            warmImage_[1].reset();
-        }
-        // Whatever the step left in the window's buffer is drawn over.
-        sceneHash_ = 0;
-        forcePresent_ = true;
-    }
-
-    ~GlRendererImpl() override {
-        // The window backend calls Shutdown while the context is current; GL calls here would
-        // hit a dead context.
-    }
-
-    void Shutdown() override {
-        if (!alive_) return;
-        for (auto& [k, m] : meshes_)
-            FreeMesh(m);
-        meshes_.clear();
-        for (auto& [k, i] : images_)
-            glDeleteTextures(1, &i.texture);
-        images_.clear();
-        for (auto& [id, t] : textures_) {
-            glDeleteTextures(1, &t.texture);
-            t.texture = 0;
-        }
-        ReleaseTarget();
-        if (warmFbo_) glDeleteFramebuffers(1, &warmFbo_);
-        if (warmColor_) glDeleteRenderbuffers(1, &warmColor_);
-        if (warmDepth_) glDeleteRenderbuffers(1, &warmDepth_);
-        glDeleteTextures(1, &white_);
-        glDeleteTextures(1, &shadowMap_);
-        glDeleteFramebuffers(1, &shadowFbo_);
-        glDeleteTextures(1, &staticMap_);
-        glDeleteFramebuffers(1, &staticFbo_);
-        glDeleteVertexArrays(1, &canvasVao_);
-        glDeleteBuffers(1, &canvasVbo_);
-        glDeleteVertexArrays(1, &particleVao_);
-        glDeleteBuffers(1, &particleVbo_);
-        glDeleteBuffers(1, &instanceVbo_);
-        for (Program* p : {&depth_, &outline_, &particles_, &canvas_})
-            p->Release();
-        for (Program& p : lit_)
-            p.Release();
-        alive_ = false;
-    }
-
-    bool DrawsPixels() const override { return alive_; }
-    bool Presented() const override { return presented_; }
-    void ForcePresent() override { forcePresent_ = true; }
-    void WaitIdle() override {
-        if (alive_) glFinish();
-    }
-
-    // --- textures of the canvas ---
-    TextureId CreateTexture(int w, int h, const std::uint8_t* rgba, TextureFilter filter) override {
-        if (w <= 0 || h <= 0 || w > maxTexture_ || h > maxTexture_) return kNoTexture;
-        GpuTexture t;
-        t.size = {w, h};
-        if (alive_) {
-            glGenTextures(1, &t.texture);
-            glBindTexture(GL_TEXTURE_2D, t.texture);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            std::vector<std::uint8_t> clear;
-            if (!rgba) {
-                clear.assign(std::size_t(w) * std::size_t(h) * 4, 0);
-                rgba = clear.data();
-            }
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            SetFilter(filter, false);
-        }
-        const TextureId id = ++lastTexture_;
-        textures_[id] = t;
-        ++textureGeneration_;
-        return id;
-    }
-    bool UpdateTexture(TextureId id, int x, int y, int w, int h,
-                       const std::uint8_t* rgba) override {
-        auto it = textures_.find(id);
-        if (it == textures_.end() || !rgba) return false;
-        const glm::ivec2 size = it->second.size;
-        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > size.x || y + h > size.y) return false;
-        if (alive_) {
-            glBindTexture(GL_TEXTURE_2D, it->second.texture);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        }
-        ++textureGeneration_;
-        return true;
-    }
-    void DestroyTexture(TextureId id) override {
-        auto it = textures_.find(id);
-        if (it == textures_.end()) return;
-        if (alive_) glDeleteTextures(1, &it->second.texture);
-        textures_.erase(it);
-        ++textureGeneration_;
-    }
-    glm::ivec2 TextureSize(TextureId id) const override {
-        auto it = textures_.find(id);
-        return it == textures_.end() ? glm::ivec2(0) : it->second.size;
-    }
-    int MaxTextureSize() const override { return maxTexture_; }
-
-    // --- the frame ---
-    void Render(World& world) override {
-        if (!alive_) return;
-        const int width = std::max(world.screenWidth, 1), height = std::max(world.screenHeight, 1);
-        windowSize_ = {width, height};
-        const Camera* camera = Camera::Main(world);
-        const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.05f, 0.05f, 0.06f, 1);
-        const DirectionalLight* light = camera ? FindLight(world) : nullptr;
-        const bool shadows = light && light->shadows && shadowsAvailable_;
-        // Without a camera the frame is a plain fill under the interface: nothing to scale.
-        scale_ = camera ? WantedScale() : 1.0f;
-        glm::ivec2 scene{std::max(int(float(width) * scale_ + 0.5f), 1),
-                         std::max(int(float(height) * scale_ + 0.5f), 1)};
-        bool direct = scene == glm::ivec2(width, height);
-        if (!direct && !EnsureTarget(scene.x, scene.y)) {
-            direct = true;
-            scene = {width, height};
-        }
-        if (direct) {
-            scale_ = 1.0f;
-            ReleaseTarget();  // a whole frame's worth of memory that nothing uses now
-        }
-        opaque_.clear();
-        transparent_.clear();
-        staticCasters_.clear();
-        dynamicCasters_.clear();
-        casterList_.clear();
-        outlines_.clear();
-        particleVertices_.clear();
-        if (camera) {
-            const float aspect = float(width) / float(height);
-            view_ = camera->ViewMatrix();
-            proj_ = camera->ProjectionMatrix(aspect);
-            viewProj_ = proj_ * view_;
-            cameraPos_ = camera->object().Position();
-            cullingMask_ = camera->cullingMask;
-            Collect(world, shadows);
-            CollectParticles(world);
-        }
-        // A board game stands still most of the time: a frame that would come out exactly as
-        // the last one is not drawn again, only shown again (the window keeps its picture).
-        // A scaled scene is kept in its own buffer, so an interface change redraws only the
-        // interface over the upscaled scene; at full scale the scene goes straight into the
-        // window, which saves a whole-window copy on every frame that moves.
-        const std::uint64_t sceneHash =
-            SceneInputsHash(scene, direct, bg, camera != nullptr, light);
-        const std::uint64_t canvasHash = CanvasInputsHash(width, height);
-        if (!camera) viewCovered_ = false;
-        const bool sceneChanged = sceneHash != sceneHash_;
-        presented_ = sceneChanged || canvasHash != canvasHash_ || forcePresent_;
-        sceneRedrawn_ = sceneChanged || (direct && presented_);
-        sceneHash_ = sceneHash;
-        canvasHash_ = canvasHash;
-        if (sceneRedrawn_)
-            DrawScene(direct ? 0 : targetFbo_, camera != nullptr, light, shadows, bg, scene);
-        if (presented_) {
-            if (!direct) {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-                glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                                  GL_LINEAR);
-            }
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, width, height);
-            DrawCanvas(width, height);
-            glBindVertexArray(0);
-            glUseProgram(0);
-            // Every swap follows a whole picture, so skipping the swap of an unchanged frame
-            // leaves the window showing that picture.
-            forcePresent_ = false;
-        }
-        SweepDeadResources();
-    }
-
-    float SceneScale() const override { return scale_; }
-    bool SceneRedrawn() const override { return sceneRedrawn_; }
-    void ReportFrameTime(double ms) override {
-        const bool warmed = warmedThisFrame_;
-        warmedThisFrame_ = false;
-        if (!warmed && sceneRedrawn_ && renderScale() == RenderScale::Auto &&
-            scale_ == autoScale_.scale())
-            autoScale_.AddFrame(ms);
-    }
-
-    float WantedScale() const {
-        if (fullScale_) return 1.0f;
-        const float fixed = FixedScale(renderScale());
-        return fixed > 0.0f ? fixed : autoScale_.scale();
-    }
-
-    void DrawScene(GLuint fbo, bool haveCamera, const DirectionalLight* light, bool shadows,
-                   const glm::vec4& bg, glm::ivec2 size) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, size.x, size.y);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(bg.r, bg.g, bg.b, bg.a);
-        // A whole-window clear costs as much as a fifth of the scene on software GL.
-        glClear(viewCovered_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (haveCamera) {
-            UploadInstances();
-            if (shadows) DrawShadowMap(*light);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glViewport(0, 0, size.x, size.y);
-            DrawMeshes(light, shadows);
-            DrawParticles(size.y);
-            DrawOutlines();
-        }
-    }
-
-    // The colour and depth the frame is drawn into, kept between frames (the window's back
-    // buffer is not).
-    bool EnsureTarget(int width, int height) {
-        if (targetFbo_ && targetSize_ == glm::ivec2(width, height)) return true;
-        ReleaseTarget();
-        glGenFramebuffers(1, &targetFbo_);
-        glGenRenderbuffers(1, &targetColor_);
-        glGenRenderbuffers(1, &targetDepth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  targetColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  targetDepth_);
-        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!ok) {
-            log::Line("Renderer: cannot make a ", width, "x", height, " drawing target");
-            ReleaseTarget();
-            return false;
-        }
-        targetSize_ = {width, height};
-        sceneHash_ = 0;
-        return true;
-    }
-
-    void ReleaseTarget() {
-        if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
-        if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
-        if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
-        targetFbo_ = targetColor_ = targetDepth_ = 0;
-        targetSize_ = glm::ivec2(0);
-    }
-
-    // Everything that decides the 3D scene's picture.
-    std::uint64_t SceneInputsHash(glm::ivec2 size, bool direct, const glm::vec4& bg,
-                                  bool haveCamera, const DirectionalLight* light) const {
-        Hasher h;
-        h.Add(size);
-        h.Add(direct);
-        h.Add(bg);
-        if (haveCamera) {
-            h.Add(viewProj_);
-            h.Add(cameraPos_);
-            if (light) {
-                h.Add(ShadowInputsHash(*light));
-                h.Add(light->Direction());
-                h.Add(light->color * light->intensity);
-                h.Add(light->ambientSky);
-                h.Add(light->ambientGround);
-                h.Add(light->shadowStrength);
-                h.Add(light->shadows);
-            }
-            for (const auto* list : {&opaque_, &transparent_}) {
-                for (const Group& g : *list) {
-                    const MeshRenderer& r = *g.first;
-                    h.Add(r.mesh.get());
-                    h.Add(r.mesh->version());
-                    h.Add(r.receiveShadows);
-                    for (const auto& m : r.materials) {
-                        h.Add(m.get());
-                        if (!m) continue;
-                        h.Add(m->baseColor);
-                        h.Add(m->specular);
-                        h.Add(m->shininess);
-                        h.Add(m->metallic);
-                        h.Add(m->emission);
-                        h.Add(m->transparent);
-                        h.Add(m->unlit);
-                        h.Add(m->texture.get());
-                        if (m->texture) h.Add(m->texture->version());
-                    }
-                    for (const Instance& i : g.instances)
-                        h.Add(i);
-                }
-            }
-            for (const Outline& o : outlines_) {
-                h.Add(o.renderer);
-                h.Add(o.renderer->enabled());
-                h.Add(o.effect->showWhenHidden);
-                h.Add(o.effect->outlineColor);
-                h.Add(o.effect->outlineWidth);
-                h.Add(o.renderer->object().WorldMatrix());
-            }
-            h.AddBytes(particleVertices_.data(), particleVertices_.size() * sizeof(ParticleVertex));
-        }
-        return h.value | 1u;  // never 0, the "nothing drawn yet" value
-    }
-
-    // Everything that decides the interface drawn over the scene.
-    std::uint64_t CanvasInputsHash(int width, int height) const {
-        Hasher h;
-        h.Add(width);
-        h.Add(height);
-        h.Add(textureGeneration_);
-        for (const CanvasQuad& q : canvas().Quads()) {
-            h.Add(q.rect);
-            h.Add(q.uv);
-            h.Add(q.color);
-            h.Add(q.texture);
-            h.Add(q.scissor.has_value());
-            if (q.scissor) h.Add(*q.scissor);
-        }
-        return h.value | 1u;  // never 0, the "nothing drawn yet" value
-    }
-
-    bool CaptureFrame(World& world, Image& out) override {
-        if (!alive_) return false;
-        // The picture is put together in the window's back buffer only. A still picture is
-        // drawn at full scale whatever the frames' cost: it is looked at closely.
-        ForcePresent();
-        fullScale_ = true;
-        Render(world);
-        fullScale_ = false;
-        const int w = std::max(world.screenWidth, 1), h = std::max(world.screenHeight, 1);
-        std::vector<std::uint8_t> rows(std::size_t(w) * std::size_t(h) * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        if (glGetError() != GL_NO_ERROR) return false;
-        out = Image(w, h);
-        const std::size_t stride = std::size_t(w) * 4;
-        for (int y = 0; y < h; ++y)  // GL rows run bottom-up
-            std::memcpy(&out.rgba[std::size_t(y) * stride], &rows[std::size_t(h - 1 - y) * stride],
-                        stride);
-        for (std::size_t i = 3; i < out.rgba.size(); i += 4)
-            out.rgba[i] = 255;
-        return true;
-    }
-
-private:
-    // Per-instance data, read by every mesh shader from attributes 3 to 7.
-    struct Instance {
-        glm::mat4 model;
-        glm::vec4 glow;  // inner glow colour (rgb) and amount (a)
-        // Inverse transpose of the model's 3 × 3 part, padded to three vec4 columns: cheaper
-        // once per object here than once per vertex in the shader.
-        glm::vec4 normal[3];
-    };
-    static Instance MakeInstance(const glm::mat4& model, const glm::vec4& glow) {
-        Instance i{model, glow, {}};
-        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
-        for (int c = 0; c < 3; ++c)
-            i.normal[c] = glm::vec4(n[c], 0.0f);
-        return i;
-    }
-    // Meshes drawn with the same look go out in one instanced draw per sub-mesh: on a software
-    // rasteriser every draw call and uniform change costs tens of microseconds.
-    struct Group {
-        const MeshRenderer* first = nullptr;  // mesh, materials and flags of the whole group
-        std::vector<Instance> instances;
-        std::size_t offset = 0;  // first instance in the instance buffer
-        float distance = 0.0f;   // for sorting: from the camera
-        bool glowing = false;    // some instance has an inner glow
-    };
-    struct Outline {
-        const MeshRenderer* renderer;
-        const HighlightEffect* effect;
-        std::size_t instance;  // in the instance buffer
-    };
-
-    static const DirectionalLight* FindLight(World& world) {
-        for (const DirectionalLight* l : world.FindComponents<DirectionalLight>())
-            if (l->IsActiveAndEnabled()) return l;
-        return nullptr;
-    }
-
-    bool Visible(const MeshRenderer& r) const {
-        return r.mesh && (cullingMask_ >> (r.object().layer() & 31) & 1u);
-    }
-
-    static bool Transparent(const MeshRenderer& r) {
-        const Material* m = r.MaterialFor(0);
-        return m && m->transparent;
-    }
-
-    // Gathers the frame: instanced groups for the lit pass and the shadow casters, and the
-    // outlines of highlighted meshes.
-    void Collect(World& world, bool shadows) {
-        glowOf_.clear();
-        viewCovered_ = false;
-        const glm::mat4 inverseViewProj = glm::inverse(viewProj_);
-        std::unordered_map<std::size_t, std::size_t> opaqueIndex;
-        for (const HighlightEffect* h : world.FindComponents<HighlightEffect>()) {
-            if (!h->IsActiveAndEnabled() || !h->highlighted) continue;
-            for (const MeshRenderer* r : h->object().GetComponentsInChildren<MeshRenderer>())
-                glowOf_.emplace(r, h);
-        }
-        // Disabled renderers are found too: a hidden highlighted mesh still has an outline.
-        for (const MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
-            if (!Visible(*r)) continue;
-            Instance inst = MakeInstance(r->object().WorldMatrix(), glm::vec4(0.0f));
-            auto glow = glowOf_.find(r);
-            if (glow != glowOf_.end()) {
-                const HighlightEffect* h = glow->second;
-                inst.glow =
-                    glm::vec4(glm::vec3(h->innerGlowColor), h->innerGlow * h->innerGlowColor.a);
-                if (r->enabled() || h->showWhenHidden) outlines_.push_back({r, h, 0});
-            }
-            if (!r->enabled()) continue;
-            if (Transparent(*r)) {
-                const glm::vec3 p{inst.model[3]};
-                transparent_.push_back(
-                    {r, {inst}, 0, glm::dot(p - cameraPos_, p - cameraPos_), inst.glow.a > 0.0f});
-                continue;
-            }
-            Group& group = AddToGroup(opaque_, opaqueIndex, true, r, inst);
-            if (!viewCovered_) viewCovered_ = CoversView(*r, inst.model, inverseViewProj);
-            // Near things first, so the depth test spares the shading of what they cover. The
-            // farthest corner ranks a table or a board after the pieces lying on it.
-            const Bounds wb = r->WorldBounds();
-            for (int c = 0; c < 8; ++c) {
-                const glm::vec3 corner{(c & 1) ? wb.max.x : wb.min.x, (c & 2) ? wb.max.y : wb.min.y,
-                                       (c & 4) ? wb.max.z : wb.min.z};
-                group.distance = std::max(group.distance, glm::length(corner - cameraPos_));
-            }
-            const Material* m = r->MaterialFor(0);
-            if (shadows && r->castShadows && !(m && m->unlit)) casterList_.push_back({r, inst});
-        }
-        if (shadows) SplitCasters();
-        std::stable_sort(opaque_.begin(), opaque_.end(),
-                         [](const Group& a, const Group& b) { return a.distance < b.distance; });
-        std::sort(transparent_.begin(), transparent_.end(),
-                  [](const Group& a, const Group& b) { return a.distance > b.distance; });
-    }
-
-    // Whether an opaque flat mesh (a table top, a floor) fills the whole view, so that nothing
-    // of the background shows: the rays through the view's four corners all meet its rectangle
-    // in front of its face, between the near and far planes. A rectangle and the view are
-    // both convex, so what holds at the corners holds inside.
-    static bool CoversView(const MeshRenderer& r, const glm::mat4& model,
-                           const glm::mat4& inverseViewProj) {
-        const Material* m = r.MaterialFor(0);
-        if (!m || m->transparent || m->baseColor.a < 1.0f || r.mesh->SubMeshCount() != 1)
-            return false;
-        const Bounds& b = r.mesh->bounds();
-        const glm::vec3 size = b.Size();
-        int flat = -1;
-        for (int a = 0; a < 3; ++a)
-            if (size[a] <= 1e-5f * std::max({size.x, size.y, size.z})) flat = a;
-        if (flat < 0 || b.empty) return false;
-        const glm::mat4 toLocal = glm::inverse(model);
-        for (const glm::vec2 corner :
-             {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
-            const glm::vec4 n = inverseViewProj * glm::vec4(corner, -1.0f, 1.0f);
-            const glm::vec4 f = inverseViewProj * glm::vec4(corner, 1.0f, 1.0f);
-            const glm::vec3 nearLocal{toLocal * (n / n.w)}, farLocal{toLocal * (f / f.w)};
-            const float dn = nearLocal[flat] - b.min[flat], df = farLocal[flat] - b.min[flat];
-            // From the side its normals face (culled otherwise), and crossing it before far.
-            glm::vec3 normal{0.0f};
-            normal[flat] = 1.0f;
-            if (!r.mesh->vertices.empty() && glm::dot(r.mesh->vertices[0].normal, normal) < 0.0f)
-                normal[flat] = -1.0f;
-            if (dn * normal[flat] <= 0.0f || df * normal[flat] >= 0.0f) return false;
-            const glm::vec3 hit = nearLocal + (farLocal - nearLocal) * (dn / (dn - df));
-            for (int a = 0; a < 3; ++a)
-                if (a != flat && (hit[a] < b.min[a] || hit[a] > b.max[a])) return false;
-        }
-        return true;
-    }
-
-    static std::size_t GroupKey(const MeshRenderer& r, bool withLook) {
-        std::size_t h = std::hash<const void*>()(r.mesh.get());
-        if (!withLook) return h;
-        for (const auto& m : r.materials)
-            h = h * 1000003u ^ std::hash<const void*>()(m.get());
-        return h * 31u + (r.receiveShadows ? 1u : 0u);
-    }
-    static std::size_t GroupKey(const MeshRenderer& r, bool withLook, bool glowing) {
-        return GroupKey(r, withLook) * 2u + (glowing ? 1u : 0u);
-    }
-
-    static bool SameLook(const MeshRenderer& a, const MeshRenderer& b) {
-        return a.mesh == b.mesh && a.materials == b.materials &&
-               a.receiveShadows == b.receiveShadows;
-    }
-
-    static Group& AddToGroup(std::vector<Group>& groups,
-                             std::unordered_map<std::size_t, std::size_t>& index, bool withLook,
-                             const MeshRenderer* r, const Instance& inst) {
-        // Glowing instances go apart, so only they pay for the glow in their shader.
-        const bool glowing = withLook && inst.glow.a > 0.0f;
-        const std::size_t key = GroupKey(*r, withLook, glowing);
-        auto it = index.find(key);
-        if (it != index.end()) {
-            Group& g = groups[it->second];
-            // A hash collision between different looks falls back to a group of its own.
-            if (withLook ? SameLook(*g.first, *r) && g.glowing == glowing
-                         : g.first->mesh == r->mesh) {
-                g.instances.push_back(inst);
-                return g;
-            }
-        }
-        index[key] = groups.size();
-        groups.push_back({r, {inst}, 0, 0.0f, glowing});
-        return groups.back();
-    }
-
-    void UploadInstances() {
-        instanceData_.clear();
-        for (auto* list : {&opaque_, &transparent_, &staticCasters_, &dynamicCasters_}) {
-            for (Group& g : *list) {
-                g.offset = instanceData_.size();
-                instanceData_.insert(instanceData_.end(), g.instances.begin(), g.instances.end());
-            }
-        }
-        for (Outline& o : outlines_) {
-            o.instance = instanceData_.size();
-            instanceData_.push_back(
-                MakeInstance(o.renderer->object().WorldMatrix(), glm::vec4(0.0f)));
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(Instance)),
-                     instanceData_.data(), GL_STREAM_DRAW);
-    }
-
-    // Points the mesh's instance attributes at `first` in the instance buffer.
-    void BindInstances(GpuMesh& g, std::size_t first) {
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const auto base = first * sizeof(Instance);
-        for (int c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + sizeof(glm::vec4) * c));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, glow)));
-        for (int c = 0; c < 3; ++c)
-            glVertexAttribPointer(
-                8 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                reinterpret_cast<void*>(base + offsetof(Instance, normal) + sizeof(glm::vec4) * c));
-    }
-
-    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh) {
-        GpuMesh& g = meshes_[mesh.get()];
-        if (g.owner.lock() != mesh) {  // a new mesh, or a dead one's address reused
-            FreeMesh(g);
-            g = GpuMesh{};
-            g.owner = mesh;
-        }
-        if (g.version == mesh->version()) return &g;
-        if (!g.vao) {
-            glGenVertexArrays(1, &g.vao);
-            glGenBuffers(1, &g.vbo);
-            glGenBuffers(1, &g.ebo);
-            glBindVertexArray(g.vao);
-            for (int a = 3; a <= 10; ++a) {
-                glEnableVertexAttribArray(a);
-                glVertexAttribDivisor(a, 1);
-            }
-        }
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(Vertex)),
-                     mesh->vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     GLsizeiptr(mesh->indices.size() * sizeof(std::uint32_t)), mesh->indices.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        g.version = mesh->version();
-        return &g;
-    }
-
-    static void FreeMesh(GpuMesh& g) {
-        if (g.vao) glDeleteVertexArrays(1, &g.vao);
-        if (g.vbo) glDeleteBuffers(1, &g.vbo);
-        if (g.ebo) glDeleteBuffers(1, &g.ebo);
-        g.vao = g.vbo = g.ebo = 0;
-    }
-
-    GLuint ImageTexture(const std::shared_ptr<Image>& image) {
-        GpuImage& g = images_[image.get()];
-        if (g.owner.lock() != image) {
-            if (g.texture) glDeleteTextures(1, &g.texture);
-            g = GpuImage{};
-            g.owner = image;
-        }
-        if (g.version == image->version()) return g.texture;
-        if (!g.texture) glGenTextures(1, &g.texture);
-        glBindTexture(GL_TEXTURE_2D, g.texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const bool valid = image->width > 0 && image->height > 0 &&
-                           image->rgba.size() >= std::size_t(image->width) * image->height * 4;
-        const std::uint8_t magenta[4] = {255, 0, 255, 255};  // a broken image shows as such
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, valid ? image->width : 1,
-                     valid ? image->height : 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     valid ? image->rgba.data() : magenta);
-        const bool mip = image->filter == TextureFilter::Linear && image->mipmaps;
-        if (mip) glGenerateMipmap(GL_TEXTURE_2D);
-        SetFilter(image->filter, image->repeat);
-        // One mip level per lookup: trilinear costs twice as much on a software rasteriser.
-        if (mip) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        g.version = image->version();
-        return g.texture;
-    }
-
-    void SweepDeadResources() {
-        for (auto it = meshes_.begin(); it != meshes_.end();) {
-            if (it->second.owner.expired()) {
-                FreeMesh(it->second);
-                it = meshes_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto it = images_.begin(); it != images_.end();) {
-            if (it->second.owner.expired()) {
-                glDeleteTextures(1, &it->second.texture);
-                it = images_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    // What the shadow map was last drawn from; an unchanged scene keeps its shadow map.
-    std::uint64_t ShadowInputsHash(const DirectionalLight& light) const {
-        Hasher h;
-        h.Add(light.Direction());
-        h.Add(light.shadowExtent);
-        h.Add(light.shadowFocus);
-        for (const auto* list : {&staticCasters_, &dynamicCasters_})
-            for (const Group& g : *list) {
-                h.Add(g.first->mesh.get());
-                h.Add(g.first->mesh->version());
-                for (const Instance& i : g.instances)
-                    h.Add(i.model);
-            }
-        return h.value;
-    }
-
-    // What the lit pass needs of the light and the map's square.
-    static std::uint64_t LightHash(const DirectionalLight& light) {
-        Hasher h;
-        h.Add(light.Direction());
-        h.Add(light.shadowExtent);
-        h.Add(light.shadowFocus);
-        return h.value;
-    }
-
-    // The board and whatever rests on it are drawn once into the static map; only what moved
-    // lately (dice, a flying checker) is drawn every frame, over a copy of it. A caster counts
-    // as resting after kSettleFrames unmoved frames; the static map is drawn again when one
-    // of its casters moves or goes, or when a moving one has come to rest.
-    static constexpr std::uint64_t kSettleFrames = 10;
-    void SplitCasters() {
-        ++casterFrame_;
-        bool layoutChanged = false, settled = false;
-        std::size_t staticSeen = 0;
-        for (const auto& [r, inst] : casterList_) {
-            CasterState& c = casterState_[r];
-            if (c.seen == 0 || c.model != inst.model || c.mesh != r->mesh.get() ||
-                c.version != r->mesh->version()) {
-                c.model = inst.model;
-                c.mesh = r->mesh.get();
-                c.version = r->mesh->version();
-                c.stillSince = casterFrame_;
-                if (c.inStatic) layoutChanged = true;
-            }
-            c.seen = casterFrame_;
-            if (c.inStatic) ++staticSeen;
-            if (!c.inStatic && casterFrame_ - c.stillSince >= kSettleFrames) settled = true;
-        }
-        // A static caster that is no longer drawn (hidden, destroyed, culled).
-        if (staticSeen != staticCount_) layoutChanged = true;
-        for (auto it = casterState_.begin(); it != casterState_.end();)
-            it = it->second.seen == casterFrame_ ? std::next(it) : casterState_.erase(it);
-        if (layoutChanged || settled) {
-            staticValid_ = false;
-            staticCount_ = 0;
-            for (auto& [r, c] : casterState_) {
-                c.inStatic = casterFrame_ - c.stillSince >= kSettleFrames;
-                staticCount_ += c.inStatic ? 1 : 0;
-            }
-        }
-        std::unordered_map<std::size_t, std::size_t> staticIndex, dynamicIndex;
-        for (const auto& [r, inst] : casterList_) {
-            if (casterState_[r].inStatic)
-                AddToGroup(staticCasters_, staticIndex, false, r, inst);
-            else
-                AddToGroup(dynamicCasters_, dynamicIndex, false, r, inst);
-        }
-    }
-
-    void CopyStaticShadows() {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-        glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize,
-                          kShadowMapSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    }
-
-    void DrawCasters(const std::vector<Group>& groups) {
-        for (const Group& g : groups) {
-            GpuMesh* gpu = Upload(g.first->mesh);
-            BindInstances(*gpu, g.offset);
-            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(g.first->mesh->indices.size()),
-                                    GL_UNSIGNED_INT, nullptr, GLsizei(g.instances.size()));
-        }
-    }
-
-    void DrawShadowMap(const DirectionalLight& light) {
-        const glm::vec3 dir = light.Direction();
-        const float e = std::max(light.shadowExtent, 0.01f);
-        const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        const glm::vec3 eye = light.shadowFocus - dir * (e * 4.0f);
-        const glm::mat4 lightView = glm::lookAt(eye, light.shadowFocus, up);
-        const glm::mat4 lightProj = glm::ortho(-e, e, -e, e, 0.0f, e * 8.0f);
-        lightViewProj_ = lightProj * lightView;
-        const std::uint64_t lightHash = LightHash(light);
-        if (lightHash != lightHash_) {
-            lightHash_ = lightHash;
-            staticValid_ = false;
-        }
-        const bool redrawStatic = !staticValid_;
-        Hasher dynamic;
-        for (const Group& g : dynamicCasters_)
-            for (const Instance& i : g.instances)
-                dynamic.Add(i.model);
-        const std::uint64_t dynamicHash = dynamic.value | 1u;
-        if (!redrawStatic && (dynamicCasters_.empty() || dynamicHash == dynamicHash_)) return;
-
-        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        // Closed meshes only need their front faces in the shadow map; culling halves the work.
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glPolygonOffset(1.5f, 2.0f);
-        depth_.Use();
-        depth_.Set("uViewProj", lightViewProj_);
-        if (redrawStatic) {
-            glBindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            DrawCasters(staticCasters_);
-            staticValid_ = true;
-        }
-        dynamicHash_ = 0;
-        if (!dynamicCasters_.empty()) {
-            CopyStaticShadows();
-            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            DrawCasters(dynamicCasters_);
-            dynamicHash_ = dynamicHash;
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
-
-    // The map the lit pass reads: the static one alone while nothing moves.
-    GLuint ShadowTexture() const { return dynamicCasters_.empty() ? staticMap_ : shadowMap_; }
-
-    void DrawMeshes(const DirectionalLight* light, bool shadows) {
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
-
-        // Groups come sorted near to far, so the depth test spares the shading of most hidden
-        // pixels. (A depth pre-pass costs more than it saves on a software rasteriser.)
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, ShadowTexture());
-        glActiveTexture(GL_TEXTURE0);
-        ++frame_;
-        light_ = light;
-        currentLit_ = nullptr;
-        lastMaterial_ = nullptr;
-
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        for (const Group& g : opaque_)
-            DrawGroupLit(g, shadows);
-        glDepthMask(GL_FALSE);
-        if (!transparent_.empty()) {
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-            for (const Group& g : transparent_)
-                DrawGroupLit(g, shadows);
-            glDisable(GL_BLEND);
-        }
-        glDepthMask(GL_TRUE);
-    }
-
-    bool BuildLit(int v, std::string* error) {
-        std::string defines;
-        if (v & kTextured) defines += "#define TEXTURED\n";
-        if (v & kShadowed) defines += "#define SHADOWED\n";
-        if (v & kUnlit) defines += "#define UNLIT\n";
-        if (v & kGlow) defines += "#define GLOW\n";
-        if (!lit_[v].Build(shaders::kLitVertex, shaders::kLitFragment, error, defines))
-            return false;
-        litBuilt_[v] = true;
-        return true;
-    }
-
-    // Makes the variant current, with this frame's camera and light on its first use.
-    void UseLit(int variant) {
-        if (!litBuilt_[variant]) {
-            std::string error;
-            if (!BuildLit(variant, &error)) {
-                log::Line("Renderer: ", error);
-                variant &= kTextured;  // fall back to a variant built at start
-            }
-        }
-        Program& p = lit_[variant];
-        if (&p == currentLit_) return;
-        currentLit_ = &p;
-        lastMaterial_ = nullptr;
-        p.Use();
-        if (litFrame_[variant] == frame_) return;
-        litFrame_[variant] = frame_;
-        p.Set("uViewProj", viewProj_);
-        p.Set("uLightViewProj", lightViewProj_);
-        p.Set("uCameraPos", cameraPos_);
-        p.Set("uTexture", 0);
-        p.Set("uShadowMap", 1);
-        if (light_) {
-            p.Set("uLightDir", light_->Direction());
-            p.Set("uLightColor", light_->color * light_->intensity);
-            p.Set("uAmbientSky", light_->ambientSky);
-            p.Set("uAmbientGround", light_->ambientGround);
-            p.Set("uShadowStrength", light_->shadowStrength);
-        } else {
-            p.Set("uLightDir", glm::vec3(0, -1, 0));
-            p.Set("uLightColor", glm::vec3(0));
-            p.Set("uAmbientSky", glm::vec3(1));
-            p.Set("uAmbientGround", glm::vec3(1));
-            p.Set("uShadowStrength", 0.0f);
-        }
-    }
-
-    void DrawGroupLit(const Group& group, bool shadows) {
-        const MeshRenderer& r = *group.first;
-        GpuMesh* g = Upload(r.mesh);
-        BindInstances(*g, group.offset);
-        static const Material kDefault;
-        for (std::size_t s = 0; s < r.mesh->SubMeshCount(); ++s) {
-            const Material* m = r.MaterialFor(s);
-            if (!m) m = &kDefault;
-            const Mesh::SubMesh sub = r.mesh->GetSubMesh(s);
-            if (sub.indexCount == 0) continue;
-            int variant = m->texture ? kTextured : 0;
-            if (m->unlit)
-                variant |= kUnlit;
-            else if (shadows && r.receiveShadows)
-                variant |= kShadowed;
-            if (group.glowing && !m->unlit) variant |= kGlow;
-            UseLit(variant);
-            if (m != lastMaterial_) {
-                lastMaterial_ = m;
-                Program& p = *currentLit_;
-                p.Set("uBaseColor", m->baseColor);
-                p.Set("uSpecular", m->specular);
-                p.Set("uShininess", std::max(m->shininess, 1.0f));
-                p.Set("uMetallic", m->metallic);
-                p.Set("uEmission", m->emission);
-                if (m->texture) glBindTexture(GL_TEXTURE_2D, ImageTexture(m->texture));
-            }
-            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(std::uintptr_t(sub.firstIndex) * 4),
-                                    GLsizei(group.instances.size()));
-        }
-    }
-
-    void CollectParticles(World& world) {
-        for (const ParticleSystem* ps : world.FindComponents<ParticleSystem>()) {
-            if (!ps->IsActiveAndEnabled() || !(cullingMask_ >> (ps->object().layer() & 31) & 1u))
-                continue;
-            for (const auto& p : ps->Particles()) {
-                const float life = p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f;
-                const float fade = 1.0f - life * life;
-                // A spark flickers out near its end, as burning powder does.
-                const float flicker =
-                    life > 0.6f ? 0.6f + 0.4f * float((int(p.age * 40.0f)) & 1) : 1.0f;
-                particleVertices_.push_back(
-                    {p.position, glm::vec4(glm::vec3(p.color), p.color.a * fade * flicker),
-                     p.size});
-            }
-        }
-    }
-
-    void DrawParticles(int height) {
-        if (particleVertices_.empty()) return;
-        glEnable(GL_PROGRAM_POINT_SIZE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_DEPTH_TEST);
-        particles_.Use();
-        particles_.Set("uViewProj", viewProj_);
-        particles_.Set("uPixelsPerUnit", 0.5f * float(height) * proj_[1][1]);
-        glBindVertexArray(particleVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVertices_.size() * sizeof(ParticleVertex)),
-                     particleVertices_.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_POINTS, 0, GLsizei(particleVertices_.size()));
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_PROGRAM_POINT_SIZE);
-    }
-
-    // A glow around each highlighted mesh: grown copies of the mesh, widest and faintest first,
-    // drawn from their back faces only, so the mesh's own depth hides them inside its outline
-    // and they show as a rim around it. Outlines that show when hidden are drawn against a
-    // depth buffer that holds only their own mesh, so nothing else covers them.
-    void DrawOutlines() {
-        if (outlines_.empty()) return;
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        outline_.Use();
-        outline_.Set("uViewProj", viewProj_);
-        // Outlines hidden behind other meshes where those are in front.
-        for (const Outline& o : outlines_)
-            if (!o.effect->showWhenHidden) DrawOutline(o, false);
-        bool cleared = false;
-        for (const Outline& o : outlines_) {
-            if (!o.effect->showWhenHidden) continue;
-            if (!cleared) {
-                glClear(GL_DEPTH_BUFFER_BIT);
-                cleared = true;
-            }
-            DrawOutline(o, true);
-        }
-        glCullFace(GL_BACK);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LEQUAL);
-    }
-
-    void DrawOutline(const Outline& o, bool alone) {
-        const MeshRenderer& r = *o.renderer;
-        const HighlightEffect& h = *o.effect;
-        GpuMesh* g = Upload(r.mesh);
-        BindInstances(*g, o.instance);
-        const GLsizei count = GLsizei(r.mesh->indices.size());
-        const Bounds& b = r.mesh->bounds();
-        const glm::vec3 size = b.Size() * glm::abs(r.object().LossyScale());
-        outline_.Set("uCentre", b.Center());
-        if (alone) {
-            // The mesh's depth, so the rims stay outside it; a hidden mesh keeps a faint body.
-            glCullFace(GL_BACK);
-            glDepthMask(GL_TRUE);
-            outline_.Set("uGrow", glm::vec3(1.0f));
-            if (!r.enabled()) {
-                outline_.Set("uColor", glm::vec4(glm::vec3(h.outlineColor), 0.2f));
-            } else {
-                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            }
-            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, 1);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        }
-        glDepthMask(GL_FALSE);
-        glCullFace(GL_FRONT);
-        constexpr float kLayers[3][2] = {{1.0f, 0.22f}, {0.62f, 0.3f}, {0.3f, 0.45f}};
-        for (const auto& layer : kLayers) {
-            const float w = h.outlineWidth * layer[0];
-            glm::vec3 grow{1.0f};
-            for (int a = 0; a < 3; ++a)
-                if (size[a] > 1e-6f) grow[a] = (size[a] + 2.0f * w) / size[a];
-            outline_.Set("uGrow", grow);
-            outline_.Set("uColor",
-                         glm::vec4(glm::vec3(h.outlineColor), h.outlineColor.a * layer[1]));
-            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, 1);
-        }
-        glCullFace(GL_BACK);
-    }
-
-    void DrawCanvas(int width, int height) {
-        const auto& quads = canvas().Quads();
-        if (quads.empty()) return;
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        canvas_.Use();
-        canvas_.Set("uScreen", glm::vec2(float(width), float(height)));
-        canvas_.Set("uTexture", 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(canvasVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
-
-        canvasVertices_.clear();
-        canvasVertices_.reserve(quads.size() * 6);
-        for (const CanvasQuad& q : quads) {
-            const float x0 = q.rect.x, y0 = q.rect.y, x1 = x0 + q.rect.w, y1 = y0 + q.rect.h;
-            const float u0 = q.uv.x, v0 = q.uv.y, u1 = u0 + q.uv.w, v1 = v0 + q.uv.h;
-            const glm::vec4 c = q.color;
-            canvasVertices_.insert(canvasVertices_.end(), {{{x0, y0}, {u0, v0}, c},
-                                                           {{x0, y1}, {u0, v1}, c},
-                                                           {{x1, y0}, {u1, v0}, c},
-                                                           {{x1, y0}, {u1, v0}, c},
-                                                           {{x0, y1}, {u0, v1}, c},
-                                                           {{x1, y1}, {u1, v1}, c}});
-        }
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(canvasVertices_.size() * sizeof(CanvasVertex)),
-                     canvasVertices_.data(), GL_STREAM_DRAW);
-        // Runs of quads that share texture and clipping go out in one draw.
-        std::size_t start = 0;
-        while (start < quads.size()) {
-            std::size_t end = start + 1;
-            auto sameState = [&](const CanvasQuad& a, const CanvasQuad& b) {
-                if (a.texture != b.texture || a.scissor.has_value() != b.scissor.has_value())
-                    return false;
-                if (!a.scissor) return true;
-                return a.scissor->x == b.scissor->x && a.scissor->y == b.scissor->y &&
-                       a.scissor->w == b.scissor->w && a.scissor->h == b.scissor->h;
-            };
-            while (end < quads.size() && sameState(quads[start], quads[end]))
-                ++end;
-            const CanvasQuad& q = quads[start];
-            GLuint tex = white_;
-            if (q.texture != kNoTexture) {
-                auto it = textures_.find(q.texture);
-                tex = it != textures_.end() ? it->second.texture : 0;
-            }
-            if (tex) {  // a destroyed texture draws nothing rather than a white box
-                glBindTexture(GL_TEXTURE_2D, tex);
-                if (q.scissor) {
-                    glEnable(GL_SCISSOR_TEST);
-                    const ScissorRect& s = *q.scissor;
-                    glScissor(s.x, height - (s.y + std::max(s.h, 0)), std::max(s.w, 0),
-                              std::max(s.h, 0));
-                } else {
-                    glDisable(GL_SCISSOR_TEST);
-                }
-                glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
-            }
-            start = end;
-        }
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-    }
-
-    bool alive_ = false;
-    bool shadowsAvailable_ = true;
-    GLint maxTexture_ = 2048;
-    static constexpr int kTextured = 1, kShadowed = 2, kUnlit = 4, kGlow = 8, kLitVariants = 16;
-    bool litBuilt_[kLitVariants] = {};
-    Program lit_[kLitVariants];
-    std::uint64_t litFrame_[kLitVariants] = {};
-    std::uint64_t frame_ = 0;
-    const DirectionalLight* light_ = nullptr;
-    Program* currentLit_ = nullptr;
-    Program depth_, outline_, particles_, canvas_;
-    GLuint white_ = 0, shadowMap_ = 0, shadowFbo_ = 0, staticMap_ = 0, staticFbo_ = 0;
-    GLuint canvasVao_ = 0, canvasVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
-    std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::unordered_map<const Image*, GpuImage> images_;
-    std::unordered_map<TextureId, GpuTexture> textures_;
-    TextureId lastTexture_ = kNoTexture;
-    std::uint64_t textureGeneration_ = 0;
-    GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
-    glm::ivec2 targetSize_{0};
-    glm::ivec2 windowSize_{0};  // of the last frame
-    std::uint64_t sceneHash_ = 0, canvasHash_ = 0;
-    float scale_ = 1.0f;
-    AutoScale autoScale_;
-    bool sceneRedrawn_ = false;
-    bool warmedThisFrame_ = false;
-    bool fullScale_ = false;    // while a still picture is taken
-    bool viewCovered_ = false;  // an opaque mesh hides all of the background
-    bool presented_ = false;
-    bool forcePresent_ = true;
-
-    // Warming: one draw per frame with a shader in a state the frames use, until all are done.
-    struct WarmStep {
-        int variant;  // a lit variant, or one of the kWarm* programs below
-        bool blended;
-        bool repeat;  // the texture's wrap mode (the rasteriser compiles per sampler state)
-        bool window;  // into the window's buffer rather than the scaled scene's
-    };
-    static constexpr int kWarmDepth = -1, kWarmOutline = -2, kWarmParticles = -3, kWarmCanvas = -4,
-                         kWarmBlit = -5;
-    std::vector<WarmStep> warmSteps_;
-    std::shared_ptr<Mesh> warmMesh_;
-    std::shared_ptr<Image> warmImage_[2];
-    GLuint warmFbo_ = 0, warmColor_ = 0, warmDepth_ = 0;
-
-    GLuint instanceVbo_ = 0;
-    std::vector<Group> opaque_, transparent_, staticCasters_, dynamicCasters_;
-    std::vector<std::pair<const MeshRenderer*, Instance>> casterList_;
-    struct CasterState {
-        glm::mat4 model{1.0f};
-        const Mesh* mesh = nullptr;
-        std::uint64_t version = 0;
-        std::uint64_t stillSince = 0, seen = 0;  // in casterFrame_
-        bool inStatic = false;
-    };
-    std::unordered_map<const MeshRenderer*, CasterState> casterState_;
-    std::uint64_t casterFrame_ = 0;
-    std::size_t staticCount_ = 0;
-    bool staticValid_ = false;
-    std::uint64_t lightHash_ = 0, dynamicHash_ = 0;
-    std::vector<Outline> outlines_;
-    std::vector<Instance> instanceData_;
-    std::unordered_map<const MeshRenderer*, const HighlightEffect*> glowOf_;
-    const Material* lastMaterial_ = nullptr;
-    std::vector<CanvasVertex> canvasVertices_;
-    std::vector<ParticleVertex> particleVertices_;
-    glm::mat4 view_{1.0f}, proj_{1.0f}, viewProj_{1.0f}, lightViewProj_{1.0f};
-    glm::vec3 cameraPos_{0.0f};
-    std::uint32_t cullingMask_ = 0xFFFFFFFFu;
-};
 
 }  // namespace
 
+bool GlRendererImpl::Init(std::string* error) {
+    alive_ = true;  // so a failed start frees what it made
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 33) {
+        if (error)
+            *error = "OpenGL " + std::to_string(major) + "." + std::to_string(minor) +
+                     " found, 3.3 core needed";
+        return false;
+    }
+    // The variants every scene uses; the others are built on first use.
+    for (int v : {0, kTextured, kShadowed, kTextured | kShadowed})
+        if (!BuildLit(v, error)) return false;
+    if (!depth_.Build(shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+        !outline_.Build(shaders::kOutlineVertex, shaders::kFlatFragment, error) ||
+        !particles_.Build(shaders::kParticleVertex, shaders::kParticleFragment, error) ||
+        !canvas_.Build(shaders::kCanvasVertex, shaders::kCanvasFragment, error))
+        return false;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture_);
+    maxTexture_ = std::min(maxTexture_, kMaxTexture);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    SetFilter(TextureFilter::Nearest, false);
+
+    const bool shadowOk =
+        MakeShadowMap(shadowMap_, shadowFbo_) && MakeShadowMap(staticMap_, staticFbo_);
+    if (!shadowOk) {
+        log::Line("Renderer: no shadow map framebuffer on this driver; drawing without shadows");
+        shadowsAvailable_ = false;
+    }
+
+    glGenVertexArrays(1, &canvasVao_);
+    glGenBuffers(1, &canvasVbo_);
+    glBindVertexArray(canvasVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
+                          reinterpret_cast<void*>(offsetof(CanvasVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
+                          reinterpret_cast<void*>(offsetof(CanvasVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex),
+                          reinterpret_cast<void*>(offsetof(CanvasVertex, color)));
+
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<void*>(offsetof(ParticleVertex, size)));
+    glBindVertexArray(0);
+    QueueWarmSteps();
+    alive_ = true;
+    return true;
+}
+
+bool GlRendererImpl::WarmUp(double budgetMs) {
+    if (!alive_) return false;
+    const auto start = std::chrono::steady_clock::now();
+    while (!warmSteps_.empty()) {
+        WarmOne();
+        warmedThisFrame_ = true;
+        glFinish();
+        const std::chrono::duration<double, std::milli> spent =
+            std::chrono::steady_clock::now() - start;
+        if (spent.count() >= budgetMs) break;
+    }
+    return !warmSteps_.empty();
+}
+
+void GlRendererImpl::QueueWarmSteps() {
+    std::vector<int> variants;
+    for (int t : {0, kTextured})
+        for (int v : {0, kShadowed, kGlow, kShadowed | kGlow, kUnlit})
+            variants.push_back(t | v);
+    for (bool window : {true, false}) {
+        for (int v : variants)
+            for (bool blended : {false, true})
+                for (bool repeat : {true, false}) {
+                    if (!(v & kTextured) && !repeat) continue;
+                    // Blended meshes are drawn without their shadow or glow.
+                    if (blended && (v & (kShadowed | kGlow))) continue;
+                    warmSteps_.push_back({v, blended, repeat, window});
+                }
+        for (int p : {kWarmDepth, kWarmOutline, kWarmParticles, kWarmCanvas})
+            warmSteps_.push_back({p, p != kWarmDepth, false, window});
+    }
+    warmSteps_.push_back({kWarmBlit, false, false, true});
+    // Ends first: the steps are taken from the back.
+    std::reverse(warmSteps_.begin(), warmSteps_.end());
+    warmMesh_ = std::make_shared<Mesh>();
+    for (const glm::vec3 p : {glm::vec3(-1, -1, 0), glm::vec3(1, -1, 0), glm::vec3(-1, 1, 0)})
+        warmMesh_->vertices.push_back({p, glm::vec3(0, 0, 1), glm::vec2(p)});
+    warmMesh_->indices = {0, 1, 2};
+    for (int r = 0; r < 2; ++r) {
+        warmImage_[r] = std::make_shared<Image>(4, 4);
+        warmImage_[r]->repeat = r == 1;
+    }
+}
+
+void GlRendererImpl::WarmOne() {
+    const WarmStep step = warmSteps_.back();
+    warmSteps_.pop_back();
+    if (!warmFbo_) {
+        glGenFramebuffers(1, &warmFbo_);
+        glGenRenderbuffers(1, &warmColor_);
+        glGenRenderbuffers(1, &warmDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, warmColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+        glBindRenderbuffer(GL_RENDERBUFFER, warmDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 4, 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, warmFbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  warmColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, warmDepth_);
+    }
+    // Into the window's buffer too: its pixel format is another combination. The frame
+    // drawn next covers the corner used.
+    const GLuint fbo = step.window ? 0 : warmFbo_;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, 4, 4);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(step.blended ? GL_FALSE : GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    if (step.blended) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    const Instance inst = MakeInstance(glm::mat4(1.0f), glm::vec4(1.0f));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof inst, &inst, GL_STREAM_DRAW);
+    GpuMesh* mesh = Upload(warmMesh_);
+    BindInstances(*mesh, 0);
+    switch (step.variant) {
+        case kWarmDepth:
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            depth_.Use();
+            glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            CopyStaticShadows();
+            staticValid_ = false;
+            dynamicHash_ = 0;
+            break;
+        case kWarmOutline:
+            outline_.Use();
+            glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+            glCullFace(GL_FRONT);
+            glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+            break;
+        case kWarmParticles: {
+            particleVertices_ = {{glm::vec3(0.0f), glm::vec4(1.0f), 0.1f}};
+            viewProj_ = proj_ = glm::mat4(1.0f);
+            DrawParticles(4);
+            particleVertices_.clear();
+            break;
+        }
+        case kWarmCanvas: {
+            canvas_.Use();
+            canvas_.Set("uScreen", glm::vec2(4.0f));
+            glBindVertexArray(canvasVao_);
+            glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+            const CanvasVertex v[3] = {{{0, 0}, {0, 0}, glm::vec4(1.0f)},
+                                       {{0, 4}, {0, 1}, glm::vec4(1.0f)},
+                                       {{4, 0}, {1, 0}, glm::vec4(1.0f)}};
+            glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glBindTexture(GL_TEXTURE_2D, white_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 2, 2);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDisable(GL_SCISSOR_TEST);
+            break;
+        }
+        case kWarmBlit: {
+            // At the window's size: a blit of a few pixels takes another path through the
+            // rasteriser, and the first upscale of a whole frame still stalled it for 40 ms.
+            const glm::ivec2 window = windowSize_;
+            const glm::ivec2 scene{std::max(int(float(window.x) * 0.625f), 1),
+                                   std::max(int(float(window.y) * 0.625f), 1)};
+            if (window.x > 4 && EnsureTarget(scene.x, scene.y)) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, window.x, window.y,
+                                  GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            } else {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, warmFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, 2, 2, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            }
+            break;
+        }
+        default: {
+            ++frame_;
+            light_ = nullptr;
+            currentLit_ = nullptr;
+            viewProj_ = glm::mat4(1.0f);
+            UseLit(step.variant);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowMap_);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, ImageTexture(warmImage_[step.repeat ? 1 : 0]));
+            glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+            currentLit_ = nullptr;
+        }
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glCullFace(GL_BACK);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (warmSteps_.empty()) {
+        glDeleteFramebuffers(1, &warmFbo_);
+        glDeleteRenderbuffers(1, &warmColor_);
+        glDeleteRenderbuffers(1, &warmDepth_);
+        warmFbo_ = warmColor_ = warmDepth_ = 0;
+        warmMesh_.reset();
+        warmImage_[0].reset();
+        warmImage_[1].reset();
+    }
+    // Whatever the step left in the window's buffer is drawn over.
+    sceneHash_ = 0;
+    forcePresent_ = true;
+}
+
+void GlRendererImpl::Shutdown() {
+    if (!alive_) return;
+    for (auto& [k, m] : meshes_)
+        FreeMesh(m);
+    meshes_.clear();
+    for (auto& [k, i] : images_)
+        glDeleteTextures(1, &i.texture);
+    images_.clear();
+    for (auto& [id, t] : textures_) {
+        glDeleteTextures(1, &t.texture);
+        t.texture = 0;
+    }
+    ReleaseTarget();
+    if (warmFbo_) glDeleteFramebuffers(1, &warmFbo_);
+    if (warmColor_) glDeleteRenderbuffers(1, &warmColor_);
+    if (warmDepth_) glDeleteRenderbuffers(1, &warmDepth_);
+    glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &shadowMap_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &staticMap_);
+    glDeleteFramebuffers(1, &staticFbo_);
+    glDeleteVertexArrays(1, &canvasVao_);
+    glDeleteBuffers(1, &canvasVbo_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteBuffers(1, &particleVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
+    for (Program* p : {&depth_, &outline_, &particles_, &canvas_})
+        p->Release();
+    for (Program& p : lit_)
+        p.Release();
+    alive_ = false;
+}
+
+void GlRendererImpl::Render(World& world) {
+    if (!alive_) return;
+    const int width = std::max(world.screenWidth, 1), height = std::max(world.screenHeight, 1);
+    windowSize_ = {width, height};
+    const Camera* camera = Camera::Main(world);
+    const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.05f, 0.05f, 0.06f, 1);
+    const DirectionalLight* light = camera ? FindLight(world) : nullptr;
+    const bool shadows = light && light->shadows && shadowsAvailable_;
+    // Without a camera the frame is a plain fill under the interface: nothing to scale.
+    scale_ = camera ? WantedScale() : 1.0f;
+    glm::ivec2 scene{std::max(int(float(width) * scale_ + 0.5f), 1),
+                     std::max(int(float(height) * scale_ + 0.5f), 1)};
+    bool direct = scene == glm::ivec2(width, height);
+    if (!direct && !EnsureTarget(scene.x, scene.y)) {
+        direct = true;
+        scene = {width, height};
+    }
+    if (direct) {
+        scale_ = 1.0f;
+        ReleaseTarget();  // a whole frame's worth of memory that nothing uses now
+    }
+    opaque_.clear();
+    transparent_.clear();
+    staticCasters_.clear();
+    dynamicCasters_.clear();
+    casterList_.clear();
+    outlines_.clear();
+    particleVertices_.clear();
+    if (camera) {
+        const float aspect = float(width) / float(height);
+        view_ = camera->ViewMatrix();
+        proj_ = camera->ProjectionMatrix(aspect);
+        viewProj_ = proj_ * view_;
+        cameraPos_ = camera->object().Position();
+        cullingMask_ = camera->cullingMask;
+        Collect(world, shadows);
+        CollectParticles(world);
+    }
+    // A board game stands still most of the time: a frame that would come out exactly as
+    // the last one is not drawn again, only shown again (the window keeps its picture).
+    // A scaled scene is kept in its own buffer, so an interface change redraws only the
+    // interface over the upscaled scene; at full scale the scene goes straight into the
+    // window, which saves a whole-window copy on every frame that moves.
+    const std::uint64_t sceneHash = SceneInputsHash(scene, direct, bg, camera != nullptr, light);
+    const std::uint64_t canvasHash = CanvasInputsHash(width, height);
+    if (!camera) viewCovered_ = false;
+    const bool sceneChanged = sceneHash != sceneHash_;
+    presented_ = sceneChanged || canvasHash != canvasHash_ || forcePresent_;
+    sceneRedrawn_ = sceneChanged || (direct && presented_);
+    sceneHash_ = sceneHash;
+    canvasHash_ = canvasHash;
+    if (sceneRedrawn_)
+        DrawScene(direct ? 0 : targetFbo_, camera != nullptr, light, shadows, bg, scene);
+    if (presented_) Present(direct, scene, width, height);
+    SweepDeadResources();
+}
+
+void GlRendererImpl::DrawScene(GLuint fbo, bool haveCamera, const DirectionalLight* light,
+                               bool shadows, const glm::vec4& bg, glm::ivec2 size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    // A whole-window clear costs as much as a fifth of the scene on software GL.
+    glClear(viewCovered_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (haveCamera) {
+        UploadInstances();
+        if (shadows) DrawShadowMap(*light);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, size.x, size.y);
+        DrawMeshes(light, shadows);
+        DrawParticles(size.y);
+        DrawOutlines();
+    }
+}
+
+std::uint64_t GlRendererImpl::SceneInputsHash(glm::ivec2 size, bool direct, const glm::vec4& bg,
+                                              bool haveCamera,
+                                              const DirectionalLight* light) const {
+    Hasher h;
+    h.Add(size);
+    h.Add(direct);
+    h.Add(bg);
+    if (haveCamera) {
+        h.Add(viewProj_);
+        h.Add(cameraPos_);
+        if (light) {
+            h.Add(ShadowInputsHash(*light));
+            h.Add(light->Direction());
+            h.Add(light->color * light->intensity);
+            h.Add(light->ambientSky);
+            h.Add(light->ambientGround);
+            h.Add(light->shadowStrength);
+            h.Add(light->shadows);
+        }
+        for (const auto* list : {&opaque_, &transparent_}) {
+            for (const Group& g : *list) {
+                const MeshRenderer& r = *g.first;
+                h.Add(r.mesh.get());
+                h.Add(r.mesh->version());
+                h.Add(r.receiveShadows);
+                for (const auto& m : r.materials) {
+                    h.Add(m.get());
+                    if (!m) continue;
+                    h.Add(m->baseColor);
+                    h.Add(m->specular);
+                    h.Add(m->shininess);
+                    h.Add(m->metallic);
+                    h.Add(m->emission);
+                    h.Add(m->transparent);
+                    h.Add(m->unlit);
+                    h.Add(m->texture.get());
+                    if (m->texture) h.Add(m->texture->version());
+                }
+                for (const Instance& i : g.instances)
+                    h.Add(i);
+            }
+        }
+        for (const Outline& o : outlines_) {
+            h.Add(o.renderer);
+            h.Add(o.renderer->enabled());
+            h.Add(o.effect->showWhenHidden);
+            h.Add(o.effect->outlineColor);
+            h.Add(o.effect->outlineWidth);
+            h.Add(o.renderer->object().WorldMatrix());
+        }
+        h.AddBytes(particleVertices_.data(), particleVertices_.size() * sizeof(ParticleVertex));
+    }
+    return h.value | 1u;  // never 0, the "nothing drawn yet" value
+}
+
+}  // namespace platform::render::gl
+
+namespace platform::render {
+
 std::shared_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
-    auto r = std::make_shared<GlRendererImpl>();
+    auto r = std::make_shared<gl::GlRendererImpl>();
     if (!r->Init(error)) {
         r->Shutdown();
         return nullptr;
