@@ -1,17 +1,12 @@
 // The result window as a player sees it at the end of a match: the real executable resumes a
 // match one or two moves from its end, plays it out by scripted taps in a window drawn off
 // screen, and leaves a screenshot and a scene dump of the filled window.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,8 +18,7 @@
 #include "engine/rules/OwnedMatch.h"
 #include "engine/rules/SavedGame.h"
 #include "platform/json/Reader.h"
-
-extern char** environ;
+#include "tests/apps/GameProcess.h"
 
 namespace {
 
@@ -39,33 +33,10 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
 };
 
-// Runs the game with `args` and `env` added to the environment, and waits for it to exit.
+// Runs the game with `args` and `env` added, both output streams into `output`.
 int RunGame(const std::vector<std::string>& args, const std::vector<std::string>& env,
             const fs::path& output) {
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    std::vector<char*> argv{const_cast<char*>(BG_BACKGAMMON)};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> environment(env);
-    for (char** e = environ; *e; ++e)
-        environment.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, BG_BACKGAMMON, &files, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&files);
-    if (rc != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return testing_apps::RunGameProcess(args, env, output, output);
 }
 
 std::string SavedText(std::initializer_list<rules::OwnedMatch::Group> groups, int32_t off1,

@@ -1,13 +1,10 @@
 // Runs of the real backgammon executable, each waited for before the test goes on.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +17,7 @@
 #include "server/Actions.h"
 #include "server/Form.h"
 #include "server/SqliteStore.h"
-
-extern char** environ;
+#include "tests/apps/GameProcess.h"
 
 namespace {
 
@@ -56,30 +52,11 @@ struct Outcome {
 // Runs the game with `args`, its standard output and error into files named after `name` in
 // `dir`, and waits for it to exit.
 Outcome RunGame(const TempDir& dir, const std::string& name, const std::vector<std::string>& args) {
-    const std::string outFile = (dir / (name + ".out")).string();
-    const std::string errFile = (dir / (name + ".err")).string();
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&files, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<char*> argv{const_cast<char*>(BG_BACKGAMMON)};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, BG_BACKGAMMON, &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
+    const fs::path outFile = dir / (name + ".out");
+    const fs::path errFile = dir / (name + ".err");
     Outcome outcome;
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << BG_BACKGAMMON;
-        return outcome;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.status = testing_apps::RunGameProcess(args, {}, outFile, errFile);
+    if (outcome.status < 0) ADD_FAILURE() << "cannot start " << BG_BACKGAMMON;
     outcome.out = Slurp(outFile);
     outcome.err = Slurp(errFile);
     return outcome;
