@@ -17,4 +17,10 @@ public:
     std::vector<float> chestAwardsProps;
     // Keys given for reaching a new level.
     std::int32_t keysForNewLevel = 1;
+    // The developer panel in the main menu (--dev).
+    bool developerPanel = false;
+    // The about window's links.
+    std::string siteLink = "https://backgammon.example.org/";
+    std::string mailLink = "mailto:support@backgammon.example.org";
+    std::string policyLink = "https://backgammon.example.org/privacy";
 };

@@ -14,4 +14,7 @@ public:
     std::string previousScene;
     // Shown after a slash behind the player's key count in the menu.
     std::int32_t KeysPerChest = 10;
+    // The main menu opens its settings window at once: it was built again for a new language
+    // while the player was choosing it.
+    bool reopenSettings = false;
 };

@@ -30,6 +30,8 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
         declaration.push_back({name, 0.0f, std::nullopt});
     }
     declaration.push_back({"username", 0.0f, std::string()});
+    // The interface language the player chose, by its name; empty follows the device.
+    declaration.push_back({"language", 0.0f, std::string()});
     return declaration;
 }
 

@@ -20,6 +20,9 @@ inline constexpr std::size_t kLanguageCount = L10nTypes::kLanguageColumns.size()
 
 // The name of a language, as the column of the localization tables is named.
 std::string_view LanguageName(Language language);
+// The language's name in itself ("Русский", "Deutsch"), as a choice of languages shows it;
+// empty for Unknown.
+std::string_view LanguageEndonym(Language language);
 // The language with exactly this name, or none.
 std::optional<Language> LanguageFromName(std::string_view name);
 // Every name, separated by ", ", in the order of the values: for messages listing the choices.

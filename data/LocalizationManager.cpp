@@ -58,6 +58,12 @@ void LocalizationManager::ChooseLanguage() {
                          ", interface language " + localizationLanguage);
 }
 
+void LocalizationManager::SetInterfaceLanguage(Language language) {
+    deviceLanguage = [language] { return language; };
+    chosen_ = false;
+    ChooseLanguage();
+}
+
 DataManager* LocalizationManager::FindStore() const {
     // The managers' object carries every store; the texts are the one of the L10nTypes records.
     const auto stores = object().GetComponents<DataManager>();

@@ -77,6 +77,9 @@ public:
     // The first-frame step: finds the store and chooses the language. Runs at most once; a
     // request that comes before the first frame runs it then.
     void ChooseLanguage();
+    // The player's choice of language: chosen again as if the device spoke it, every text
+    // cache dropped, so the next look-ups read the new language.
+    void SetInterfaceLanguage(Language language);
 
 protected:
     void OnStart() override { ChooseLanguage(); }

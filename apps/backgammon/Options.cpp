@@ -169,6 +169,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--offline", o.offline,
                  "No game server: nothing is sent, ratings and registration stay empty")
         ->excludes(server);
+    cli.add_flag("--dev", o.dev,
+                 "Show the developer panel in the main menu: it opens every window and "
+                 "loads scenes");
 
     try {
         cli.parse(argc, argv);

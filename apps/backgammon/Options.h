@@ -44,6 +44,8 @@ struct Options {
     std::optional<std::string> server;
     // --offline: no server at all; nothing is sent and every request ends as NoConnection.
     bool offline = false;
+    // --dev: the developer panel in the main menu.
+    bool dev = false;
 };
 
 // Outcome of parsing: either options to run with, or an exit status with the text already

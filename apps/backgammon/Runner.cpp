@@ -15,6 +15,7 @@
 #include "apps/backgammon/Version.h"
 #include "content/game/Autoplay.h"
 #include "content/game/SinglePlayerScene.h"
+#include "content/menus/MainMenuScene.h"
 #include "content/shell/ShellScenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -91,7 +92,11 @@ int Run(const Options& options) {
         shellOptions.noSound = options.noSound;
         shellOptions.noMusic = options.noMusic;
         shellOptions.serverUrl = server.baseUrl;
+        shellOptions.developerPanel = options.dev;
+        // --game-type alone starts in a match; autoplay goes through the menu as a player does.
+        shellOptions.startInGame = options.gameType && !options.autoplay;
         shell::RegisterScenes(world, shellOptions);
+        menus::RegisterScene(world);
         singleplayer::RegisterScene(world);
         if (options.gameType && !options.autoplay) {
             // Start-up goes on to the game scene; its match is of the type asked for.

@@ -85,6 +85,7 @@ void BuildGlobals(platform::World& world, const ShellOptions& options) {
 
     auto* settings = managers->AddComponent<::Settings>();
     settings->chestAwardsProps = {0.5f};
+    settings->developerPanel = options.developerPanel;
     auto* variables = managers->AddComponent<::Variables>();
 
     // The data stores open, check and migrate their databases at creation.
@@ -102,6 +103,15 @@ void BuildGlobals(platform::World& world, const ShellOptions& options) {
     if (options.language) {
         const Language chosen = *options.language;
         l10n->deviceLanguage = [chosen] { return chosen; };
+    } else {
+        // The player's own choice in the settings, else the device's language.
+        l10n->deviceLanguage = [metrics] {
+            const std::optional<std::string> stored = metrics->GetVariable("language").text;
+            if (stored && !stored->empty()) {
+                if (auto chosen = LanguageFromName(*stored)) return *chosen;
+            }
+            return DeviceLanguage();
+        };
     }
 
     auto* events = managers->AddComponent<::EventsServer>();
@@ -135,7 +145,7 @@ void BuildGlobals(platform::World& world, const ShellOptions& options) {
     start->scenesIndexes[1] = kMainMenuScene;
     start->scenesIndexes[2] = kGameScene;
     start->scenesIndexes[3] = options.interimScene;
-    if (world.HasScene(kMainMenuScene)) {
+    if (world.HasScene(kMainMenuScene) && !(options.startInGame && world.HasScene(kGameScene))) {
         start->nextSceneIndex = SceneIndex::Scene1;
     } else if (world.HasScene(kGameScene)) {
         start->nextSceneIndex = SceneIndex::Scene2;

@@ -38,10 +38,15 @@ struct ShellOptions {
     // The game server's base URL, ending in "/velmo/". Absent: the run is offline, nothing is
     // sent and every request ends as NoConnection.
     std::optional<std::string> serverUrl;
+    // The developer panel in the main menu.
+    bool developerPanel = false;
+    // Start-up goes straight to the game scene instead of the main menu (--game-type).
+    bool startInGame = false;
 };
 
 // Registers both scenes. The next scene after start-up is chosen when "Globals" is built:
-// "MainMenu" when it is registered, else "SinglePlayer", else the interim scene, else none.
+// "MainMenu" when it is registered (unless the options start in the game), else "SinglePlayer",
+// else the interim scene, else none.
 void RegisterScenes(platform::World& world, const ShellOptions& options);
 
 }  // namespace shell

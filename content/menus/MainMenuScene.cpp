@@ -1,0 +1,298 @@
+#include "content/menus/MainMenuScene.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/G.h"
+#include "app/Global.h"
+#include "app/Settings.h"
+#include "app/Variables.h"
+#include "content/game/GameWindows.h"
+#include "content/menus/MenuArt.h"
+#include "content/ui/UiArt.h"
+#include "content/ui/UiKit.h"
+#include "data/LocalizationManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "screens/AboutWindowUIE.h"
+#include "screens/ChipViewUIE.h"
+#include "screens/ChipsWindowUIE.h"
+#include "screens/DRAFT.h"
+#include "screens/GamesMenu.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/SettingsWindowUIE.h"
+#include "ui/ButtonUIE.h"
+#include "ui/KorviObject.h"
+#include "ui/LayoutManager.h"
+#include "ui/PointerHandlers.h"
+#include "ui/SettingSwitcherUIE.h"
+#include "ui/WindowFactory.h"
+
+namespace menus {
+namespace {
+
+namespace kit = content::ui;
+using platform::ObjectRef;
+using platform::SceneObject;
+using platform::World;
+using platform::ui::Image;
+using platform::ui::RectTransform;
+using platform::ui::Text;
+using platform::ui::TextAlignment;
+
+// The text of `key` in the interface language; the English one where the run has no
+// localization or the key is not shipped.
+std::string Localized(const char* key, const char* english) {
+    if (G::O && G::O->L10n) {
+        try {
+            if (auto text = G::O->L10n->GetText(key)) return *text;
+        } catch (const std::exception&) {
+        }
+    }
+    return english;
+}
+
+// A round button of the main menu with an icon in the middle.
+ButtonUIE* CircleButton(World& world, SceneObject* parent, const std::string& name,
+                        platform::ui::SpriteRef icon, glm::vec2 pos, float size) {
+    Image* disc = kit::MakeImage(world, parent, name, art::CircleButton(), pos, {size, size});
+    SceneObject& o = disc->object();
+    o.AddComponent<platform::animation::Animator>(kit::ButtonAnimator());
+    auto* button = o.AddComponent<ButtonUIE>();
+    o.AddComponent<platform::ui::Button>()->onClick.Add([ref = ObjectRef<ButtonUIE>(button)] {
+        if (ref) ref->Tap();
+    });
+    kit::MakeImage(world, &o, "Icon", std::move(icon), {0, 0}, {size * 0.56f, size * 0.56f})
+        ->raycastTarget = false;
+    return button;
+}
+
+template <typename T, typename F>
+void OnTap(ButtonUIE* button, T* target, F action) {
+    button->OnTap.Add([ref = ObjectRef<T>(target), action](ButtonUIE* tapped) {
+        if (ref) action(*ref.Get(), tapped);
+    });
+}
+
+Image* Decor(World& world, SceneObject* parent, const std::string& name,
+             platform::ui::SpriteRef sprite, glm::vec2 pos, glm::vec2 size) {
+    Image* image = kit::MakeImage(world, parent, name, std::move(sprite), pos, size);
+    image->raycastTarget = false;
+    return image;
+}
+
+// --- the scene ---
+
+// A variant button: its name, a line on how it plays, and the player's games and wins of it.
+ButtonUIE* VariantButton(World& world, SceneObject* parent, const std::string& name,
+                         const std::string& title, const std::string& about) {
+    const glm::vec2 size{520, 600};
+    ButtonUIE* button =
+        kit::MakeButton(world, parent, name, title, {0, 0}, size, kit::ButtonStyle::Wood);
+    SceneObject& o = button->object();
+    o.FindChild("Label")->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.5f, 0.5f}, {0, -80},
+                                                               {480, 90});
+    o.FindChild("Label")->GetComponent<Text>()->fontSize = 62;
+    kit::MakeLabel(world, &o, "About", about, 34, {0, 150}, {450, 100}, TextAlignment::Center,
+                   kit::palette::Cream());
+    Decor(world, &o, "Board", art::BoardIcon(), {0, 20}, {200, 200});
+    const glm::vec4 brass = kit::palette::Brass();
+    Decor(world, &o, "GamesIcon", art::DieIcon(), {-110, -150}, {70, 70});
+    kit::MakeLabel(world, &o, "GamersText", "0", 60, {-110, -215}, {200, 70}, TextAlignment::Center,
+                   brass)
+        ->bold = true;
+    kit::MakeLabel(world, &o, "GamesCaption", Localized("games", "Games"), 30, {-110, -262},
+                   {220, 40}, TextAlignment::Center, kit::palette::Cream());
+    Decor(world, &o, "CupsIcon", art::CupIcon(), {110, -150}, {76, 76});
+    kit::MakeLabel(world, &o, "CupsText", "0", 60, {110, -215}, {200, 70}, TextAlignment::Center,
+                   brass)
+        ->bold = true;
+    kit::MakeLabel(world, &o, "CupsCaption", Localized("wins", "Wins"), 30, {110, -262}, {220, 40},
+                   TextAlignment::Center, kit::palette::Cream());
+    return button;
+}
+
+void BuildGamesMenus(World& world, SceneObject* layout) {
+    // The games menu with its play button.
+    RectTransform* gamesRect =
+        kit::MakeRect(world, layout, "GamesMenu", {0.5f, 0.5f}, {0, -80}, {900, 640});
+    SceneObject* games = &gamesRect->object();
+    games->AddComponent<platform::ui::CanvasGroup>();
+    auto* gamesMenu = games->AddComponent<GamesMenuUIE>();
+    Decor(world, games, "BoardPicture", art::BoardIcon(), {0, 120}, {360, 360});
+    ButtonUIE* play = kit::MakeButton(world, games, "PlayButton", Localized("play", "Play"),
+                                      {0, -200}, {640, 190}, kit::ButtonStyle::Felt);
+    play->object().FindChild("Label")->GetComponent<Text>()->fontSize = 72;
+    OnTap(play, gamesMenu, [](GamesMenuUIE& m, ButtonUIE*) { m.OnMenuButtonPress(1); });
+
+    // The single-player menu: the spot the variant buttons slide out from (its back button),
+    // then the two buttons.
+    RectTransform* singleRect =
+        kit::MakeRect(world, layout, "SingleGamesMenu", {0.5f, 0.5f}, {0, -80}, {1300, 600});
+    SceneObject* single = &singleRect->object();
+    single->AddComponent<platform::ui::CanvasGroup>();
+    auto* row = single->AddComponent<platform::ui::HorizontalLayoutGroup>();
+    row->spacing = 50;
+    row->childAlignment = platform::ui::ChildAlignment::MiddleCenter;
+    auto* fitter = single->AddComponent<platform::ui::ContentSizeFitter>();
+    fitter->horizontalFit = platform::ui::ContentSizeFitter::FitMode::PreferredSize;
+    fitter->verticalFit = platform::ui::ContentSizeFitter::FitMode::PreferredSize;
+    auto* singleMenu = single->AddComponent<SingleGamesMenuUIE>();
+    ButtonUIE* back = CircleButton(world, single, "Spot", art::BackIcon(), {-550, 0}, 200);
+    OnTap(back, singleMenu, [](SingleGamesMenuUIE& m, ButtonUIE*) { m.Hide(); });
+    // Type 1 is the classic game; its statistics go to longGameButton.
+    ButtonUIE* classic =
+        VariantButton(world, single, "ClassicButton", Localized("classic", "Classic"),
+                      Localized("classic_about", "Checkers spread out, a lone checker is hit"));
+    classic->object().GetComponent<RectTransform>()->SetAnchoredPosition({-175, 0});
+    ButtonUIE* longGame =
+        VariantButton(world, single, "LongButton", Localized("long_game", "Long"),
+                      Localized("long_about", "All checkers on the head, no hitting"));
+    longGame->object().GetComponent<RectTransform>()->SetAnchoredPosition({395, 0});
+    singleMenu->longGameButton = classic;
+    singleMenu->shotGameButton = longGame;
+    OnTap(classic, singleMenu, [](SingleGamesMenuUIE& m, ButtonUIE*) { m.OnSingleButtonPress(1); });
+    OnTap(longGame, singleMenu,
+          [](SingleGamesMenuUIE& m, ButtonUIE*) { m.OnSingleButtonPress(2); });
+
+    gamesMenu->singleGamesMenu = singleMenu;
+    singleMenu->onMenuHide.Add([ref = ObjectRef<GamesMenuUIE>(gamesMenu)] {
+        if (ref) ref->OnSingleGamesMenuHide();
+    });
+}
+
+CircleButtonsUIE* BuildCircleButtons(World& world, SceneObject* layout) {
+    RectTransform* rect = kit::MakeRect(world, layout, "CircleButtons", {1.0f, 1.0f}, {-60, -60},
+                                        {420, 190}, {1.0f, 1.0f});
+    auto* circles = rect->object().AddComponent<CircleButtonsUIE>();
+    ButtonUIE* settings =
+        CircleButton(world, &rect->object(), "SettingsButton", art::GearIcon(), {-110, 0}, 180);
+    ButtonUIE* info =
+        CircleButton(world, &rect->object(), "InfoButton", art::InfoIcon(), {110, 0}, 180);
+    OnTap(settings, circles, [](CircleButtonsUIE& c, ButtonUIE*) { c.OnSettingButtonPress(); });
+    OnTap(info, circles, [](CircleButtonsUIE& c, ButtonUIE*) { c.OnInfoButtonPress(); });
+    return circles;
+}
+
+// The places the profile, wins, chest, leader and rating panels are built into.
+void BuildPanelPlaces(World& world, SceneObject* layout) {
+    struct Place {
+        const char* name;
+        glm::vec2 anchor, pos, size;
+    };
+    const Place places[] = {
+        {"ProfilePanel", {0.0f, 1.0f}, {60, -60}, {640, 210}},
+        {"WinsPanel", {0.0f, 0.5f}, {60, 0}, {440, 380}},
+        {"Chest", {0.0f, 0.0f}, {60, 60}, {380, 380}},
+        {"LeaderPanel", {1.0f, 0.5f}, {-60, 60}, {440, 320}},
+        {"RatingPanel", {1.0f, 0.0f}, {-60, 60}, {440, 260}},
+    };
+    for (const Place& p : places)
+        kit::MakeRect(world, layout, p.name, p.anchor, p.pos, p.size, p.anchor);
+}
+
+void BuildTitle(World& world, SceneObject* layout) {
+    RectTransform* rect =
+        kit::MakeRect(world, layout, "GameName", {0.5f, 1.0f}, {0, -210}, {1600, 240});
+    const glm::vec4 brass = kit::palette::Brass();
+    // Each language's title, as drawn; the menu shows the Russian one only in Russian.
+    kit::MakeLabel(world, &rect->object(), "GameNameRu", "Нарды", 180, {0, 0}, {1600, 240},
+                   TextAlignment::Center, brass)
+        ->bold = true;
+    Text* en = kit::MakeLabel(world, &rect->object(), "GameNameEn", "Backgammon", 170, {0, 0},
+                              {1600, 240}, TextAlignment::Center, brass);
+    en->bold = true;
+    en->object().SetActive(false);
+}
+
+ButtonUIE* SmallButton(World& world, SceneObject* parent, const std::string& name,
+                       const std::string& label, glm::vec2 pos) {
+    ButtonUIE* b =
+        kit::MakeButton(world, parent, name, label, pos, {176, 76}, kit::ButtonStyle::Brass);
+    b->object().FindChild("Label")->GetComponent<Text>()->fontSize = 26;
+    return b;
+}
+
+void BuildDeveloperPanel(World& world, SceneObject* canvas) {
+    RectTransform* rect =
+        kit::MakeRect(world, canvas, "DRAFT", {0.5f, 0.0f}, {0, 20}, {1880, 100}, {0.5f, 0.0f});
+    auto* bg = rect->object().AddComponent<Image>();
+    bg->color = glm::vec4(0, 0, 0, 0.55f);
+    auto* draft = rect->object().AddComponent<DRAFT>();
+    using Action = void (*)(DRAFT&);
+    const std::pair<const char*, Action> buttons[] = {
+        {"Settings", [](DRAFT& d) { d.OpenWindow("SettingsWindowUIE"); }},
+        {"Chips", [](DRAFT& d) { d.OpenWindow("ChipsWindowUIE"); }},
+        {"About", [](DRAFT& d) { d.OpenWindow("AboutWindowUIE"); }},
+        {"Resume?", [](DRAFT& d) { d.OpenWindow("DialogGameWindowUIE", 1); }},
+        {"Game over", [](DRAFT& d) { d.OpenWindow("GameOverWndUIE", 1); }},
+        {"Game", [](DRAFT& d) { d.LoadScene("SinglePlayer"); }},
+        {"Menu", [](DRAFT& d) { d.LoadScene("MainMenu"); }},
+        {"Level 2", [](DRAFT& d) { d.RaiseLevelEvent(2); }},
+        {"Wins +10", [](DRAFT& d) { d.AddToVariable("wins"); }},
+        {"Message", [](DRAFT& d) { d.TestMessage("hello"); }},
+    };
+    const float step = 186.0f;
+    float x = -step * 4.5f;
+    for (const auto& [label, action] : buttons) {
+        ButtonUIE* b =
+            SmallButton(world, &rect->object(), std::string("Draft") + label, label, {x, 0});
+        OnTap(b, draft, [action](DRAFT& d, ButtonUIE*) { action(d); });
+        x += step;
+    }
+}
+
+}  // namespace
+
+void Build(World& world) {
+    RegisterMenuWindows(world);
+    SceneObject* root = world.CreateObject("MainMenu");
+    SceneObject* canvas = kit::MakeCanvas(world, "Canvas");
+    canvas->SetParent(root);
+    Image* backdrop = kit::MakeImage(world, canvas, "Backdrop", art::Backdrop(), {0, 0}, {0, 0});
+    backdrop->object().GetComponent<RectTransform>()->Stretch();
+    backdrop->raycastTarget = false;
+
+    // One arrangement for every screen shape: its panels hold to the edges and the menu to the
+    // middle, so it fits from 4:3 to 21:9.
+    SceneObject* layout = world.CreateObject("ScreenLayout", canvas);
+    layout->AddComponent<RectTransform>()->Stretch();
+    auto* layoutObject = layout->AddComponent<KorviObject>();
+    BuildTitle(world, layout);
+    BuildPanelPlaces(world, layout);
+    BuildGamesMenus(world, layout);
+    CircleButtonsUIE* circles = BuildCircleButtons(world, layout);
+
+    auto* layouts = root->AddComponent<LayoutManager>();
+    layouts->tabletLayout = layoutObject;
+    layouts->wideLayout = layoutObject;
+    layouts->ultraWideLayout = layoutObject;
+    auto* screen = root->AddComponent<MainMenuScreen>();
+    screen->layoutManager = layouts;
+
+    if (G::O && G::O->Settings && G::O->Settings->developerPanel)
+        BuildDeveloperPanel(world, canvas);
+    if (G::O && G::O->Variables && G::O->Variables->reopenSettings) {
+        G::O->Variables->reopenSettings = false;
+        // Opened once the scene has started, as a tap on the settings button would.
+        circles->CallAfter(0.0, [ref = ObjectRef<CircleButtonsUIE>(circles)] {
+            if (ref) ref->OnSettingButtonPress();
+        });
+    }
+}
+
+void RegisterScene(World& world) {
+    world.RegisterScene(kSceneName, [](World& w) { Build(w); });
+}
+
+}  // namespace menus

@@ -1,0 +1,306 @@
+// The window templates of the main menu: settings, the checker-set picker with its tile, and
+// the about window.
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/G.h"
+#include "app/Global.h"
+#include "content/game/GameWindows.h"
+#include "content/menus/MainMenuScene.h"
+#include "content/menus/MenuArt.h"
+#include "content/ui/UiArt.h"
+#include "content/ui/UiKit.h"
+#include "data/LocalizationManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "screens/AboutWindowUIE.h"
+#include "screens/ChipViewUIE.h"
+#include "screens/ChipsWindowUIE.h"
+#include "screens/SettingsWindowUIE.h"
+#include "ui/ButtonUIE.h"
+#include "ui/PointerHandlers.h"
+#include "ui/SettingSwitcherUIE.h"
+
+namespace menus {
+namespace {
+
+namespace kit = content::ui;
+using platform::ObjectRef;
+using platform::SceneObject;
+using platform::World;
+using platform::ui::Image;
+using platform::ui::RectTransform;
+using platform::ui::Text;
+using platform::ui::TextAlignment;
+
+std::string Localized(const char* key, const char* english) {
+    if (G::O && G::O->L10n) {
+        try {
+            if (auto text = G::O->L10n->GetText(key)) return *text;
+        } catch (const std::exception&) {
+        }
+    }
+    return english;
+}
+
+// Places the active children of its object in a grid of `columns`, centred, row by row in child
+// order: the tiles of a picker are made at run time.
+class TileGrid : public platform::Component {
+public:
+    int columns = 5;
+    glm::vec2 cell{260.0f, 280.0f};
+    glm::vec2 spacing{30.0f, 30.0f};
+
+protected:
+    void OnUpdate() override {
+        std::vector<RectTransform*> items;
+        for (std::size_t i = 0; i < object().ChildCount(); ++i) {
+            SceneObject* child = object().Child(i);
+            if (!child->activeSelf() || child->IsDestroying()) continue;
+            if (auto* rect = child->GetComponent<RectTransform>()) items.push_back(rect);
+        }
+        if (items.empty()) return;
+        const int n = static_cast<int>(items.size());
+        const int rows = (n + columns - 1) / columns;
+        const float height = rows * cell.y + (rows - 1) * spacing.y;
+        for (int i = 0; i < n; ++i) {
+            const int row = i / columns, col = i % columns;
+            const int inRow = std::min(columns, n - row * columns);
+            const float width = inRow * cell.x + (inRow - 1) * spacing.x;
+            const float x = -width / 2.0f + cell.x / 2.0f + col * (cell.x + spacing.x);
+            const float y = height / 2.0f - cell.y / 2.0f - row * (cell.y + spacing.y);
+            items[static_cast<std::size_t>(i)]->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {x, y}, cell);
+        }
+    }
+};
+
+const glm::vec4 kActiveLabel = kit::palette::Cream() * glm::vec4(0.95f, 0.87f, 0.73f, 1.0f);
+
+Image* Decor(World& world, SceneObject* parent, const std::string& name,
+             platform::ui::SpriteRef sprite, glm::vec2 pos, glm::vec2 size) {
+    Image* image = kit::MakeImage(world, parent, name, std::move(sprite), pos, size);
+    image->raycastTarget = false;
+    return image;
+}
+
+// A row of the settings: a dark band with its label on the left.
+SceneObject* Row(World& world, SceneObject* frame, const char* name, const std::string& label,
+                 float y, const glm::vec4& labelColour) {
+    RectTransform* rect = kit::MakeRect(world, frame, name, {0.5f, 0.5f}, {0, y}, {1280, 118});
+    auto* band = rect->object().AddComponent<Image>();
+    band->sprite = kit::RowSprite();
+    band->type = Image::Type::Sliced;
+    band->color = glm::vec4(0.10f, 0.06f, 0.03f, 0.45f);
+    band->raycastTarget = false;
+    Text* text = kit::MakeLabel(world, &rect->object(), "SettingName", label, 48, {-250, 0},
+                                {700, 100}, TextAlignment::Left, labelColour);
+    text->wordWrapping = false;
+    return &rect->object();
+}
+
+// The button of one side's checker set, with the set's picture.
+ButtonUIE* ChipButton(World& world, SceneObject* frame, const char* name, const char* icon,
+                      const std::string& label, float x) {
+    ButtonUIE* button =
+        kit::MakeButton(world, frame, name, label, {x, 330}, {600, 250}, kit::ButtonStyle::Wood);
+    SceneObject& o = button->object();
+    o.FindChild("Label")->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {80, 40},
+                                                               {380, 80});
+    o.FindChild("Label")->GetComponent<Text>()->fontSize = 44;
+    Image* disc = Decor(world, &o, "IconDisc", kit::DiscSprite(), {-190, 0}, {190, 190});
+    disc->color = glm::vec4(0, 0, 0, 0.35f);
+    Image* picture = Decor(world, &o, icon, nullptr, {-190, 0}, {170, 170});
+    picture->preserveAspect = true;
+    return button;
+}
+
+SceneObject* BuildSettings(World& world, SceneObject* parent) {
+    auto* window = kit::MakeWindow<SettingsWindowUIE>(
+        world, parent, "SettingsWindowUIE", {1500, 1260}, Localized("settings", "Settings"));
+    SceneObject* frame = kit::WindowFrameOf(window);
+    ObjectRef<SettingsWindowUIE> ref(window);
+
+    ButtonUIE* player = ChipButton(world, frame, "PlayerChipButton", "PlayerChipIcon",
+                                   Localized("your_checkers", "Your checkers"), -330);
+    kit::MakeLabel(world, &player->object(), "PlayerChipsCounter", "", 46, {80, -45}, {380, 70},
+                   TextAlignment::Center, kit::palette::Cream())
+        ->bold = true;
+    ButtonUIE* opponent = ChipButton(world, frame, "OpponentChipButton", "OpponentChipIcon",
+                                     Localized("opponent_checkers", "Opponent"), 330);
+    player->OnTap.Add([ref](ButtonUIE* b) {
+        if (ref) ref->OnUserChipButtonPress(b);
+    });
+    opponent->OnTap.Add([ref](ButtonUIE* b) {
+        if (ref) ref->OnOpponentChipButtonPress(b);
+    });
+
+    // Automatic throwing: a button that shows its state by its die, strike and checkmark.
+    ButtonUIE* autoroll = kit::MakeButton(world, frame, "AutorollButton", "", {0, 115}, {1280, 130},
+                                          kit::ButtonStyle::Wood);
+    SceneObject& a = autoroll->object();
+    world.Destroy(a.FindChild("Label"));
+    Image* dim = Decor(world, &a, "SettingIcon", art::DieIcon(), {-560, 0}, {96, 96});
+    dim->color = glm::vec4(1, 1, 1, 0.45f);
+    Decor(world, &a, "SettingIconActive", art::DieIcon(), {-560, 0}, {96, 96});
+    Decor(world, &a, "Autobreak", art::StrikeIcon(), {-560, 0}, {110, 110});
+    kit::MakeLabel(world, &a, "SettingName", Localized("auto_throw", "Automatic throw"), 48,
+                   {-110, 0}, {760, 100}, TextAlignment::Left, kit::palette::Cream())
+        ->wordWrapping = false;
+    Decor(world, &a, "SettingCheckmark", art::CheckIcon(), {560, 0}, {84, 84});
+    autoroll->OnTap.Add([ref](ButtonUIE* b) {
+        if (ref) ref->OnAutorollButtonPress(b);
+    });
+
+    struct SwitchRow {
+        const char* section;
+        const char* switcher;
+        const char* key;
+        const char* english;
+        float y;
+    };
+    const SwitchRow rows[] = {
+        {"MiddleSection", "HintSwitcher", "move_hints", "Move hints", -35},
+        {"SoundSetting", "SoundSwitcher", "sound", "Sound", -170},
+        {"MusicSetting", "MusicSwitcher", "music", "Music", -305},
+    };
+    for (const SwitchRow& r : rows) {
+        SceneObject* row =
+            Row(world, frame, r.section, Localized(r.key, r.english), r.y, kActiveLabel);
+        SettingSwitcherUIE* sw = kit::MakeSwitch(world, row, r.switcher, {520, 0});
+        sw->onSwitch.Add([ref](SettingSwitcherUIE* s) {
+            if (ref) ref->OnSwitchSetting(s);
+        });
+    }
+
+    // The interface language, stepped through the shipped ones.
+    SceneObject* language =
+        Row(world, frame, "LanguageSetting", Localized("language", "Language"), -440, kActiveLabel);
+    kit::MakeLabel(world, language, "LanguageValue", "", 46, {370, 0}, {360, 100},
+                   TextAlignment::Center, kit::palette::Brass())
+        ->bold = true;
+    for (const auto& [name, step, x] :
+         {std::tuple{"LanguagePrev", -1, 150.0f}, std::tuple{"LanguageNext", 1, 590.0f}}) {
+        Image* arrow =
+            kit::MakeImage(world, language, name, art::ArrowIcon(step > 0), {x, 0}, {90, 90});
+        arrow->object().AddComponent<platform::ui::Button>()->onClick.Add([ref, step] {
+            if (ref) ref->OnLanguageStep(step);
+        });
+    }
+    return &window->object();
+}
+
+SceneObject* BuildChipsWindow(World& world, SceneObject* parent) {
+    auto* window = kit::MakeWindow<ChipsWindowUIE>(world, parent, "ChipsWindowUIE", {1700, 1020},
+                                                   Localized("checker_sets", "Checker sets"));
+    SceneObject* frame = kit::WindowFrameOf(window);
+    RectTransform* content =
+        kit::MakeRect(world, frame, "Content", {0.5f, 0.5f}, {0, -50}, {1500, 640});
+    content->object().AddComponent<TileGrid>();
+    return &window->object();
+}
+
+SceneObject* BuildChipTile(World& world, SceneObject* parent) {
+    const glm::vec2 size{260, 280};
+    Image* tile = kit::MakeImage(world, parent, "ChipViewUIE", kit::PanelSprite(), {0, 0}, size);
+    SceneObject& o = tile->object();
+    auto* view = o.AddComponent<ChipViewUIE>();
+    auto* click = o.AddComponent<ClickHandler>();
+    // Locked until the player owns the set.
+    click->disableHandler = true;
+    click->onClick.Add([ref = ObjectRef<ChipViewUIE>(view)](platform::ui::PointerEventData&) {
+        if (ref) ref->OnClick();
+    });
+    Image* active = Decor(world, &o, "ChipBgActive", kit::PanelSprite(), {0, 0}, size);
+    active->color = kit::palette::Felt();
+    active->object().SetActive(false);
+    Image* shadow = Decor(world, &o, "ChipShadow", kit::DiscSprite(), {0, -6}, {200, 200});
+    shadow->color = glm::vec4(0, 0, 0, 0.3f);
+    Decor(world, &o, "ChipImage", nullptr, {0, 0}, {200, 200})->preserveAspect = true;
+    Decor(world, &o, "LockImage", art::LockIcon(), {0, 0}, {120, 120});
+    Decor(world, &o, "SettingCheckmark", art::CheckIcon(), {90, 100}, {72, 72})
+        ->object()
+        .SetActive(false);
+    return &o;
+}
+
+SceneObject* BuildAbout(World& world, SceneObject* parent) {
+    auto* window = kit::MakeWindow<AboutWindowUIE>(world, parent, "AboutWindowUIE", {1500, 1120},
+                                                   Localized("about", "About"));
+    SceneObject* frame = kit::WindowFrameOf(window);
+    const glm::vec4 brass = kit::palette::Brass(), cream = kit::palette::Cream();
+    auto heading = [&](const char* name, const std::string& text, float y) {
+        Text* t = kit::MakeLabel(world, frame, name, text, 52, {0, y}, {1300, 80},
+                                 TextAlignment::Center, brass);
+        t->bold = true;
+        t->object().AddComponent<platform::ui::CanvasGroup>()->alpha = 0.0f;
+        return t;
+    };
+    auto credit = [&](SceneObject* section, const char* name, const std::string& text,
+                      glm::vec2 pos, float width) {
+        Text* t = kit::MakeLabel(world, section, name, text, 40, pos, {width, 110},
+                                 TextAlignment::Center, cream);
+        t->object().transform.localScale = glm::vec3(0.01f);
+    };
+    heading("Coders", Localized("about_code", "Programming"), 350);
+    SceneObject* coders =
+        &kit::MakeRect(world, frame, "CodersSection", {0.5f, 0.5f}, {0, 240}, {1300, 120})
+             ->object();
+    credit(coders, "Coder1", Localized("credit_rules", "Rules and opponent"), {-440, 0}, 420);
+    credit(coders, "Coder2", Localized("credit_board", "Board, dice and physics"), {0, 0}, 420);
+    credit(coders, "Coder3", Localized("credit_server", "Menus and game server"), {440, 0}, 420);
+    heading("Dizaineris", Localized("about_design", "Design"), 100);
+    SceneObject* design =
+        &kit::MakeRect(world, frame, "DesignSection", {0.5f, 0.5f}, {0, -10}, {1300, 120})
+             ->object();
+    credit(design, "Designer1", Localized("credit_art", "Board, checkers and interface art"),
+           {0, 0}, 1200);
+    Text* chef = kit::MakeLabel(
+        world, frame, "ChefPerson",
+        Localized("credit_made_with", "Made with SDL2, Bullet, SQLite and the DejaVu fonts"), 38,
+        {0, -160}, {1300, 110}, TextAlignment::Center, cream);
+    chef->object().AddComponent<platform::ui::CanvasGroup>()->alpha = 0.0f;
+    chef->object().transform.localScale = glm::vec3(0.01f);
+
+    ObjectRef<AboutWindowUIE> ref(window);
+    using Press = void (AboutWindowUIE::*)();
+    const std::tuple<const char*, std::string, float, Press> links[] = {
+        {"SiteButton", Localized("web_site", "Web site"), -460, &AboutWindowUIE::OnSiteButtonPress},
+        {"MailButton", Localized("e_mail", "E-mail"), 0, &AboutWindowUIE::OnMailButtonPress},
+        {"PolicyButton", Localized("privacy", "Privacy"), 460,
+         &AboutWindowUIE::OnPolicyButtonPress},
+    };
+    for (const auto& [name, label, x, press] : links) {
+        ButtonUIE* b = kit::MakeButton(world, frame, name, label, {x, -390}, {420, 130},
+                                       kit::ButtonStyle::Brass);
+        b->OnTap.Add([ref, press](ButtonUIE*) {
+            if (ref) (ref.Get()->*press)();
+        });
+    }
+    window->EventOpen.Add([ref] {
+        if (ref) ref->OnOpen();
+    });
+    return &window->object();
+}
+
+}  // namespace
+
+void RegisterMenuWindows(World& world) {
+    singleplayer::RegisterGameWindows(world);
+    world.RegisterTemplate("SettingsWindowUIE", BuildSettings);
+    world.RegisterTemplate("ChipsWindowUIE", BuildChipsWindow);
+    world.RegisterTemplate("ChipViewUIE", BuildChipTile);
+    world.RegisterTemplate("AboutWindowUIE", BuildAbout);
+}
+
+}  // namespace menus

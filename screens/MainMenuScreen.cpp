@@ -1,0 +1,24 @@
+#include "screens/MainMenuScreen.h"
+
+#include "app/G.h"
+#include "app/Global.h"
+#include "data/DataManager.h"
+#include "data/LocalizationManager.h"
+#include "ui/KorviObject.h"
+#include "ui/LayoutManager.h"
+
+void MainMenuScreen::OnStart() {
+    if (!G::O || !G::O->Metrics) return;
+    DataManager& metrics = *G::O->Metrics;
+    metrics.SetVariable("main_menu_counter",
+                        metrics.GetVariable("main_menu_counter").number + 1.0f);
+    if (LayoutManager* layouts = layoutManager.Get()) screenLayout = layouts->GetCurrentLayout();
+    KorviObject* layout = screenLayout.Get();
+    if (!layout) return;
+    const bool russian = G::O->L10n && G::O->L10n->lang() == Language::Russian;
+    if (!russian) {
+        platform::SceneObject* title = GetChild("GameName", &layout->object());
+        if (platform::SceneObject* ru = GetChild("GameNameRu", title)) ru->SetActive(false);
+        if (platform::SceneObject* en = GetChild("GameNameEn", title)) en->SetActive(true);
+    }
+}
