@@ -137,8 +137,15 @@ void GameController::ReadPlayerSettings() {
     };
     if (number("autoroll_off") == 1) autoDropDice_ = false;
     if (number("moves_hint_off") == 1) showHints_ = false;
-    if (auto id = number("user_chip_id")) Player1Material = *id - 1;
-    if (auto id = number("opponent_chip_id")) Player2Material = *id - 1;
+    // The variables name owned-set records; the look is the one of the record's dictionary set
+    // (the two coincide for the two sets every player starts with, not for sets won later).
+    auto dictSet = [&](int32_t ownedId) {
+        bool exists = false;
+        auto row = metrics->GetRowData<MetricsTypes::chips>(ownedId, exists);
+        return exists && row ? row->dict_chip_id : ownedId;
+    };
+    if (auto id = number("user_chip_id")) Player1Material = dictSet(*id) - 1;
+    if (auto id = number("opponent_chip_id")) Player2Material = dictSet(*id) - 1;
 }
 
 void GameController::CollectColumns() {

@@ -17,6 +17,10 @@ namespace singleplayer {
 
 using platform::SceneObject;
 
+namespace {
+constexpr const char* kMenuScene = "MainMenu";
+}
+
 std::string MatchJson(const MatchRecord& r) {
     return "{\"match\":" + std::to_string(r.match) +
            ",\"game_type\":" + std::to_string(r.game_type) +
@@ -140,26 +144,50 @@ void AutoplayDirector::GoOnFromResult() {
     }
 }
 
-void AutoplayDirector::PressNewMatch() {
-    SetGameType(finished + 1);
-    waitingForNext_ = true;
-    // The match after it is of the next type: the button's new match reads the type when the
-    // scene starts.
-    SceneObject* button = world().Find("RightButton");
+bool AutoplayDirector::TapObject(const std::string& name) {
+    SceneObject* button = world().Find(name);
     auto* rect = button ? button->GetComponent<platform::ui::RectTransform>() : nullptr;
-    if (!rect) {
-        StartMatch();
-        return;
-    }
+    if (!rect) return false;
     const platform::ui::Rect r = rect->rect();
     const glm::vec3 centre =
         button->TransformPoint({r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f});
     const glm::vec2 point{centre.x, static_cast<float>(world().screenHeight) - centre.y};
-    platform::log::Line("Autoplay: new match at ", point.x, ", ", point.y);
+    platform::log::Line("Autoplay: ", name, " at ", point.x, ", ", point.y);
     world().input().InjectTap(point);
+    return true;
+}
+
+void AutoplayDirector::PressNewMatch() {
+    SetGameType(finished + 1);
+    waitingForNext_ = true;
+    // Through the menu the result window's exit leads there; otherwise its new match reads the
+    // next type when the scene starts.
+    if (!TapObject(ThroughMenu() ? "LeftButton" : "RightButton")) {
+        StartMatch();
+        return;
+    }
     // If the tap did not start a match, the director starts it itself.
     loadRequested_ = false;
     framesWaited_ = 0;
+}
+
+bool AutoplayDirector::ThroughMenu() const {
+    return world().HasScene(kMenuScene);
+}
+
+void AutoplayDirector::StartFromMenu() {
+    menuTapping_ = true;
+    const int32_t type = TypeOfMatch(finished + 1);
+    TapObject("PlayButton");
+    CallAfter(menuTapGap, [this, type] {
+        TapObject(type == 1 ? "ClassicButton" : "LongButton");
+        // A saved game of the type asks first; the scripted player goes on with it.
+        CallAfter(menuTapGap * 1.5, [this] {
+            SceneObject* dialog = world().Find("DialogGameWindowUIE");
+            if (dialog && !dialog->IsDestroying()) TapObject("LeftButton");
+            menuTapping_ = false;
+        });
+    });
 }
 
 void AutoplayDirector::OnUpdate() {
@@ -168,9 +196,17 @@ void AutoplayDirector::OnUpdate() {
     if (waitingForNext_) {
         SetGameType(finished + 1);
         gc = FindController(world());
+        // Once the loading screen is gone and the menu is laid out.
+        SceneObject* play = world().Find("PlayButton");
+        auto* playRect = play ? play->GetComponent<platform::ui::RectTransform>() : nullptr;
+        if (!gc && ThroughMenu() && !menuTapping_ && world().ActiveSceneName() == kMenuScene &&
+            !world().Find("LoadingCanvas") && playRect && playRect->rect().width > 0.0f) {
+            StartFromMenu();
+        }
         // No match, or still the ended one after the new-match tap: start it here.
         const bool ended = gc && gc == tracked_.Get();
-        if ((!gc || ended) && !loadRequested_ && ++framesWaited_ > (ended ? 10 : 1) * startWait) {
+        const int32_t patience = (ended || ThroughMenu() ? 10 : 1) * startWait;
+        if ((!gc || ended) && !loadRequested_ && ++framesWaited_ > patience) {
             if (ended) platform::log::Line("Autoplay: the new-match tap started no match");
             StartMatch();
         }

@@ -58,7 +58,8 @@ private:
 
 // Runs `matches` matches of the game scene one after another and reports each through
 // `onMatch`, then `onFinished`. After each match it waits for the result window to open and
-// show the best results, then taps its new-match button as a person would; after the last one
+// show the best results, then leaves for the main menu and starts the next match from there
+// as a person would (without a main menu: the window's new-match button); after the last one
 // the run ends a few seconds later, with the filled window on screen. Lives on an object kept
 // across scenes.
 class AutoplayDirector : public platform::Component {
@@ -79,6 +80,9 @@ public:
     double resultsWait = 10.0;
     // A match that has not ended after this many rounds is given up as stuck.
     int32_t maxRounds = 500;
+    // Seconds between the taps of the menu (the play button, the variant, the resume dialog),
+    // for the menu's slides and the dialog's entrance.
+    double menuTapGap = 0.6;
 
     std::function<void(const MatchRecord&)> onMatch;
     // (won, lost, ok): ok is false when a match was given up.
@@ -102,6 +106,11 @@ private:
     // After a match: the result window's new-match button, or the end of the run.
     void GoOnFromResult();
     void PressNewMatch();
+    // Where the run has a main menu, every match starts there, as a person starts one: the
+    // play button, the variant's button, and Continue when asked about an unfinished game.
+    bool ThroughMenu() const;
+    void StartFromMenu();
+    bool TapObject(const std::string& name);
 
     platform::ObjectRef<GameController> tracked_;
     bool waitingForNext_ = true;
@@ -112,6 +121,8 @@ private:
     bool resultOpened_ = false;
     bool awaitingResult_ = false;
     double resultSince_ = 0.0;
+    // The menu's taps for the next match are under way.
+    bool menuTapping_ = false;
 };
 
 }  // namespace singleplayer

@@ -31,6 +31,7 @@
 #include "ui/ButtonUIE.h"
 #include "ui/PointerHandlers.h"
 #include "ui/SettingSwitcherUIE.h"
+#include "util/Utils.h"
 
 namespace menus {
 namespace {
@@ -85,7 +86,8 @@ protected:
     }
 };
 
-const glm::vec4 kActiveLabel = kit::palette::Cream() * glm::vec4(0.95f, 0.87f, 0.73f, 1.0f);
+// The settings window's colour of a label whose switch is on.
+const glm::vec4 kActiveLabel = Korvi::Utils::ColorHexToRGB("#EAD4B2");
 
 Image* Decor(World& world, SceneObject* parent, const std::string& name,
              platform::ui::SpriteRef sprite, glm::vec2 pos, glm::vec2 size) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/game/SinglePlayerScene.h"
@@ -123,7 +124,7 @@ TEST(Runner, AHeadlessRunDumpsTheGameBoardSceneWhenItEnds) {
         int frame;
     };
     const Case cases[] = {
-        {{"--frames", "60"}, 60},
+        {{"--frames", "60", "--game-type", "2"}, 60},
         {{"--autoplay", "1", "--game-type", "1"}, 0},
     };
     for (const Case& c : cases) {
@@ -158,6 +159,40 @@ TEST(Runner, AHeadlessRunDumpsTheGameBoardSceneWhenItEnds) {
         for (const char* column : {"Column1", "Column12", "Column13"})
             EXPECT_TRUE(FindObject(columns, column)) << name << ": " << column;
         EXPECT_TRUE(AnyLabel(objects)) << name << ": the game's labels carry their text";
+    }
+}
+
+// The text of the label of the object named `name`, or "" when there is none.
+std::string LabelOf(const platform::json::Array& objects, const std::string& name) {
+    const platform::json::Node* o = FindObject(objects, name);
+    const platform::json::Node* text = o ? o->Find("text") : nullptr;
+    return text ? text->Value() : std::string();
+}
+
+TEST(Runner, StartUpLandsInTheMainMenuInTheInterfaceLanguage) {
+    const std::pair<const char*, const char*> languages[] = {{"English", "Play"},
+                                                             {"Russian", "Играть"}};
+    for (const auto& [language, play] : languages) {
+        TempDir dir;
+        const std::string file = (dir / "scene.json").string();
+        const Outcome run = RunGame(dir, "run",
+                                    {"--headless", "--frames", "90", "--lang", language,
+                                     "--data-dir", (dir / "data").string(), "--dump-scene", file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto dump = platform::json::Parse(Slurp(file));
+        ASSERT_TRUE(dump && dump->IsObject());
+        const platform::json::Node* menu = nullptr;
+        for (const platform::json::Node& scene : *dump->Find("scenes")->AsArray()) {
+            if (scene.Find("name")->Value() == "MainMenu") menu = &scene;
+        }
+        ASSERT_TRUE(menu) << language;
+        EXPECT_TRUE(menu->Find("active")->AsBool());
+        const platform::json::Array& objects = *menu->Find("objects")->AsArray();
+        EXPECT_EQ(LabelOf(objects, "PlayButton"), "") << "the label is a child of the button";
+        const platform::json::Node* button = FindObject(objects, "PlayButton");
+        ASSERT_TRUE(button);
+        EXPECT_EQ(LabelOf(*button->Find("children")->AsArray(), "Label"), play) << language;
+        EXPECT_FALSE(FindObject(objects, "DRAFT")) << "the developer panel needs --dev";
     }
 }
 

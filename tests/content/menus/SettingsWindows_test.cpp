@@ -1,0 +1,240 @@
+// The settings, checker-set and about windows opened from the main menu, every change read
+// back from the player's store.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Settings.h"
+#include "audio/SimpleAudioManager.h"
+#include "data/DataManager.h"
+#include "data/MetricsTypes.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "screens/ChipViewUIE.h"
+#include "screens/ChipsWindowUIE.h"
+#include "screens/SettingsWindowUIE.h"
+#include "tests/content/menus/MenuScene.h"
+#include "ui/PointerHandlers.h"
+#include "ui/SettingSwitcherUIE.h"
+#include "util/Utils.h"
+
+namespace {
+
+using menus::testing::MenuScene;
+
+void OpenSettings(MenuScene& s) {
+    s.Open();
+    s.Tap("SettingsButton");
+    s.Seconds(0.6);
+}
+
+glm::vec4 LabelColour(MenuScene& s, const char* section) {
+    return s.Find(section)->FindChild("SettingName")->GetComponent<platform::ui::Text>()->color;
+}
+
+// The tiles of the open chips window, in dictionary order.
+std::vector<ChipViewUIE*> Tiles(MenuScene& s) {
+    std::vector<ChipViewUIE*> tiles;
+    platform::SceneObject* content = s.Find("Content");
+    for (std::size_t i = 0; content && i < content->ChildCount(); ++i)
+        tiles.push_back(content->Child(i)->GetComponent<ChipViewUIE>());
+    return tiles;
+}
+
+void Own(MenuScene& s, int32_t dictSet) {
+    auto row = std::make_shared<MetricsTypes::chips>();
+    row->dict_chip_id = dictSet;
+    s.metrics->AddRowData(row);
+}
+
+TEST(SettingsWindow, EverySwitchWritesItsVariableAtOnce) {
+    struct Case {
+        const char* switcher;
+        const char* variable;
+        const char* section;
+    };
+    const Case cases[] = {{"HintSwitcher", "moves_hint_off", "MiddleSection"},
+                          {"SoundSwitcher", "sound_off", "SoundSetting"},
+                          {"MusicSwitcher", "music_off", "MusicSetting"}};
+    for (const Case& c : cases) {
+        MenuScene s;
+        OpenSettings(s);
+        auto* window = s.Find("SettingsWindowUIE")->GetComponent<SettingsWindowUIE>();
+        EXPECT_EQ(LabelColour(s, c.section), window->activeFontColor) << c.switcher;
+        s.Tap(c.switcher);
+        EXPECT_EQ(s.Number(c.variable), 1.0f) << c.switcher;
+        EXPECT_EQ(LabelColour(s, c.section), Korvi::Utils::ColorHexToRGB("#6D6459"));
+        if (std::string(c.variable) == "sound_off") {
+            EXPECT_FALSE(s.audio->audioEnabled);
+        }
+        if (std::string(c.variable) == "music_off") {
+            EXPECT_FALSE(s.audio->musicEnabled);
+        }
+        s.Seconds(0.3);
+        s.Tap(c.switcher);
+        EXPECT_EQ(s.Number(c.variable), 0.0f) << c.switcher;
+        EXPECT_EQ(LabelColour(s, c.section), window->activeFontColor);
+        if (std::string(c.variable) == "sound_off") {
+            EXPECT_TRUE(s.audio->audioEnabled);
+        }
+    }
+}
+
+TEST(SettingsWindow, AStoredOffSwitchIsTurnedWhenTheWindowOpens) {
+    MenuScene s;
+    s.metrics->SetVariable("music_off", std::int32_t{1});
+    OpenSettings(s);
+    auto* music = s.Find("MusicSwitcher")->GetComponent<SettingSwitcherUIE>();
+    EXPECT_FALSE(music->IsStateActive());
+    EXPECT_TRUE(s.Find("HintSwitcher")->GetComponent<SettingSwitcherUIE>()->IsStateActive());
+    EXPECT_EQ(s.Number("music_off"), 1.0f) << "opening changes nothing stored";
+}
+
+TEST(SettingsWindow, TheAutoThrowButtonTogglesItsVariableAndLook) {
+    MenuScene s;
+    OpenSettings(s);
+    auto shown = [&](const char* child) {
+        platform::SceneObject* o = s.Find("AutorollButton")->FindChild(child);
+        return o && o->activeInHierarchy();
+    };
+    EXPECT_TRUE(shown("SettingCheckmark"));
+    s.Tap("AutorollButton");
+    EXPECT_EQ(s.Number("autoroll_off"), 1.0f);
+    EXPECT_FALSE(shown("SettingCheckmark"));
+    EXPECT_FALSE(shown("SettingIconActive"));
+    EXPECT_TRUE(s.Find("AutorollButton")
+                    ->FindChild("Autobreak")
+                    ->GetComponent<platform::ui::Image>()
+                    ->enabled());
+    s.Seconds(0.3);
+    s.Tap("AutorollButton");
+    EXPECT_EQ(s.Number("autoroll_off"), 0.0f);
+    EXPECT_TRUE(shown("SettingCheckmark"));
+}
+
+TEST(ChipsWindow, FourSetsTwoOwnedShowTwoLockedTilesAndTheCounter) {
+    MenuScene s(4);
+    OpenSettings(s);
+    EXPECT_EQ(s.LabelOf("PlayerChipsCounter"), "<color=#FFA302>2</color>/4");
+    s.Tap("PlayerChipButton");
+    s.Seconds(0.6);
+    const auto tiles = Tiles(s);
+    ASSERT_EQ(tiles.size(), 4u);
+    const bool locked[] = {false, false, true, true};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(tiles[i]->chipDictID, static_cast<int32_t>(i) + 1);
+        EXPECT_EQ(tiles[i]->IsLocked(), locked[i]) << i;
+        EXPECT_EQ(tiles[i]->isSelected, i == 0) << "the player's set is selected";
+    }
+    // A locked tile ignores a tap; the selected one does nothing either.
+    s.Tap(&tiles[2]->object());
+    EXPECT_EQ(s.Number("user_chip_id"), 1.0f);
+    int changes = 0;
+    s.Find("ChipsWindowUIE")->GetComponent<ChipsWindowUIE>()->EventChipChanged.Add([&](int32_t) {
+        ++changes;
+    });
+    tiles[0]->OnClick();
+    EXPECT_EQ(changes, 0);
+}
+
+TEST(ChipsWindow, TheOpponentCannotTakeThePlayersSetAndKeepsItsOwnSelected) {
+    MenuScene s(4);
+    OpenSettings(s);
+    s.Tap("OpponentChipButton");
+    s.Seconds(0.6);
+    const auto tiles = Tiles(s);
+    ASSERT_EQ(tiles.size(), 4u);
+    EXPECT_TRUE(tiles[0]->IsLocked()) << "the player's own set";
+    EXPECT_FALSE(tiles[1]->IsLocked());
+    EXPECT_TRUE(tiles[1]->isSelected);
+    EXPECT_FALSE(tiles[0]->isSelected);
+}
+
+TEST(ChipsWindow, ChoosingThePlayersSetMovesAClashingOpponent) {
+    // (the opponent's owned record, the set the player chooses) -> the opponent's record after.
+    struct Case {
+        int32_t opponent;
+        int32_t chosen;
+        int32_t opponentAfter;
+    };
+    const Case cases[] = {{2, 2, 1}, {3, 3, 2}, {3, 2, 3}};
+    for (const Case& c : cases) {
+        MenuScene s(4);
+        Own(s, 3);  // owned record 3 is set 3
+        s.metrics->SetVariable("opponent_chip_id", c.opponent);
+        OpenSettings(s);
+        s.Tap("PlayerChipButton");
+        s.Seconds(0.6);
+        auto* window = s.Find("ChipsWindowUIE")->GetComponent<ChipsWindowUIE>();
+        window->OnChipChanged(Tiles(s)[static_cast<std::size_t>(c.chosen - 1)]);
+        EXPECT_EQ(s.Number("user_chip_id"), static_cast<float>(c.chosen));
+        EXPECT_EQ(s.Number("opponent_chip_id"), static_cast<float>(c.opponentAfter))
+            << c.opponent << " " << c.chosen;
+        EXPECT_TRUE(Tiles(s)[static_cast<std::size_t>(c.chosen - 1)]->isSelected);
+        EXPECT_TRUE(s.Find("ChipsWindowUIE")) << "choosing leaves the window open";
+    }
+}
+
+TEST(ChipsWindow, ASetWithoutAPictureIsAnEmptyTile) {
+    MenuScene s(4);
+    OpenSettings(s);
+    s.Tap("PlayerChipButton");
+    s.Seconds(0.6);
+    ChipViewUIE* tile = Tiles(s)[0];
+    platform::log::Capture log;
+    tile->SetChipImage("no-such-set");
+    auto* image = tile->object().FindChild("ChipImage")->GetComponent<platform::ui::Image>();
+    EXPECT_FALSE(image->sprite);
+    EXPECT_EQ(image->color.a, 0.0f);
+    s.Frames(2);
+}
+
+TEST(AboutWindow, ItsLinksOpenThroughTheDesktopAndAFailureIsOneLine) {
+    MenuScene s;
+    auto device = std::make_shared<platform::device::Device>(s.dir / "device");
+    s.world.SetService(device);
+    s.Open();
+    s.Tap("InfoButton");
+    s.Seconds(1.2);
+    // The credits have come in.
+    EXPECT_NEAR(s.Find("ChefPerson")->transform.localScale.x, 1.0f, 1e-3);
+    device->linkOpener = "true";
+    {
+        platform::log::Capture log;
+        s.Tap("SiteButton");
+        device->WaitForOpeners();
+        EXPECT_TRUE(log.Contains("opening " + s.settings->siteLink));
+    }
+    device->linkOpener = (s.dir / "no-such-opener").string();
+    platform::log::Capture log;
+    s.Tap("MailButton");
+    device->WaitForOpeners();
+    const auto& lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("mailto:") != l.npos; }),
+              1)
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(log.Contains("cannot start"));
+}
+
+TEST(SettingsWindow, ChoosingALanguageStoresItAndShowsTheMenuInIt) {
+    MenuScene s;
+    OpenSettings(s);
+    EXPECT_EQ(s.LabelOf("LanguageValue"), "English");
+    s.Find("SettingsWindowUIE")->GetComponent<SettingsWindowUIE>()->OnLanguageStep(1);
+    s.Frames(3);
+    EXPECT_EQ(s.metrics->GetVariable("language").text.value_or(""), "Russian");
+    s.Seconds(0.6);
+    ASSERT_TRUE(s.Find("SettingsWindowUIE")) << "the window comes back in the new language";
+    EXPECT_EQ(s.LabelOf("LanguageValue"), "Русский");
+    EXPECT_TRUE(s.Find("GameNameRu"));
+    EXPECT_EQ(s.LabelOf("PlayButton", "Label"), "Играть");
+}
+
+}  // namespace
