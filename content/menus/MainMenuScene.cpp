@@ -100,12 +100,12 @@ ButtonUIE* VariantButton(World& world, SceneObject* parent, const std::string& n
     ButtonUIE* button =
         kit::MakeButton(world, parent, name, title, {0, 0}, size, kit::ButtonStyle::Wood);
     SceneObject& o = button->object();
-    o.FindChild("Label")->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.5f, 0.5f}, {0, -80},
-                                                               {480, 90});
-    o.FindChild("Label")->GetComponent<Text>()->fontSize = 62;
-    kit::MakeLabel(world, &o, "About", about, 34, {0, 150}, {450, 100}, TextAlignment::Center,
+    o.FindChild("Label")->GetComponent<RectTransform>()->Place({0.5f, 1.0f}, {0.5f, 0.5f}, {0, -72},
+                                                               {490, 80});
+    o.FindChild("Label")->GetComponent<Text>()->fontSize = 52;
+    kit::MakeLabel(world, &o, "About", about, 32, {0, 130}, {450, 90}, TextAlignment::Center,
                    kit::palette::Cream());
-    Decor(world, &o, "Board", art::BoardIcon(), {0, 20}, {200, 200});
+    Decor(world, &o, "Board", art::BoardIcon(), {0, 0}, {190, 190});
     const glm::vec4 brass = kit::palette::Brass();
     Decor(world, &o, "GamesIcon", art::DieIcon(), {-110, -150}, {70, 70});
     kit::MakeLabel(world, &o, "GamersText", "0", 60, {-110, -215}, {200, 70}, TextAlignment::Center,
