@@ -24,8 +24,10 @@ void GameHUD::OnStart() {
     const float w = rect ? rect->size().x : 0.0f;
     const float f = w / 3328.0f * 1.35f;
     platform::log::Line("SCREEN SIZE: ", w, " TARGET SCALE: ", f);
-    // Without a measurable rectangle the board keeps its scale rather than collapsing to nothing.
-    if (GameBoard && f > 0.0f) GameBoard->transform.localScale = {f, 1.0f, 1.0f};
+    // The board keeps its own proportions: squeezed across on a narrow screen it would leave the
+    // checkers, which are not part of it, standing beside their points and on the trays. The
+    // camera frames the whole board for the screen's shape instead.
+    if (GameBoard) GameBoard->transform.localScale = glm::vec3(1.0f);
 }
 
 void GameHUD::showDiceValues(const DiceRead& dice) {

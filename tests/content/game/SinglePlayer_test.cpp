@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "content/game/SinglePlayerScene.h"
 #include "data/DataManager.h"
@@ -17,6 +18,7 @@
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Highlight.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerData.h"
@@ -193,6 +195,38 @@ TEST_F(GameSceneTest, TapsMeanPointsByScreenHalf) {
     s.Seconds(0.2);
     ASSERT_NE(gc.selectedChip(), nullptr);
     EXPECT_EQ(gc.selectedChip()->chipPosition, 13);
+}
+
+TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWindowShape) {
+    // 4:3, 16:9, 21:9 and portrait.
+    const std::pair<int, int> sizes[] = {{800, 600}, {1280, 720}, {2560, 1080}, {720, 1280}};
+    for (const auto& [w, h] : sizes) {
+        GameScene s;
+        platform::SeedRunRandom(11);
+        s.SetNumber("autoroll_off", 1);
+        s.world.screenWidth = w;
+        s.world.screenHeight = h;
+        // White on its corner point 24 and on 1, black across.
+        GameController& gc =
+            s.Start(1, SavedText(1, {{1, 24, 2}, {1, 1, 2}, {1, 13, 11}, {2, 12, 15}}));
+        s.Frames(2);
+        const platform::SceneObject* board = s.world.Find("GameBoard");
+        const float fieldHalf =
+            (12 * kColumnWidth + kBarWidth) * 0.5f * board->transform.localScale.x;
+        const platform::render::Camera* camera = platform::render::Camera::Main(s.world);
+        for (const ChipData* chip : gc.chips()) {
+            const glm::vec3 at = static_cast<const ChipController*>(chip)->object().Position();
+            EXPECT_LE(std::abs(at.x) + kCheckerRadius, fieldHalf + 1e-4f)
+                << w << "x" << h << ": checker " << chip->id << " of colour " << chip->color
+                << " reaches past the field";
+            const glm::vec3 p = camera->WorldToScreenPoint(at);
+            EXPECT_TRUE(p.x > 0 && p.x < w && p.y > 0 && p.y < h) << w << "x" << h;
+        }
+        s.Throw(3, 1);
+        s.TapAt(24);
+        ASSERT_NE(gc.selectedChip(), nullptr) << w << "x" << h << ": the corner point";
+        EXPECT_EQ(gc.selectedChip()->chipPosition, 24);
+    }
 }
 
 TEST_F(GameSceneTest, AHitCheckerFliesToItsBar) {
