@@ -10,6 +10,14 @@
 
 namespace app {
 
+// Exit statuses of the game besides 0 (done) and 1 (the run failed: no display, a match given
+// up).
+inline constexpr int kExitUsage = 2;        // a wrong option, refused with one line naming it
+inline constexpr int kExitWriteFailed = 4;  // a file the command line asked for was not written
+
+inline constexpr float kMinTimeScale = 0.1f;
+inline constexpr float kMaxTimeScale = 100.0f;
+
 // Everything the command line can set. Defaults are the values a player gets with no options.
 struct Options {
     bool headless = false;
@@ -44,6 +52,12 @@ struct Options {
     std::optional<std::string> server;
     // --offline: no server at all; nothing is sent and every request ends as NoConnection.
     bool offline = false;
+    // Which settings the command line gave that are not told by their value (the server and
+    // the language are, by being set); a settings file does not override them.
+    struct Given {
+        bool window = false;
+        bool fullscreen = false;
+    } given;
 };
 
 // Outcome of parsing: either options to run with, or an exit status with the text already
