@@ -11,9 +11,7 @@
 #include "apps/backgammon/Version.h"
 
 namespace app {
-namespace {
 
-// "1280x720" → 1280, 720; sizes from 64 to 16384 pixels.
 bool ParseWindowSize(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
     if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
@@ -91,6 +89,8 @@ std::string ServerUrlProblem(const std::string& url) {
     }
     return std::string();
 }
+
+namespace {
 
 const std::map<std::string, platform::render::RenderScale>& RenderScaleNames() {
     using platform::render::RenderScale;

@@ -69,4 +69,9 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(int argc, const char* const* argv);
 
+// "1280x720" into w and h, sizes from 64 to 16384 pixels; false (w and h untouched) otherwise.
+bool ParseWindowSize(const std::string& text, int& w, int& h);
+// Empty when `url` is a game server's base URL the client may use, else what is wrong with it.
+std::string ServerUrlProblem(const std::string& url);
+
 }  // namespace app

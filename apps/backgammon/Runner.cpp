@@ -12,6 +12,7 @@
 #include "app/Global.h"
 #include "app/Variables.h"
 #include "apps/backgammon/GameServerChoice.h"
+#include "apps/backgammon/SettingsFile.h"
 #include "apps/backgammon/Version.h"
 #include "content/game/Autoplay.h"
 #include "content/game/SinglePlayerScene.h"
@@ -31,7 +32,8 @@
 
 namespace app {
 
-int Run(const Options& options) {
+int Run(const Options& commandLine) {
+    Options options = commandLine;
     std::unique_ptr<platform::device::LogFile> logFile;
     if (!options.logFile.empty()) {
         logFile = std::make_unique<platform::device::LogFile>(options.logFile);
@@ -66,6 +68,10 @@ int Run(const Options& options) {
         std::cerr << "backgammon: cannot create the data folder " << dataDir.string() << ": "
                   << dirError.message() << "\n";
         return kExitUsage;
+    }
+    if (const std::string problem = ApplySettingsFile(dataDir / kSettingsFileName, options);
+        !problem.empty()) {
+        platform::log::Line(problem);
     }
 
     // Declared before the world, so an embedded server outlives every request of the run.
