@@ -5,12 +5,12 @@ set(CPACK_PACKAGE_NAME backgammon)
 set(CPACK_PACKAGE_VENDOR "The backgammon developers")
 set(CPACK_PACKAGE_CONTACT "The backgammon developers <backgammon@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D backgammon against a computer opponent")
+# CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "3D backgammon against a computer opponent
- Classic backgammon and the long variant on a 3D board, with saved games, a player
- profile with levels and rewards, ratings from a game server (started inside the game
- by default), sound and music, and the interface in many languages. Also contains
- backgammon-server, the game server, to run one for many players.")
+    "Classic backgammon and the long variant on a 3D board, with saved games, a player profile \
+with levels and rewards, ratings from a game server (started inside the game by default), sound \
+and music, and the interface in many languages. Also contains backgammon-server, the game server, \
+to run one for many players.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
