@@ -134,6 +134,7 @@ int Run(const Options& commandLine) {
 
         platform::LoopOptions loop;
         loop.maxFrames = options.frames;
+        std::uint64_t framesRun = 0;
         if (!options.headless) {
             platform::render::WindowOptions window;
             window.width = options.windowWidth;
@@ -148,7 +149,7 @@ int Run(const Options& commandLine) {
                 status = 1;
             } else {
                 backend->renderer().SetRenderScale(options.renderScale);
-                platform::RunLoop(world, *backend, loop);
+                framesRun = platform::RunLoop(world, *backend, loop);
                 if (!backend->WriteError().empty()) {
                     std::cerr << "backgammon: " << backend->WriteError() << "\n";
                     if (status == 0) status = kExitWriteFailed;
@@ -166,14 +167,14 @@ int Run(const Options& commandLine) {
             platform::render::Renderer::Install(world, platform::render::MakeNullRenderer())
                 .SetRenderScale(options.renderScale);
             platform::HeadlessBackend backend;
-            platform::RunLoop(world, backend, loop);
+            framesRun = platform::RunLoop(world, backend, loop);
         }
         if (director && !autoplayFinished && status != kExitUsage) {
             // Ended before its matches (--frames, a closed window): the summary of those played.
             std::cout << singleplayer::SummaryJson(director->finished, director->won,
                                                    director->lost)
                       << std::endl;
-            if (options.frames) {
+            if (options.frames && framesRun >= *options.frames) {
                 std::cerr << "backgammon: --frames " << *options.frames << " ended the run after "
                           << director->finished << " of the " << *options.autoplay
                           << " matches of --autoplay\n";

@@ -1,9 +1,11 @@
 #include "apps/backgammon/SettingsFile.h"
 
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
