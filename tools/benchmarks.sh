@@ -20,7 +20,9 @@ echo "floor frame" >&2
 floor=$("${pin[@]}" "$bin/floor_frame" 1280x720 300 | awk '/^floor_ms/ {print $2}')
 
 echo "a match animating at 1280x720 ($frames frames)" >&2
-game anim --autoplay 1 --game-type 1 --frames "$frames" --frame-stats "$work/frames.csv" >/dev/null
+# --frames ends these runs inside the match: exit status 2, and the summary of no whole match.
+game anim --autoplay 1 --game-type 1 --frames "$frames" --frame-stats "$work/frames.csv" \
+    >/dev/null || [ $? -eq 2 ]
 # Redrawn frames after the first 30 (start-up: shader warm-up while the loading scene is up).
 read -r median worst scale_share <<<"$(python3 - "$work/frames.csv" <<'PY'
 import csv, statistics, sys
@@ -44,9 +46,11 @@ game cold --game-type 1 --frames 1 >/dev/null 2>&1
 cold=$(( ($(date +%s%N) - start) / 1000000 ))
 
 rss() {
-    /usr/bin/time -v "${pin[@]}" "$bin/backgammon" --offline --seed 5 --data-dir "$work/data-$1" \
-        --game-type 1 --autoplay 1 --frames 600 --window "$1" 2>&1 >/dev/null |
-        awk '/Maximum resident/ { printf "%.0f", $6 / 1024 }'
+    local report
+    report=$(/usr/bin/time -v "${pin[@]}" "$bin/backgammon" --offline --seed 5 \
+        --data-dir "$work/data-$1" --game-type 1 --autoplay 1 --frames 600 --window "$1" \
+        2>&1 >/dev/null) || [ $? -eq 2 ]
+    awk '/Maximum resident/ { printf "%.0f", $6 / 1024 }' <<<"$report"
 }
 echo "peak memory" >&2
 rss720=$(rss 1280x720)

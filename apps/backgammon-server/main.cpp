@@ -106,12 +106,17 @@ int main(int argc, char** argv) {
     std::string listenText = "127.0.0.1:8787";
     std::string db = "backgammon-server.db";
     std::string basePath = "/velmo/";
-    cli.add_option("--listen", listenText, "Address and port to serve on, HOST:PORT")
-        ->capture_default_str();
-    cli.add_option("--db", db, "The SQLite database file, created when missing")
-        ->capture_default_str();
-    cli.add_option("--base-path", basePath, "The path in front of the script's name")
-        ->capture_default_str()
+    cli.add_option(
+           "--listen", listenText,
+           "Address and port to serve on; port 0 picks a free one (default: " + listenText + ")")
+        ->type_name("HOST:PORT");
+    cli.add_option("--db", db,
+                   "The SQLite database file, created and migrated when needed (default: " + db +
+                       ", in the working folder)")
+        ->type_name("FILE");
+    cli.add_option("--base-path", basePath,
+                   "The path in front of the script's name (default: " + basePath + ")")
+        ->type_name("PATH")
         ->check([](const std::string& p) {
             return p.size() >= 1 && p.front() == '/' && p.back() == '/'
                        ? std::string()
@@ -125,12 +130,18 @@ int main(int argc, char** argv) {
         "grant", "Queue keys and a level for a player, handed over once at the next start");
     // --db may follow the subcommand's name.
     grant->fallthrough();
-    grant->add_option("--id", grantId, "The player's id")
+    grant->add_option("--id", grantId, "The player's id, from 2")
+        ->type_name("N")
         ->required()
-        ->check(CLI::Range(2, 2147483647));
-    grant->add_option("--keys", grantKeys, "Keys to add")->check(CLI::Range(0, 1000000));
-    grant->add_option("--level", grantLevel, "Level to set (0: leave it)")
-        ->check(CLI::Range(0, 1000000));
+        ->check(CLI::Range(2, 2147483647).description(""));
+    grant->add_option("--keys", grantKeys, "Keys to add, up to 1000000 (default: 0)")
+        ->type_name("K")
+        ->check(CLI::Range(0, 1000000).description(""));
+    grant
+        ->add_option("--level", grantLevel,
+                     "Level to set, up to 1000000 (default: 0, the level stays)")
+        ->type_name("L")
+        ->check(CLI::Range(0, 1000000).description(""));
 
     Listen listen;
     try {

@@ -2,15 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include "apps/backgammon/Version.h"
 
 namespace app {
-namespace {
 
-// "1280x720" → 1280, 720; sizes from 64 to 16384 pixels.
 bool ParseWindowSize(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
     if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
@@ -89,6 +90,8 @@ std::string ServerUrlProblem(const std::string& url) {
     return std::string();
 }
 
+namespace {
+
 const std::map<std::string, platform::render::RenderScale>& RenderScaleNames() {
     using platform::render::RenderScale;
     static const std::map<std::string, RenderScale> names{{"auto", RenderScale::Auto},
@@ -96,6 +99,60 @@ const std::map<std::string, platform::render::RenderScale>& RenderScaleNames() {
                                                           {"75", RenderScale::Percent75},
                                                           {"50", RenderScale::Percent50}};
     return names;
+}
+
+// Whole decimal numbers only: "-1" would wrap around, "0x10" be read as hexadecimal and ""
+// count as no value at all.
+std::optional<std::uint64_t> ParseWhole(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+template <typename T>
+struct ValueOf {
+    using type = T;
+};
+template <typename T>
+struct ValueOf<std::optional<T>> {
+    using type = T;
+};
+
+// An option taking a whole number from `min` to `max` into `out` (an integer or an optional
+// one); anything else is refused naming the option.
+template <typename T>
+CLI::Option* AddWhole(CLI::App& cli, const std::string& name, T& out, std::uint64_t min,
+                      std::uint64_t max, const std::string& help) {
+    return cli
+        .add_option_function<std::string>(
+            name,
+            [&out, name, min, max](const std::string& text) {
+                const std::optional<std::uint64_t> value = ParseWhole(text);
+                if (!value || *value < min || *value > max) {
+                    const std::string range =
+                        max == std::numeric_limits<std::uint64_t>::max()
+                            ? std::to_string(min) + " or more"
+                            : "from " + std::to_string(min) + " to " + std::to_string(max);
+                    throw CLI::ValidationError(
+                        name, "expected a whole number " + range + ", got '" + text + "'");
+                }
+                out = static_cast<typename ValueOf<T>::type>(*value);
+            },
+            help)
+        ->type_name("N");
+}
+
+// A file or folder name; an empty one would quietly mean "none" (or, for the data folder, the
+// player's real one).
+CLI::Validator NotEmpty(const std::string& what) {
+    return CLI::Validator(
+        [what](std::string& value) -> std::string {
+            return value.empty() ? "expected a " + what + " name, got an empty one" : std::string();
+        },
+        "");
 }
 
 }  // namespace
@@ -107,75 +164,123 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
 
     CLI::App cli{"A 3D backgammon game against a computer opponent.", "backgammon"};
     cli.set_version_flag("--version", std::string("backgammon ") + kVersion);
+    cli.footer(
+        "Settings the data folder's settings.json holds (server, embedded_server, window, "
+        "fullscreen, language) apply where these options are not given. Exit status: 0 done, "
+        "1 the run failed (no display, a match given up), 2 a wrong option, 4 a file asked "
+        "for (--log, --screenshot, --frame-stats, --dump-scene) could not be written.");
     cli.add_flag("--headless", o.headless,
-                 "No window and no sound; a virtual clock stepped as "
-                 "fast as the CPU allows");
-    cli.add_option("--frames", o.frames, "Stop after N frames");
-    cli.add_option("--seed", o.seed,
-                   "Seed every random draw of the run (default: from the system's entropy; every "
-                   "run logs 'Random seed: N')");
-    cli.add_option("--time-scale", o.timeScale, "Speed of the game clock")
-        ->check(CLI::Range(0.0f, 100.0f));
-    cli.add_option("--data-dir", o.dataDir, "The persistent data folder");
-    cli.add_option("--log", o.logFile, "Also write the debug log to FILE");
-    cli.add_option("--window", window, "Window size in pixels, WxH (default 1280x720)")
+                 "No window and no sound; a virtual clock stepped as fast as the CPU allows "
+                 "(default: a window)");
+    AddWhole(cli, "--frames", o.frames, 0, std::numeric_limits<std::uint64_t>::max(),
+             "Stop after N frames (default: no limit)");
+    AddWhole(cli, "--seed", o.seed, 0, std::numeric_limits<std::uint64_t>::max(),
+             "Seed every random draw of the run (default: from the system's entropy; every "
+             "run logs 'Random seed: N')");
+    cli.add_option_function<std::string>(
+           "--time-scale",
+           [&o](const std::string& text) {
+               float value = 0;
+               const auto [end, ec] =
+                   std::from_chars(text.data(), text.data() + text.size(), value);
+               // Below a tenth a headless match takes hours of frames; NaN never ends one.
+               if (text.empty() || ec != std::errc{} || end != text.data() + text.size() ||
+                   !std::isfinite(value) || value < kMinTimeScale || value > kMaxTimeScale) {
+                   throw CLI::ValidationError(
+                       "--time-scale", "expected a number from 0.1 to 100, got '" + text + "'");
+               }
+               o.timeScale = value;
+           },
+           "Speed of the game clock, from 0.1 to 100 (default: 1)")
+        ->type_name("X");
+    cli.add_option("--data-dir", o.dataDir,
+                   "The persistent data folder (default: $XDG_DATA_HOME/backgammon, else "
+                   "~/.local/share/backgammon)")
+        ->type_name("DIR")
+        ->check(NotEmpty("folder"));
+    cli.add_option("--log", o.logFile, "Also write the debug log to FILE (default: none)")
+        ->type_name("FILE")
+        ->check(NotEmpty("file"));
+    cli.add_option("--window", window,
+                   "Window size in pixels, from 64x64 to 16384x16384 (default: 1280x720)")
+        ->type_name("WxH")
         ->check(CLI::Validator(
             [](std::string& value) -> std::string {
                 int w = 0, h = 0;
                 return ParseWindowSize(value, w, h) ? std::string()
                                                     : "expected WxH, for example 1280x720";
             },
-            "WxH"));
-    cli.add_flag("--fullscreen", o.fullscreen, "Full screen on the desktop's resolution");
+            ""));
+    auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen,
+                                    "Full screen on the desktop's resolution (default: a window)");
     cli.add_option("--screenshot", o.screenshot,
-                   "Write a PNG of the last frame to FILE before exit");
+                   "Write a PNG of the last frame to FILE before exit (default: none)")
+        ->type_name("FILE")
+        ->check(NotEmpty("file"));
     std::string language;
-    cli.add_option("--lang", language, "Interface language by name, instead of the locale's")
+    cli.add_option("--lang", language,
+                   "Interface language by name (default: the locale's, from LC_ALL, LC_MESSAGES "
+                   "or LANG)")
+        ->type_name("NAME")
         ->check(CLI::Validator(
             [](std::string& value) -> std::string {
                 return LanguageFromName(value)
                            ? std::string()
                            : "unknown language '" + value + "'; valid names: " + LanguageNames();
             },
-            "NAME"));
-    cli.add_flag("--no-sound", o.noSound, "No sound effects in this run (nothing is stored)");
-    cli.add_flag("--no-music", o.noMusic, "No music in this run (nothing is stored)");
-    cli.add_option("--game-type", o.gameType,
-                   "Start straight into a match of type 1 (classic) or 2 (long); with "
-                   "--autoplay, the type of every match")
-        ->check(CLI::Range(1, 2));
-    cli.add_option("--autoplay", o.autoplay,
-                   "Play N whole matches with scripted taps for the human side, print one JSON "
-                   "line per match and a summary, then exit")
-        ->check(CLI::Range(0, 1000000));
+            ""));
+    cli.add_flag("--no-sound", o.noSound,
+                 "No sound effects in this run, nothing is stored (default: as the game's "
+                 "settings say)");
+    cli.add_flag("--no-music", o.noMusic,
+                 "No music in this run, nothing is stored (default: as the game's settings say)");
+    AddWhole(cli, "--game-type", o.gameType, 1, 2,
+             "Start straight into a match of type 1 (classic) or 2 (long); with --autoplay, "
+             "the type of every match (default: none; autoplay alternates 1 and 2)");
+    AddWhole(cli, "--autoplay", o.autoplay, 0, 1000000,
+             "Play N whole matches with scripted taps for the human side, print one JSON line "
+             "per match and a summary, then exit (default: none, a person plays)");
     cli.add_option("--frame-stats", o.frameStats,
                    "Write one CSV row per frame to FILE: frame, wall_ms (until the picture is "
-                   "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene)");
+                   "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene) "
+                   "(default: none)")
+        ->type_name("FILE")
+        ->check(NotEmpty("file"));
     std::string renderScale;
     cli.add_option("--render-scale", renderScale,
                    "Resolution of the 3D scene against the window's: auto (lowered while frames "
-                   "miss 60 per second), 100, 75 or 50; the interface stays sharp")
-        ->check(CLI::IsMember(RenderScaleNames()));
+                   "miss 60 per second), 100, 75 or 50; the interface stays sharp (default: "
+                   "auto)")
+        ->type_name("SCALE")
+        ->check(CLI::IsMember(RenderScaleNames()).description(""));
     cli.add_option("--dump-scene", o.dumpScene,
                    "When the run ends, write every loaded scene and its object tree to FILE as "
-                   "JSON");
+                   "JSON (default: none)")
+        ->type_name("FILE");
 
     auto* server =
         cli.add_option("--server", o.server,
-                       "The game server's base URL, ending in /velmo/ (for example "
-                       "http://127.0.0.1:8787/velmo/)")
+                       "The game server's base URL, ending in /velmo/, for example "
+                       "http://127.0.0.1:8787/velmo/ (default: the embedded server, started "
+                       "inside the game on a free loopback port)")
+            ->type_name("URL")
             ->check(CLI::Validator(
-                [](std::string& value) -> std::string { return ServerUrlProblem(value); }, "URL"));
+                [](std::string& value) -> std::string { return ServerUrlProblem(value); }, ""));
     cli.add_flag("--offline", o.offline,
-                 "No game server: nothing is sent, ratings and registration stay empty")
+                 "No game server: nothing is sent, ratings and registration stay empty "
+                 "(default: the embedded server)")
         ->excludes(server);
     cli.add_flag("--dev", o.dev,
                  "Show the developer panel in the main menu: it opens every window and "
-                 "loads scenes");
+                 "loads scenes (default: hidden)");
 
     try {
         cli.parse(argc, argv);
-        if (!window.empty()) ParseWindowSize(window, o.windowWidth, o.windowHeight);
+        if (!window.empty()) {
+            ParseWindowSize(window, o.windowWidth, o.windowHeight);
+            o.given.window = true;
+        }
+        o.given.fullscreen = fullscreen->count() > 0;
         if (!language.empty()) o.language = LanguageFromName(language);
         if (!renderScale.empty()) o.renderScale = RenderScaleNames().at(renderScale);
     } catch (const CLI::CallForHelp&) {
@@ -186,7 +291,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         result.exitStatus = 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "backgammon: " << e.what() << " (see --help)\n";
-        result.exitStatus = 2;
+        result.exitStatus = kExitUsage;
     }
     return result;
 }

@@ -10,6 +10,14 @@
 
 namespace app {
 
+// Exit statuses of the game besides 0 (done) and 1 (the run failed: no display, a match given
+// up).
+inline constexpr int kExitUsage = 2;        // a wrong option, refused with one line naming it
+inline constexpr int kExitWriteFailed = 4;  // a file the command line asked for was not written
+
+inline constexpr float kMinTimeScale = 0.1f;
+inline constexpr float kMaxTimeScale = 100.0f;
+
 // Everything the command line can set. Defaults are the values a player gets with no options.
 struct Options {
     bool headless = false;
@@ -46,6 +54,12 @@ struct Options {
     bool offline = false;
     // --dev: the developer panel in the main menu.
     bool dev = false;
+    // Which settings the command line gave that are not told by their value (the server and
+    // the language are, by being set); a settings file does not override them.
+    struct Given {
+        bool window = false;
+        bool fullscreen = false;
+    } given;
 };
 
 // Outcome of parsing: either options to run with, or an exit status with the text already
@@ -56,5 +70,10 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+// "1280x720" into w and h, sizes from 64 to 16384 pixels; false (w and h untouched) otherwise.
+bool ParseWindowSize(const std::string& text, int& w, int& h);
+// Empty when `url` is a game server's base URL the client may use, else what is wrong with it.
+std::string ServerUrlProblem(const std::string& url);
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "app/Global.h"
 #include "app/Variables.h"
 #include "apps/backgammon/GameServerChoice.h"
+#include "apps/backgammon/SettingsFile.h"
 #include "apps/backgammon/Version.h"
 #include "content/game/Autoplay.h"
 #include "content/game/SinglePlayerScene.h"
@@ -32,13 +33,15 @@
 
 namespace app {
 
-int Run(const Options& options) {
+int Run(const Options& commandLine) {
+    Options options = commandLine;
     std::unique_ptr<platform::device::LogFile> logFile;
     if (!options.logFile.empty()) {
         logFile = std::make_unique<platform::device::LogFile>(options.logFile);
-        if (!logFile->ok()) {
-            std::cerr << "backgammon: cannot write the log file " << options.logFile << "\n";
-            return 2;
+        if (!logFile->opened()) {
+            std::cerr << "backgammon: --log: cannot write " << options.logFile << ": "
+                      << std::strerror(errno) << "\n";
+            return kExitUsage;
         }
     }
     if (options.dumpScene) {
@@ -48,7 +51,7 @@ int Run(const Options& options) {
         if (!probe) {
             std::cerr << "backgammon: --dump-scene: cannot write " << *options.dumpScene << ": "
                       << std::strerror(errno) << "\n";
-            return 2;
+            return kExitUsage;
         }
         std::fclose(probe);
     }
@@ -65,13 +68,18 @@ int Run(const Options& options) {
     if (dirError) {
         std::cerr << "backgammon: cannot create the data folder " << dataDir.string() << ": "
                   << dirError.message() << "\n";
-        return 2;
+        return kExitUsage;
+    }
+    if (const std::string problem = ApplySettingsFile(dataDir / kSettingsFileName, options);
+        !problem.empty()) {
+        platform::log::Line(problem);
     }
 
     // Declared before the world, so an embedded server outlives every request of the run.
     const GameServerChoice server = ChooseGameServer(options, dataDir);
 
     int status = 0;
+    bool autoplayFinished = false;
     {
         platform::World world;
         world.time().timeScale = options.timeScale;
@@ -106,21 +114,24 @@ int Run(const Options& options) {
                     G::O->Variables->CurrentGameType = type;
             });
         }
+        singleplayer::AutoplayDirector* director = nullptr;
         if (options.autoplay) {
             // Matches one after another; the human side is played by injected taps.
             platform::SceneObject* driver = world.CreateObject("Autoplay");
             world.KeepAcrossScenes(driver);
             driver->AddComponent<singleplayer::ScriptedPlayer>();
-            auto* director = driver->AddComponent<singleplayer::AutoplayDirector>();
+            director = driver->AddComponent<singleplayer::AutoplayDirector>();
             director->matches = *options.autoplay;
             director->gameType = options.gameType;
             director->onMatch = [](const singleplayer::MatchRecord& record) {
                 std::cout << singleplayer::MatchJson(record) << std::endl;
             };
-            director->onFinished = [&world, &status, matches = *options.autoplay](
-                                       std::int32_t won, std::int32_t lost, bool ok) {
+            director->onFinished = [&world, &status, &autoplayFinished,
+                                    matches = *options.autoplay](std::int32_t won,
+                                                                 std::int32_t lost, bool ok) {
                 std::cout << singleplayer::SummaryJson(matches, won, lost) << std::endl;
                 if (!ok) status = 1;
+                autoplayFinished = true;
                 world.RequestQuit();
             };
         }
@@ -128,6 +139,7 @@ int Run(const Options& options) {
 
         platform::LoopOptions loop;
         loop.maxFrames = options.frames;
+        std::uint64_t framesRun = 0;
         if (!options.headless) {
             platform::render::WindowOptions window;
             window.width = options.windowWidth;
@@ -142,30 +154,50 @@ int Run(const Options& options) {
                 status = 1;
             } else {
                 backend->renderer().SetRenderScale(options.renderScale);
-                platform::RunLoop(world, *backend, loop);
-                if (!backend->ScreenshotOk()) status = 1;
+                framesRun = platform::RunLoop(world, *backend, loop);
+                if (!backend->WriteError().empty()) {
+                    std::cerr << "backgammon: " << backend->WriteError() << "\n";
+                    if (status == 0) status = kExitWriteFailed;
+                }
             }
         } else if (!options.frameStats.empty()) {
             std::cerr << "backgammon: --frame-stats measures drawn frames, and nothing is drawn "
                          "with --headless; use SDL_VIDEODRIVER=offscreen instead\n";
-            status = 2;
+            status = kExitUsage;
         } else if (!options.screenshot.empty()) {
             std::cerr << "backgammon: --screenshot draws nothing with --headless; to render "
                          "without a display use SDL_VIDEODRIVER=offscreen instead\n";
-            status = 2;
+            status = kExitUsage;
         } else {
             platform::render::Renderer::Install(world, platform::render::MakeNullRenderer())
                 .SetRenderScale(options.renderScale);
             platform::HeadlessBackend backend;
-            platform::RunLoop(world, backend, loop);
+            framesRun = platform::RunLoop(world, backend, loop);
+        }
+        if (director && !autoplayFinished && status != kExitUsage) {
+            // Ended before its matches (--frames, a closed window): the summary of those played.
+            std::cout << singleplayer::SummaryJson(director->finished, director->won,
+                                                   director->lost)
+                      << std::endl;
+            if (options.frames && framesRun >= *options.frames) {
+                std::cerr << "backgammon: --frames " << *options.frames << " ended the run after "
+                          << director->finished << " of the " << *options.autoplay
+                          << " matches of --autoplay\n";
+                if (status == 0) status = kExitUsage;
+            }
         }
         if (options.dumpScene) {
             std::string error;
             if (!platform::ui::WriteSceneDump(world, *options.dumpScene, error)) {
                 std::cerr << "backgammon: --dump-scene: " << error << "\n";
-                if (status == 0) status = 1;
+                if (status == 0) status = kExitWriteFailed;
             }
         }
+    }
+    if (logFile && !logFile->writeError().empty()) {
+        std::cerr << "backgammon: --log: cannot write " << options.logFile << ": "
+                  << logFile->writeError() << "\n";
+        if (status == 0) status = kExitWriteFailed;
     }
     return status;
 }

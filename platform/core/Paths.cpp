@@ -16,7 +16,7 @@ std::filesystem::path ShippedDataDir() {
     if (const char* prefix = std::getenv("BACKGAMMON_DATA_PREFIX"); prefix && *prefix) {
         return prefix;
     }
-    return (ExecutableDir() / ".." / "share" / "backgammon").lexically_normal();
+    return (ExecutableDir() / BG_SHIPPED_DATA_FROM_EXE).lexically_normal();
 }
 
 std::filesystem::path DefaultPersistentDataDir() {

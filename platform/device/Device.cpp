@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -221,16 +222,24 @@ void Device::Vibrate() {
 struct LogFile::State {
     std::ofstream out;
     log::SinkId sink = 0;
+    std::string writeError;
 };
 
 LogFile::LogFile(const std::filesystem::path& file) : state_(std::make_unique<State>()) {
     state_->out.open(file, std::ios::app);
-    ok_ = bool(state_->out);
-    if (!ok_) return;
-    state_->sink = log::AddSink([out = &state_->out](std::string_view line) {
-        *out << line << '\n';
-        out->flush();
+    opened_ = bool(state_->out);
+    if (!opened_) return;
+    state_->sink = log::AddSink([state = state_.get()](std::string_view line) {
+        if (!state->writeError.empty()) return;
+        errno = 0;
+        state->out << line << '\n';
+        state->out.flush();
+        if (!state->out) state->writeError = errno ? std::strerror(errno) : "write failed";
     });
+}
+
+const std::string& LogFile::writeError() const {
+    return state_->writeError;
 }
 
 LogFile::~LogFile() {

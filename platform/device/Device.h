@@ -82,17 +82,20 @@ private:
 // Also writes every debug log line to a file for as long as it lives (the --log option).
 class LogFile {
 public:
-    // Appends to `file`; ok() is false (and nothing is written) when it cannot be opened.
+    // Appends to `file`; opened() is false (and nothing is written) when it cannot be opened.
     explicit LogFile(const std::filesystem::path& file);
     ~LogFile();
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
-    bool ok() const { return ok_; }
+    bool opened() const { return opened_; }
+    // Empty while every line has reached the file; else why the first that did not failed
+    // (nothing more is written after it).
+    const std::string& writeError() const;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
-    bool ok_ = false;
+    bool opened_ = false;
 };
 
 }  // namespace platform::device

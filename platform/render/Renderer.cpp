@@ -1,6 +1,10 @@
 #include "platform/render/Renderer.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include <stb_image_write.h>
 
@@ -18,21 +22,45 @@ Renderer& Renderer::Install(World& world, std::shared_ptr<Renderer> renderer) {
     return world.SetService<Renderer>(std::move(renderer));
 }
 
-bool Renderer::SaveScreenshot(World& world, const std::filesystem::path& file) {
-    if (!DrawsPixels()) {
-        log::Line("Screenshot not written to ", file.string(), ": nothing is drawn headless");
+namespace {
+
+// stb's own file writer ignores the result of its writes and of the close, so a full disk would
+// pass as a written screenshot: the PNG is made in memory and written here.
+void AppendBytes(void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+    bytes->insert(bytes->end(), static_cast<unsigned char*>(data),
+                  static_cast<unsigned char*>(data) + size);
+}
+
+std::string WriteWhole(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return std::strerror(errno);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const int writeErrno = errno;
+    // A full disk often shows only when the buffer is flushed at the close.
+    const bool closed = std::fclose(out) == 0;
+    if (!written) return std::strerror(writeErrno);
+    if (!closed) return std::strerror(errno);
+    return std::string();
+}
+
+}  // namespace
+
+bool Renderer::SaveScreenshot(World& world, const std::filesystem::path& file, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        log::Line("Screenshot not written to ", file.string(), ": ", why);
+        if (error) *error = "cannot write the screenshot " + file.string() + ": " + why;
         return false;
-    }
+    };
+    if (!DrawsPixels()) return fail("nothing is drawn headless");
     Image image;
-    if (!CaptureFrame(world, image)) {
-        log::Line("Screenshot not written to ", file.string(), ": the frame could not be read");
-        return false;
+    if (!CaptureFrame(world, image)) return fail("the frame could not be read");
+    std::vector<unsigned char> png;
+    if (!stbi_write_png_to_func(AppendBytes, &png, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4)) {
+        return fail("the PNG could not be made");
     }
-    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
-                        image.width * 4)) {
-        log::Line("Screenshot not written: cannot write ", file.string());
-        return false;
-    }
+    if (const std::string why = WriteWhole(file, png); !why.empty()) return fail(why);
     log::Line("Screenshot written to ", file.string());
     return true;
 }

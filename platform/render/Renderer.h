@@ -47,9 +47,10 @@ public:
     // Draws the world as Render does and reads the pixels back (top row first). False headless.
     virtual bool CaptureFrame(World& world, Image& out) = 0;
     // Writes the world's current frame (what the last frame showed, when nothing changed since)
-    // as a PNG. False, with one log line saying why, headless or when the file cannot be
-    // written.
-    bool SaveScreenshot(World& world, const std::filesystem::path& file);
+    // as a PNG. False, with one log line and `error` saying why, headless or when the file cannot
+    // be written whole (a full disk included).
+    bool SaveScreenshot(World& world, const std::filesystem::path& file,
+                        std::string* error = nullptr);
 
     // Registers `renderer` as the world's Renderer service and empties its canvas at the start
     // of every frame.

@@ -223,8 +223,16 @@ void WindowBackend::EndFrame(World& world) {
 }
 
 void WindowBackend::Finish(World& world) {
-    if (options_.screenshot.empty()) return;
-    screenshotOk_ = renderer_->SaveScreenshot(world, options_.screenshot);
+    // Rows are buffered: a full disk shows only at the flush.
+    if (frameStats_ && (std::fflush(frameStats_) != 0 || std::ferror(frameStats_))) {
+        writeError_ = "cannot write the frame statistics to " + options_.frameStats.string() +
+                      ": " + std::strerror(errno);
+    }
+    if (!options_.screenshot.empty()) {
+        std::string error;
+        if (!renderer_->SaveScreenshot(world, options_.screenshot, &error) && writeError_.empty())
+            writeError_ = error;
+    }
 }
 
 }  // namespace platform::render

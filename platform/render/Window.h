@@ -50,8 +50,9 @@ public:
     std::string VideoDriver() const;
     // Benchmarks draw as fast as they can.
     void SetPacing(bool on) { pacing_ = on; }
-    // False when a screenshot was asked for and could not be written.
-    bool ScreenshotOk() const { return screenshotOk_; }
+    // Empty, or what of the screenshot and the frame statistics could not be written and why;
+    // known once the loop has ended.
+    const std::string& WriteError() const { return writeError_; }
 
 private:
     WindowBackend() = default;
@@ -64,7 +65,7 @@ private:
     EventTranslator translator_;
     WindowOptions options_;
     bool pacing_ = true;
-    bool screenshotOk_ = true;
+    std::string writeError_;
     int swapIntervalFor_ = -1;  // the vsync wish the swap interval was last set for
     bool vsyncActive_ = false;
     std::uint64_t lastBegin_ = 0;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +210,154 @@ TEST(Runner, ADumpPathThatCannotBeWrittenIsRefusedBeforeTheRun) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_FALSE(fs::exists(dir / "data")) << "the run never started";
     }
+}
+
+// Runs the game with `args` and the environment additions `env`, in a fresh folder of its own.
+Outcome RunIn(const TempDir& dir, const std::string& name, const std::vector<std::string>& args,
+              const std::vector<std::string>& env = {}) {
+    const fs::path outFile = dir / (name + ".out");
+    const fs::path errFile = dir / (name + ".err");
+    Outcome outcome;
+    outcome.status = testing_apps::RunGameProcess(args, env, outFile, errFile);
+    outcome.out = Slurp(outFile);
+    outcome.err = Slurp(errFile);
+    return outcome;
+}
+
+std::size_t Lines(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(Runner, AWrongValueIsRefusedBeforeTheRunWithOneLineNamingItsOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string option;
+    };
+    const std::string two64 = "18446744073709551616";
+    const Case cases[] = {
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames", two64}, "--frames"},
+        {{"--frames", ""}, "--frames"},
+        {{"--frames", "0x10"}, "--frames"},
+        {{"--time-scale", "nan"}, "--time-scale"},
+        {{"--time-scale", "inf"}, "--time-scale"},
+        {{"--time-scale", "0"}, "--time-scale"},
+        {{"--time-scale", "1e-30"}, "--time-scale"},
+        {{"--time-scale", "101"}, "--time-scale"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", two64}, "--seed"},
+        {{"--seed", ""}, "--seed"},
+        {{"--autoplay", "-1"}, "--autoplay"},
+        {{"--game-type", "3"}, "--game-type"},
+        {{"--log", ""}, "--log"},
+        {{"--screenshot", ""}, "--screenshot"},
+        {{"--frame-stats", ""}, "--frame-stats"},
+        {{"--window", "12x12"}, "--window"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args = {"--headless", "--offline"};
+        if (c.option != "--data-dir")
+            args.insert(args.end(), {"--data-dir", (dir / "data").string()});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        // A value taken by mistake would start a run that may never end: a frame limit after the
+        // case's own options, where a repeated --frames is refused too.
+        if (c.option != "--frames") args.insert(args.end(), {"--frames", "3"});
+        const Outcome run = RunIn(dir, "run", args);
+        const std::string label = c.args[0] + " '" + c.args[1] + "'";
+        EXPECT_EQ(run.status, 2) << label << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("backgammon: " + c.option + ":", 0), 0u)
+            << label << ": " << run.err;
+        EXPECT_EQ(Lines(run.err), 1u) << label << ": " << run.err;
+        EXPECT_FALSE(fs::exists(dir / "data")) << label << ": the run never started";
+    }
+}
+
+TEST(Runner, AFileAskedForThatCannotBeWrittenEndsTheRunWithItsOwnStatus) {
+    struct Case {
+        std::vector<std::string> args;
+        // Needs a window: drawn by the offscreen video driver.
+        bool window;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--log", "/dev/full"}, false, "--log: cannot write /dev/full"},
+        {{"--dump-scene", "/dev/full"}, false, "--dump-scene: cannot write /dev/full"},
+        {{"--screenshot", "/dev/full"}, true, "cannot write the screenshot /dev/full"},
+        {{"--frame-stats", "/dev/full"}, true, "cannot write the frame statistics to /dev/full"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args = {"--offline", "--frames", "3", "--data-dir",
+                                         (dir / "data").string()};
+        args.push_back(c.window ? "--window=160x120" : "--headless");
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = RunIn(dir, "run", args, {"SDL_VIDEODRIVER=offscreen"});
+        EXPECT_EQ(run.status, 4) << c.args[0] << ": " << run.err;
+        EXPECT_NE(run.err.find("backgammon: " + c.says + ": " + std::strerror(ENOSPC)),
+                  std::string::npos)
+            << c.args[0] << ": " << run.err;
+    }
+}
+
+TEST(Runner, AutoplayEndedByAFrameLimitSaysSoAndSummarisesWhatItPlayed) {
+    TempDir dir;
+    const Outcome run = RunIn(dir, "run",
+                              {"--headless", "--offline", "--autoplay", "1", "--frames", "100",
+                               "--data-dir", (dir / "data").string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "{\"matches\":0,\"won\":0,\"lost\":0}\n");
+    EXPECT_EQ(run.err,
+              "backgammon: --frames 100 ended the run after 0 of the 1 matches of --autoplay\n");
+}
+
+TEST(Runner, TheSettingsFileFillsWhatTheCommandLineLeavesOpenAndABadOneIsLeftAlone) {
+    TempDir dir;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    const auto write = [&](const std::string& text) {
+        std::ofstream(data / "settings.json", std::ios::binary) << text;
+    };
+    const auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--headless",
+                                         "--frames",
+                                         "3",
+                                         "--data-dir",
+                                         data.string(),
+                                         "--log",
+                                         (dir / "game.log").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        fs::remove(dir / "game.log");
+        return RunIn(dir, "run", args);
+    };
+    const std::string russian = "interface language Russian";
+
+    write("{\"language\": \"Russian\", \"embedded_server\": false}");
+    Outcome taken = run({});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_NE(Slurp(dir / "game.log").find(russian), std::string::npos);
+    EXPECT_FALSE(fs::exists(data / "game-server.db")) << "offline: no embedded server";
+
+    Outcome overridden = run({"--lang", "English"});
+    EXPECT_EQ(overridden.status, 0) << overridden.err;
+    EXPECT_EQ(Slurp(dir / "game.log").find(russian), std::string::npos) << "the command line wins";
+
+    const std::string bad = "{\"language\": \"Russian\",\n \"fullscreen\": yes}\n";
+    write(bad);
+    const auto written = fs::last_write_time(data / "settings.json");
+    const Outcome refused = run({});
+    EXPECT_EQ(refused.status, 0) << refused.err;
+    EXPECT_EQ(Slurp(dir / "game.log").find(russian), std::string::npos) << "the defaults apply";
+    std::size_t said = 0;
+    std::istringstream lines(refused.err);
+    for (std::string line; std::getline(lines, line);)
+        said += line.find("settings.json") != std::string::npos;
+    EXPECT_EQ(said, 1u) << refused.err;
+    EXPECT_NE(refused.err.find("line 2"), std::string::npos) << refused.err;
+    EXPECT_EQ(Slurp(data / "settings.json"), bad);
+    EXPECT_EQ(fs::last_write_time(data / "settings.json"), written);
+    EXPECT_TRUE(fs::exists(data / "game-server.db")) << "the default, the embedded server";
 }
 
 }  // namespace

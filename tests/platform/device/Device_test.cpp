@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,7 +127,7 @@ TEST(Device, VibrationAndTheLogFile) {
     const fs::path logPath = dir.path() / "run.log";
     {
         LogFile file(logPath);
-        ASSERT_TRUE(file.ok());
+        ASSERT_TRUE(file.opened());
         Device d(dir.path());
         d.Vibrate();
         EXPECT_EQ(d.vibrations(), 1);
@@ -134,7 +136,13 @@ TEST(Device, VibrationAndTheLogFile) {
     const std::string text = Slurp(logPath);
     EXPECT_NE(text.find("Device: vibrate"), std::string::npos);
     EXPECT_EQ(text.find("after the file closed"), std::string::npos);
-    EXPECT_FALSE(LogFile(dir.path() / "missing-folder" / "x.log").ok());
+    EXPECT_FALSE(LogFile(dir.path() / "missing-folder" / "x.log").opened());
+
+    LogFile full("/dev/full");
+    ASSERT_TRUE(full.opened());
+    EXPECT_EQ(full.writeError(), "");
+    log::Line("a line the full device refuses");
+    EXPECT_EQ(full.writeError(), std::strerror(ENOSPC));
 }
 
 }  // namespace

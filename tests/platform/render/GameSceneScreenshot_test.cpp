@@ -184,7 +184,7 @@ TEST(GameSceneScreenshot, ShowsTheBoardItsCheckersTheDiceAndTheirReadout) {
         for (int i = 0; i < 30; ++i)
             frame();
         backend->Finish(world);
-        ASSERT_TRUE(backend->ScreenshotOk());
+        ASSERT_EQ(backend->WriteError(), "");
         if (const char* keep = std::getenv("BG_GAME_SCREENSHOT"))
             std::filesystem::copy_file(file, keep,
                                        std::filesystem::copy_options::overwrite_existing);
