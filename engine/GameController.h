@@ -113,6 +113,7 @@ public:
     // The player whose turn it is now.
     platform::Event<int32_t> turnPassed;
     platform::Event<MatchPhase> phaseChanged;
+    platform::Event<const CheckerTapped&> checkerTapped;
     // Once, when the match has ended; the records of the match are written by its first listener.
     platform::Event<const MatchOutcome&> matchEnded;
 

@@ -177,6 +177,7 @@ void GameController::ShowTargets(ChipController& chip) {
 void GameController::ChipSelector(ChipController* chipObject) {
     platform::log::Line("CHIP SELECTED:", chipObject ? chipObject->id : 0);
     const bool foundKicked = rules::hasKickedChip(match_);
+    const bool wasLifted = chipObject && chipObject == selectedChip_;
     ChipController* toLift = nullptr;
     for (ChipController* chip : chips_) {
         if (chip == chipObject && chip != selectedChip_ &&
@@ -203,6 +204,12 @@ void GameController::ChipSelector(ChipController* chipObject) {
         });
         toLift->ShowLifted(true);
         ShowTargets(*toLift);
+    }
+    // Putting the lifted checker down again is no news; a lift, or a checker that may not be
+    // lifted now, is.
+    if (chipObject && chipObject->color == match_.currentPlayer && !wasLifted) {
+        const int32_t targets = toLift ? static_cast<int32_t>(availableColums_.size()) : 0;
+        checkerTapped.Raise(CheckerTapped{chipObject->chipPosition, toLift != nullptr, targets});
     }
 }
 

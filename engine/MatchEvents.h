@@ -46,6 +46,14 @@ struct MoveMade {
     bool borneOff = false;
 };
 
+// The human tapped one of its own checkers: whether it was lifted, and how many places it may
+// go (0 for a checker that may not move now).
+struct CheckerTapped {
+    int32_t position = 0;
+    bool lifted = false;
+    int32_t targets = 0;
+};
+
 struct MatchOutcome {
     // 1 the human, 2 the computer.
     int32_t winner = 0;

@@ -14,6 +14,7 @@
 #include "app/SceneLoader.h"
 #include "content/game/GameWindows.h"
 #include "content/game/Looks.h"
+#include "content/ui/UiArt.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
 #include "data/LocalizationManager.h"
@@ -21,7 +22,9 @@
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
 #include "engine/GameHUD.h"
+#include "engine/MatchStatus.h"
 #include "engine/ObjectsMovement.h"
+#include "engine/StackCounts.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Input.h"
@@ -409,6 +412,17 @@ void LeaveTo(World& world, const std::string& sceneName) {
     }
 }
 
+// The text of `key` in the interface language, else the English given.
+std::string Localized(const char* key, const char* english) {
+    if (G::O && G::O->L10n) {
+        try {
+            if (auto text = G::O->L10n->GetText(key)) return *text;
+        } catch (const std::exception&) {
+        }
+    }
+    return english;
+}
+
 SceneObject* UiBox(World& world, const std::string& name, SceneObject* parent, glm::vec2 anchor,
                    glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
     SceneObject* o = world.CreateObject(name, parent);
@@ -445,18 +459,74 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     auto* panelImage = panel->AddComponent<ui::Image>();
     panelImage->color = {0.05f, 0.04f, 0.03f, 0.6f};
     panelImage->raycastTarget = false;
-    Label(world, "DiceTitle", panel, "Dice", {0.5f, 1.0f}, {0.0f, -30.0f}, {300.0f, 50.0f}, 34.0f);
+    Label(world, "DiceTitle", panel, Localized("dice", "Dice"), {0.5f, 1.0f}, {0.0f, -30.0f},
+          {300.0f, 50.0f}, 34.0f);
     hud->diceValue1 = Label(world, "DiceValue1", panel, "-", {0.5f, 0.0f}, {-60.0f, 50.0f},
                             {110.0f, 80.0f}, 64.0f);
     hud->diceValue2 = Label(world, "DiceValue2", panel, "-", {0.5f, 0.0f}, {60.0f, 50.0f},
                             {110.0f, 80.0f}, 64.0f);
+    // The two values stay for the record; the panel shows the throw being played instead, with
+    // its used dice dimmed and the four moves of a double.
+    hud->diceValue1->object().SetActive(false);
+    hud->diceValue2->object().SetActive(false);
+    ui::Text* diceText =
+        Label(world, "DiceText", panel, "", {0.5f, 0.0f}, {0.0f, 50.0f}, {320.0f, 80.0f}, 60.0f);
+    diceText->bold = true;
+    diceText->wordWrapping = false;
+
+    // Both sides' pips under the dice.
+    SceneObject* pips = UiBox(world, "PipsPanel", hudObject, {0.0f, 1.0f}, {0.0f, 1.0f},
+                              {40.0f, -205.0f}, {330.0f, 110.0f});
+    auto* pipsImage = pips->AddComponent<ui::Image>();
+    pipsImage->color = {0.05f, 0.04f, 0.03f, 0.6f};
+    pipsImage->raycastTarget = false;
+    ui::Text* playerPips =
+        Label(world, "PlayerPips", pips, "", {0.5f, 1.0f}, {0.0f, -30.0f}, {310.0f, 50.0f}, 34.0f);
+    ui::Text* computerPips =
+        Label(world, "ComputerPips", pips, "", {0.5f, 0.0f}, {0.0f, 30.0f}, {310.0f, 50.0f}, 34.0f);
+
+    // Whose turn it is and what the match waits for, over the board.
+    SceneObject* band = UiBox(world, "StatusBand", hudObject, {0.5f, 1.0f}, {0.5f, 1.0f},
+                              {0.0f, -40.0f}, {1100.0f, 84.0f});
+    auto* bandImage = band->AddComponent<ui::Image>();
+    bandImage->color = {0.05f, 0.04f, 0.03f, 0.6f};
+    bandImage->raycastTarget = false;
+    ui::Text* statusText =
+        Label(world, "StatusLine", band, "", {0.5f, 0.5f}, {0.0f, 0.0f}, {1060.0f, 80.0f}, 40.0f);
+    statusText->wordWrapping = false;
+
+    auto* status = hudObject->AddComponent<MatchStatus>();
+    status->gameController = &gc;
+    status->statusLabel = statusText;
+    status->diceLabel = diceText;
+    status->playerPips = playerPips;
+    status->computerPips = computerPips;
+
+    // Numbers over tall stacks.
+    SceneObject* counts = world.CreateObject("StackCounts", hudObject);
+    counts->AddComponent<ui::RectTransform>()->Stretch();
+    auto* stackCounts = counts->AddComponent<StackCounts>();
+    stackCounts->gameController = &gc;
+    for (int i = 1; i <= 6; ++i) {
+        SceneObject* o = UiBox(world, "StackCount" + std::to_string(i), counts, {0.0f, 0.0f},
+                               {0.5f, 0.5f}, {0.0f, 0.0f}, {64.0f, 64.0f});
+        auto* disc = o->AddComponent<ui::Image>();
+        disc->sprite = content::ui::DiscSprite();
+        disc->color = {0.16f, 0.10f, 0.06f, 0.85f};
+        disc->raycastTarget = false;
+        ui::Text* number =
+            Label(world, "Count", o, "", {0.5f, 0.5f}, {0.0f, 2.0f}, {64.0f, 64.0f}, 38.0f);
+        number->bold = true;
+        o->SetActive(false);
+        stackCounts->labels.push_back({o->GetComponent<ui::RectTransform>(), number});
+    }
 
     SceneObject* roll = UiBox(world, "RollButton", hudObject, {1.0f, 0.0f}, {1.0f, 0.0f},
                               {-40.0f, 40.0f}, {300.0f, 120.0f});
     roll->AddComponent<ui::Image>()->color = {0.55f, 0.16f, 0.10f, 0.92f};
     auto* button = roll->AddComponent<ui::Button>();
-    Label(world, "RollText", roll, "Roll (space)", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 120.0f},
-          40.0f);
+    Label(world, "RollText", roll, Localized("roll", "Roll") + " (Space)", {0.5f, 0.5f},
+          {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f);
     GameController* controller = &gc;
     button->onClick.Add([controller] { controller->dropDicesButton(true); });
 
