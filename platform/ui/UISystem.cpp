@@ -572,10 +572,6 @@ void UISystem::ProcessPointer() {
     }
 }
 
-}  // namespace platform::ui
-
-namespace platform::ui {
-
 // ---------------------------------------------------------------------------------------------
 // Hover
 
