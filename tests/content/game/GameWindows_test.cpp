@@ -291,6 +291,24 @@ TEST_F(GameWindowsTest, TheResultWindowsButtonsLeaveOrStartANewMatch) {
     EXPECT_TRUE(s.world.QuitRequested()) << "no main menu yet: leaving ends the run";
 }
 
+// The result window has no close button: Esc leaves it up; Enter presses its default, New game.
+TEST_F(GameWindowsTest, TheResultWindowKeepsEscAndTakesEnterForANewMatch) {
+    GameController& gc = WinMatch();
+    platform::ObjectRef<GameController> ended(&gc);
+    s.Seconds(0.5);
+    for (const platform::KeyCode key : {platform::keys::Escape, platform::keys::Enter}) {
+        ASSERT_TRUE(ended);
+        ASSERT_NE(gc.resultWindow(), nullptr);
+        EXPECT_EQ(gc.exitDialog(), nullptr);
+        s.world.input().InjectKeyDown(key);
+        s.world.input().InjectKeyUp(key);
+        s.Seconds(0.5);
+    }
+    EXPECT_FALSE(ended) << "a new match replaced the scene";
+    ASSERT_NE(s.gc(), nullptr);
+    EXPECT_FALSE(s.gc()->gameOverShowed());
+}
+
 struct RussianGameWindowsTest : GameWindowsTest {
     void SetUp() override {
         s.language = Language::Russian;
