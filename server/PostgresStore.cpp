@@ -7,6 +7,7 @@
 #include <chrono>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace server {
@@ -171,13 +172,32 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // `sql` is one of the store's own constant texts: prepared on its first use on this
+    // connection, as planning costs more than running most of them.
     Result Exec(const char* sql, const std::vector<Param>& params = {}) {
         std::vector<const char*> values;
         values.reserve(params.size());
         for (const Param& p : params)
             values.push_back(p ? p->c_str() : nullptr);
-        Result r(PQexecParams(c_, sql, static_cast<int>(values.size()), nullptr, values.data(),
-                              nullptr, nullptr, 0));
+        const int count = static_cast<int>(values.size());
+        if (!Preparable(sql)) {
+            Result r(PQexecParams(c_, sql, count, nullptr, values.data(), nullptr, nullptr, 0));
+            Check(r);
+            return r;
+        }
+        auto [named, added] = prepared_.try_emplace(sql);
+        if (added) {
+            named->second = "s" + std::to_string(prepared_.size());
+            const Result made(PQprepare(c_, named->second.c_str(), sql, count, nullptr));
+            try {
+                Check(made);
+            } catch (...) {
+                prepared_.erase(named);
+                throw;
+            }
+        }
+        Result r(
+            PQexecPrepared(c_, named->second.c_str(), count, values.data(), nullptr, nullptr, 0));
         Check(r);
         return r;
     }
@@ -197,6 +217,12 @@ public:
     }
 
 private:
+    // Transaction control and settings run as they are.
+    static bool Preparable(std::string_view sql) {
+        for (std::string_view plain : {"BEGIN", "COMMIT", "ROLLBACK", "SET ", "CREATE "})
+            if (sql.starts_with(plain)) return false;
+        return true;
+    }
     void Check(const Result& r) const {
         PGresult* raw = r.raw();
         const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
@@ -206,6 +232,8 @@ private:
     }
 
     PGconn* c_;
+    // Statement names by the address of their text.
+    std::unordered_map<const char*, std::string> prepared_;
 };
 
 namespace {
@@ -392,28 +420,36 @@ bool PostgresStore::RecordWin(const WinReport& w, std::span<const PeriodKey> per
     Lease c(*this);
     Transaction t(*c);
     const Param player = Int(w.playerId);
-    if (c->Exec("SELECT 1 FROM players WHERE id = $1", {player}).rows() == 0) return false;
-    c->Exec(
+    const auto logged = c->Exec(
         "INSERT INTO wins (player_id, game_type, game_time, dice_drops, chips_left, points, "
-        "won_at) VALUES ($1, $2, $3, $4, $5, $6, $7)",
+        "won_at) SELECT id, $2, $3, $4, $5, $6, $7 FROM players WHERE id = $1 RETURNING id",
         {player, Int(w.gameType), Real(w.gameTime), Int(w.diceDrops), Int(w.chipsLeft),
          Int(w.points), Int(w.wonAt)});
-    std::string names = "{", starts = "{";
-    for (const PeriodKey& key : periods) {
-        if (names.size() > 1) {
-            names += ',';
-            starts += ',';
+    if (logged.rows() == 0) return false;
+    // Array literals of the periods' names and starts, which are the store's own words and
+    // numbers.
+    const auto arrays = [&](bool withTotal) {
+        std::pair<std::string, std::string> a{"{", "{"};
+        for (const PeriodKey& key : periods) {
+            if (key.period == Period::Total && !withTotal) continue;
+            if (a.first.size() > 1) {
+                a.first += ',';
+                a.second += ',';
+            }
+            a.first += PeriodText(key);
+            a.second += std::to_string(key.start);
         }
-        names += PeriodText(key);
-        starts += std::to_string(key.start);
-        // Scores of periods that have ended are never shown again.
-        if (key.period != Period::Total) {
-            c->Exec("DELETE FROM period_scores WHERE period = $1 AND period_start < $2",
-                    {PeriodText(key), Int(key.start)});
-        }
-    }
-    names += '}';
-    starts += '}';
+        a.first += '}';
+        a.second += '}';
+        return a;
+    };
+    // Scores of periods that have ended are never shown again.
+    const auto [ended, endedStarts] = arrays(false);
+    c->Exec(
+        "DELETE FROM period_scores s USING unnest($1::text[], $2::bigint[]) AS k (period, start) "
+        "WHERE s.period = k.period AND s.period_start < k.start",
+        {ended, endedStarts});
+    const auto [names, starts] = arrays(true);
     // The counter's row is taken last and held only for this statement and the commit.
     c->Exec(
         "WITH counter AS (UPDATE ratings_counter SET value = value + 1 RETURNING value) "
