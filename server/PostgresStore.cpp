@@ -374,41 +374,43 @@ std::optional<ProfileSync> PostgresStore::SyncProfile(const ProfileReport& r) {
     Lease c(*this);
     Transaction t(*c);
     const Param player = Int(r.playerId);
-    // Locked, so that two syncs of one player hand each grant over once.
-    const auto before =
-        c->Exec("SELECT name, level, avatar, quest_id FROM players WHERE id = $1 FOR NO KEY UPDATE",
-                {player});
-    if (before.rows() == 0) return std::nullopt;
-    const std::string oldName(before.Text(0, 0));
-    const std::string name = r.name.value_or(oldName);
-    const bool shownChanged = name != oldName || r.level != before.Int32(0, 1) ||
-                              r.avatar != before.Int32(0, 2) || r.questId != before.Int32(0, 3);
-    c->Exec(
-        "UPDATE players SET avatar = $1, keys = $2, level = $3, quest_id = $4, game_version = $5, "
-        "platform = $6, version = $7, last_seen_at = $8, name = $9 WHERE id = $10",
+    // The row is locked before it is changed, so that the values read back are the ones this
+    // write replaced, and two syncs of one player hand each grant over once.
+    const auto changed = c->Exec(
+        "UPDATE players p SET avatar = $1, keys = $2, level = $3, quest_id = $4, "
+        "game_version = $5, platform = $6, version = $7, last_seen_at = $8, "
+        "name = COALESCE($9, p.name) "
+        "FROM (SELECT id, name, level, avatar, quest_id FROM players WHERE id = $10 "
+        "FOR NO KEY UPDATE) AS old WHERE p.id = old.id "
+        "RETURNING old.name, old.level, old.avatar, old.quest_id, p.name",
         {Int(r.avatar), Int(r.keys), Int(r.level), Int(r.questId), r.gameVersion, r.platform,
-         r.version, Int(r.now), name, player});
-
+         r.version, Int(r.now), r.name, player});
+    if (changed.rows() == 0) return std::nullopt;
     ProfileSync sync;
-    sync.name = name;
-    const auto pending = c->Exec(
-        "SELECT level, keys FROM deliveries WHERE player_id = $1 AND delivered_at IS NULL "
-        "ORDER BY id",
-        {player});
-    if (pending.rows() > 0) {
+    sync.name = std::string(changed.Text(0, 4));
+    const bool shownChanged = sync.name != changed.Text(0, 0) || r.level != changed.Int32(0, 1) ||
+                              r.avatar != changed.Int32(0, 2) || r.questId != changed.Int32(0, 3);
+
+    const auto taken = c->Exec(
+        "UPDATE deliveries SET delivered_at = $1 WHERE player_id = $2 AND delivered_at IS NULL "
+        "RETURNING id, level, keys",
+        {Int(r.now), player});
+    if (taken.rows() > 0) {
+        std::vector<int> order(static_cast<std::size_t>(taken.rows()));
+        for (int i = 0; i < taken.rows(); ++i)
+            order[static_cast<std::size_t>(i)] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return taken.Int(a, 0) < taken.Int(b, 0); });
         Delivery merged;
         std::int64_t keys = 0;
-        for (int i = 0; i < pending.rows(); ++i) {
+        for (int i : order) {
             // A later grant of a level replaces an earlier one, as the game applies it.
-            if (pending.Int32(i, 0) > 0) merged.level = pending.Int32(i, 0);
-            keys += pending.Int(i, 1);
+            if (taken.Int32(i, 1) > 0) merged.level = taken.Int32(i, 1);
+            keys += taken.Int(i, 2);
         }
         merged.keys = static_cast<std::int32_t>(
             std::min<std::int64_t>(keys, std::numeric_limits<std::int32_t>::max()));
         sync.delivery = merged;
-        c->Exec(
-            "UPDATE deliveries SET delivered_at = $1 WHERE player_id = $2 AND delivered_at IS NULL",
-            {Int(r.now), player});
     }
     // Last, so the counter's row is held only for the commit.
     if (shownChanged) c->Exec("UPDATE ratings_counter SET value = value + 1");
@@ -426,30 +428,23 @@ bool PostgresStore::RecordWin(const WinReport& w, std::span<const PeriodKey> per
         {player, Int(w.gameType), Real(w.gameTime), Int(w.diceDrops), Int(w.chipsLeft),
          Int(w.points), Int(w.wonAt)});
     if (logged.rows() == 0) return false;
-    // Array literals of the periods' names and starts, which are the store's own words and
-    // numbers.
-    const auto arrays = [&](bool withTotal) {
-        std::pair<std::string, std::string> a{"{", "{"};
-        for (const PeriodKey& key : periods) {
-            if (key.period == Period::Total && !withTotal) continue;
-            if (a.first.size() > 1) {
-                a.first += ',';
-                a.second += ',';
-            }
-            a.first += PeriodText(key);
-            a.second += std::to_string(key.start);
+    std::string names = "{", starts = "{";
+    for (const PeriodKey& key : periods) {
+        if (names.size() > 1) {
+            names += ',';
+            starts += ',';
         }
-        a.first += '}';
-        a.second += '}';
-        return a;
-    };
-    // Scores of periods that have ended are never shown again.
-    const auto [ended, endedStarts] = arrays(false);
-    c->Exec(
-        "DELETE FROM period_scores s USING unnest($1::text[], $2::bigint[]) AS k (period, start) "
-        "WHERE s.period = k.period AND s.period_start < k.start",
-        {ended, endedStarts});
-    const auto [names, starts] = arrays(true);
+        names += PeriodText(key);
+        starts += std::to_string(key.start);
+        // Scores of periods that have ended are never shown again. One statement per period,
+        // so that each is a range of the primary key (one over all periods scans the table).
+        if (key.period != Period::Total) {
+            c->Exec("DELETE FROM period_scores WHERE period = $1 AND period_start < $2",
+                    {PeriodText(key), Int(key.start)});
+        }
+    }
+    names += '}';
+    starts += '}';
     // The counter's row is taken last and held only for this statement and the commit.
     c->Exec(
         "WITH counter AS (UPDATE ratings_counter SET value = value + 1 RETURNING value) "
@@ -538,13 +533,13 @@ void PostgresStore::CatchUp(Connection& c, std::span<const PeriodKey> wanted) {
 }
 
 std::vector<std::optional<RankIndex::Placed>> PostgresStore::FindPlaces(
-    Connection& c, std::span<const PeriodKey> periods, std::int32_t playerId) {
-    const std::int64_t version = c.Exec("SELECT value FROM ratings_counter").Int(0, 0);
+    Connection& c, std::int64_t version, std::span<const PeriodKey> periods,
+    std::int32_t playerId) {
     std::lock_guard lock(ranksMutex_);
     const bool held = std::all_of(periods.begin(), periods.end(), [&](const PeriodKey& key) {
         return ranks_[Slot(key.period)].key == key;
     });
-    // A counter below the memory's is a later read that the memory has already passed.
+    // Another call may have brought the memory past this one's counter value already.
     if (!held || version > ranksVersion_) CatchUp(c, periods);
     std::vector<std::optional<RankIndex::Placed>> places;
     places.reserve(periods.size());
@@ -555,7 +550,8 @@ std::vector<std::optional<RankIndex::Placed>> PostgresStore::FindPlaces(
 
 std::optional<std::int32_t> PostgresStore::PlaceOf(const PeriodKey& period, std::int32_t playerId) {
     Lease c(*this);
-    const auto placed = FindPlaces(*c, {&period, 1}, playerId).front();
+    const std::int64_t version = c->Exec("SELECT value FROM ratings_counter").Int(0, 0);
+    const auto placed = FindPlaces(*c, version, {&period, 1}, playerId).front();
     if (!placed) return std::nullopt;
     return placed->place;
 }
@@ -563,21 +559,22 @@ std::optional<std::int32_t> PostgresStore::PlaceOf(const PeriodKey& period, std:
 std::vector<std::optional<RatingRow>> PostgresStore::RanksOf(std::span<const PeriodKey> periods,
                                                              std::int32_t playerId) {
     Lease c(*this);
-    const auto places = FindPlaces(*c, periods, playerId);
+    // The counter and what the rows show of the player, in one read.
+    const auto shown = c->Exec(
+        "SELECT c.value, p.name, p.level, p.avatar, p.quest_id FROM ratings_counter c "
+        "LEFT JOIN players p ON p.id = $1",
+        {Int(playerId)});
+    const auto places = FindPlaces(*c, shown.Int(0, 0), periods, playerId);
     std::vector<std::optional<RatingRow>> rows(periods.size());
-    if (std::none_of(places.begin(), places.end(), [](const auto& p) { return p.has_value(); }))
-        return rows;
-    const auto shown =
-        c->Exec("SELECT name, level, avatar, quest_id FROM players WHERE id = $1", {Int(playerId)});
-    if (shown.rows() == 0) return rows;
+    if (shown.IsNull(0, 1)) return rows;
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (!places[i]) continue;
         rows[i] = RatingRow{places[i]->place,
                             playerId,
-                            std::string(shown.Text(0, 0)),
-                            shown.Int32(0, 1),
+                            std::string(shown.Text(0, 1)),
                             shown.Int32(0, 2),
                             shown.Int32(0, 3),
+                            shown.Int32(0, 4),
                             places[i]->score.wins,
                             places[i]->score.points};
     }

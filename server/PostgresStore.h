@@ -58,8 +58,9 @@ private:
     class Lease;
 
     std::unique_ptr<Connection> Connect() const;
-    // The places of one player, read with the memory brought up to the database's counter.
-    std::vector<std::optional<RankIndex::Placed>> FindPlaces(Connection& c,
+    // The places of one player, read with the memory brought up to the counter value `version`
+    // (or later).
+    std::vector<std::optional<RankIndex::Placed>> FindPlaces(Connection& c, std::int64_t version,
                                                              std::span<const PeriodKey> periods,
                                                              std::int32_t playerId);
     void CatchUp(Connection& c, std::span<const PeriodKey> wanted);
