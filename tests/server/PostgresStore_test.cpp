@@ -180,11 +180,11 @@ TEST_F(PostgresStoreTest, AnUnreachableDatabaseIsAStoreErrorThatHidesThePassword
 
 TEST_F(PostgresStoreTest, TwoServerProcessesOnOneDatabaseAnswerAlike) {
     TempDir dir;
-    // The first creates the schema; the second starts on it.
+    // Started together on a fresh database, so both set out to create the schema.
     ServerProcess a(database, dir.path(), "a");
+    ServerProcess b(database, dir.path(), "b");
     const std::uint16_t portA = a.WaitForPort();
     ASSERT_NE(portA, 0) << a.Errors();
-    ServerProcess b(database, dir.path(), "b");
     const std::uint16_t portB = b.WaitForPort();
     ASSERT_NE(portB, 0) << b.Errors();
 
