@@ -32,6 +32,8 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
     declaration.push_back({"username", 0.0f, std::string()});
     // The interface language the player chose, by its name; empty follows the device.
     declaration.push_back({"language", 0.0f, std::string()});
+    // Every throw counted per face and double, as JSON.
+    declaration.push_back({"dice_stats", 0.0f, std::string()});
     return declaration;
 }
 

@@ -20,6 +20,7 @@
 #include "data/LocalizationManager.h"
 #include "engine/ChipController.h"
 #include "engine/DiceController.h"
+#include "engine/DiceRecord.h"
 #include "engine/GameController.h"
 #include "engine/GameHUD.h"
 #include "engine/MatchStatus.h"
@@ -589,6 +590,7 @@ void Build(World& world) {
     gc->BlackChipTemplate = kBlackChipTemplate;
     gc->layerMaskColumns = platform::physics::LayerBit(kColumnLayer);
     gc->sceneLoad = [&world](const std::string& sceneName) { LeaveTo(world, sceneName); };
+    controllerObject->AddComponent<DiceRecord>()->gameController = gc;
 
     // The board proper: the HUD scales it to the screen width. Checkers and dice are not in it,
     // so they keep their shape.
