@@ -14,6 +14,7 @@
 #include "app/SceneLoader.h"
 #include "content/game/GameWindows.h"
 #include "content/game/Looks.h"
+#include "content/game/RulesWindow.h"
 #include "content/ui/UiArt.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
@@ -394,6 +395,7 @@ protected:
         if (!controller) return;
         if (world().input().KeyPressedThisFrame(keys::Space)) controller->dropDicesButton(true);
         if (world().input().KeyPressedThisFrame(keys::Escape)) controller->ToggleMenu();
+        if (world().input().KeyPressedThisFrame(keys::F1)) OpenRules(world());
     }
 };
 
@@ -540,6 +542,13 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     }
     Label(world, "MenuText", menu, menuText, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f);
     menu->AddComponent<ui::Button>()->onClick.Add([controller] { controller->showMenu(); });
+    // The rules, beside the menu control (also F1).
+    SceneObject* help = UiBox(world, "RulesButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
+                              {-360.0f, -40.0f}, {120.0f, 120.0f});
+    help->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
+    Label(world, "RulesText", help, "?", {0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 120.0f}, 60.0f)
+        ->bold = true;
+    help->AddComponent<ui::Button>()->onClick.Add([&world] { OpenRules(world); });
     root->AddComponent<RollControl>()->controller = controller;
 }
 
@@ -562,6 +571,7 @@ void Build(World& world) {
         return BuildChip(w, parent, *looks, 2);
     });
     RegisterGameWindows(world);
+    RegisterRulesWindow(world);
 
     SceneObject* root = world.CreateObject("SinglePlayer");
     SceneObject* cameraObject = world.CreateObject("Main Camera", root);
