@@ -192,9 +192,12 @@ SceneObject* BuildChip(World& world, SceneObject* parent, const Looks& looks, in
     renderer->mesh = looks.checkerMesh;
     const std::size_t fallback = color == 1 ? 0 : 1;
     if (fallback < looks.checkerSets.size()) renderer->SetMaterial(looks.checkerSets[fallback]);
+    // A lifted checker is drawn as its glow alone: wide and bright enough to find at a glance
+    // on a tall stack, and all the way through its flight.
     auto* glow = mesh->AddComponent<HighlightEffect>();
-    glow->outlineColor = {1.0f, 0.82f, 0.3f, 1.0f};
-    glow->outlineWidth = 0.006f;
+    glow->outlineColor = {1.0f, 0.55f, 0.08f, 1.0f};
+    glow->outlineWidth = 0.016f;
+    glow->SetInnerGlow(0.55f, {1.0f, 0.86f, 0.45f, 1.0f});
     c->MeshObject = mesh;
     return chip;
 }
@@ -389,10 +392,18 @@ private:
 class RollControl : public Component {
 public:
     GameController* controller = nullptr;
+    // The roll button looks pressable only while a throw of the player's is due.
+    ui::Button* rollButton = nullptr;
 
 protected:
     void OnUpdate() override {
         if (!controller) return;
+        if (rollButton) {
+            rollButton->interactable = controller->isDropAvailable() && !controller->gamePaused() &&
+                                       !controller->gameOverShowed() &&
+                                       controller->phase() == MatchPhase::Throwing &&
+                                       controller->match().currentPlayer == 1;
+        }
         if (world().input().KeyPressedThisFrame(keys::Space)) controller->dropDicesButton(true);
         if (world().input().KeyPressedThisFrame(keys::Escape)) controller->ToggleMenu();
         if (world().input().KeyPressedThisFrame(keys::F1)) OpenRules(world());
@@ -524,8 +535,9 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
         stackCounts->labels.push_back({o->GetComponent<ui::RectTransform>(), number});
     }
 
-    SceneObject* roll = UiBox(world, "RollButton", hudObject, {1.0f, 0.0f}, {1.0f, 0.0f},
-                              {-40.0f, 40.0f}, {300.0f, 120.0f});
+    // Under the menu control, clear of the board at every window shape.
+    SceneObject* roll = UiBox(world, "RollButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
+                              {-40.0f, -190.0f}, {300.0f, 120.0f});
     roll->AddComponent<ui::Image>()->color = {0.55f, 0.16f, 0.10f, 0.92f};
     auto* button = roll->AddComponent<ui::Button>();
     Label(world, "RollText", roll, Localized("roll", "Roll") + " (Space)", {0.5f, 0.5f},
@@ -549,7 +561,9 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     Label(world, "RulesText", help, "?", {0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 120.0f}, 60.0f)
         ->bold = true;
     help->AddComponent<ui::Button>()->onClick.Add([&world] { OpenRules(world); });
-    root->AddComponent<RollControl>()->controller = controller;
+    auto* rollControl = root->AddComponent<RollControl>();
+    rollControl->controller = controller;
+    rollControl->rollButton = button;
 }
 
 }  // namespace
