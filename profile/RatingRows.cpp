@@ -78,8 +78,11 @@ void ShowAvatar(platform::World& world, platform::ui::Image* image, const std::s
     const auto row = G::O->Dictionary->GetRowData<DictTypes::avatars>(*id, exists);
     if (!exists || !row || !row->pic) return;
     if (auto sprite = SpritesCatalog::LoadSprite(
-            world, std::string(SpritesCatalog::Folders::avatars) + *row->pic))
+            world, std::string(SpritesCatalog::Folders::avatars) + *row->pic)) {
         image->sprite = sprite;
+        // A picture is shown as drawn, whatever tint the empty image had.
+        image->color = glm::vec4(1.0f);
+    }
 }
 
 void SetLabel(platform::ui::Text* label, const std::string& text) {

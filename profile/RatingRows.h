@@ -45,8 +45,8 @@ bool IsPlayersRow(const RatingRow& row, std::int32_t playerId);
 std::int32_t StoredPlayerId();
 
 // Puts the picture of the dictionary avatar named by `avatar` (a member's shown text) on
-// `image`. An empty text, "0", an id the dictionary does not hold or a picture that is not
-// shipped leave the image as it is.
+// `image`, untinted. An empty text, "0", an id the dictionary does not hold or a picture that is
+// not shipped leave the image as it is.
 void ShowAvatar(platform::World& world, platform::ui::Image* image, const std::string& avatar);
 
 // Sets the label's text, if there is a label.

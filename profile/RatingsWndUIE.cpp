@@ -67,6 +67,7 @@ void RatingsWndUIE::DownloadRatingsData() {
 }
 
 void RatingsWndUIE::OnRatingsData(const ResponseData& response) {
+    ratingsAnswered_ = true;
     if (response.status != RequestStatus::OK) return;
     RatingRow payload;
     try {

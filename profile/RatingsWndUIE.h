@@ -54,6 +54,9 @@ public:
     // The day's leader, its fades and pulse, and the countdown.
     void UpdateLeaderBoard(const RatingRow& leaderData);
 
+    // Whether the getLeaderboards answer has come (whatever its status).
+    bool ratingsAnswered() const { return ratingsAnswered_; }
+
     // Sizes (width, height) of a tab's backdrop and table with and without the player's row.
     static constexpr float kBackdropWidth = 1156.0f;
     static constexpr float kBackdropHeightWithUser = 1156.0f;
@@ -69,6 +72,7 @@ protected:
     void OnStart() override;
 
 private:
+    bool ratingsAnswered_ = false;
     void ShowTimer();
     void CountdownStep(std::int32_t n);
 };

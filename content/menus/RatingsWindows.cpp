@@ -1,5 +1,6 @@
 #include "content/menus/RatingsWindows.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <string>
@@ -57,14 +58,72 @@ Image* Decor(World& world, SceneObject* parent, const std::string& name,
     return image;
 }
 
-// A label that shows what a player typed: markup in a nickname stays text.
+// Shrinks the label on its object until its text fits the label's width, down to `smallest`:
+// nicknames run up to 32 characters, and a column title that wraps must not break inside a
+// word (`eachWord`). Measured whenever the text changes.
+class FitWidth : public platform::Component {
+public:
+    float smallest = 18.0f;
+    bool eachWord = false;
+
+protected:
+    void OnUpdate() override {
+        Text* label = object().GetComponent<Text>();
+        if (!label || label->text == fitted_) return;
+        fitted_ = label->text;
+        if (largest_ == 0.0f) largest_ = label->fontSize;
+        label->fontSize = largest_;
+        const float width = object().GetComponent<RectTransform>()->size().x;
+        // The width of a line grows with the size, nearly in proportion.
+        for (int i = 0; i < 4 && label->fontSize > smallest; ++i) {
+            const float needed = Needed(*label);
+            if (needed <= width || needed <= 0.0f) break;
+            label->fontSize = std::max(smallest, label->fontSize * width / needed);
+        }
+    }
+
+private:
+    // The width of the text on one line, or of its widest word.
+    float Needed(Text& label) const {
+        if (!eachWord) return label.PreferredSize().x;
+        const std::string text = label.text;
+        float widest = 0.0f;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find(' ', start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) {
+                label.text = text.substr(start, end - start);
+                widest = std::max(widest, label.PreferredSize().x);
+            }
+            start = end + 1;
+        }
+        label.text = text;
+        return widest;
+    }
+
+    std::string fitted_;
+    float largest_ = 0.0f;
+};
+
+// A label that shows what a player typed: markup in a nickname stays text, and a long one is
+// drawn smaller (and cut at the label's edge by a mask its caller may put around it).
 Text* PlayerLabel(World& world, SceneObject* parent, const std::string& name, float fontSize,
                   glm::vec2 pos, glm::vec2 size, TextAlignment alignment, glm::vec4 colour) {
     Text* label = kit::MakeLabel(world, parent, name, "", fontSize, pos, size, alignment, colour);
     label->richText = false;
     label->wordWrapping = false;
     label->bold = true;
+    label->object().AddComponent<FitWidth>();
     return label;
+}
+
+// A rectangle that cuts what is drawn under it at its edges.
+SceneObject* Clip(World& world, SceneObject* parent, const std::string& name, glm::vec2 pos,
+                  glm::vec2 size) {
+    RectTransform* rect = kit::MakeRect(world, parent, name, {0.5f, 0.5f}, pos, size);
+    rect->object().AddComponent<platform::ui::Mask>()->showMaskGraphic = false;
+    return &rect->object();
 }
 
 // An empty group that fades in, holding the parts of the leader board that wait for a leader.
@@ -103,11 +162,11 @@ constexpr float kRowHeight = 76.0f;
 constexpr std::array<Column, 8> kColumns{{
     {"RowNumber", nullptr, "#", -429.5f, 64.0f},
     {"Avatar", nullptr, "", -359.5f, 76.0f},
-    {"PlayerName", "column_player", "Player", -191.0f, 261.0f},
-    {"LevelNumber", "column_level", "Level", -15.5f, 90.0f},
-    {"SingleWinsNumber", "column_single_wins", "Solo wins", 87.5f, 116.0f},
-    {"OnlineWinsNumber", "column_online_wins", "Online wins", 203.5f, 116.0f},
-    {"QuestsNumber", "column_quests", "Quests", 311.5f, 100.0f},
+    {"PlayerName", "column_player", "Player", -211.0f, 221.0f},
+    {"LevelNumber", "column_level", "Level", -50.5f, 100.0f},
+    {"SingleWinsNumber", "column_single_wins", "Solo wins", 62.5f, 126.0f},
+    {"OnlineWinsNumber", "column_online_wins", "Online wins", 188.5f, 126.0f},
+    {"QuestsNumber", "column_quests", "Quests", 306.5f, 110.0f},
     {"TotalNumber", "column_points", "Points", 411.5f, 100.0f},
 }};
 // The table and the player's row are drawn larger than their layout units, filling the width
@@ -143,11 +202,8 @@ SceneObject* BuildRow(World& world, SceneObject* parent, const std::string& name
             picture->preserveAspect = true;
             picture->color = kEmptySeat;
         } else if (label == "PlayerName") {
-            // Long names are cut at the column's edge.
-            RectTransform* clip =
-                kit::MakeRect(world, row, "NameClip", {0.5f, 0.5f}, {c.center, 0}, cell);
-            clip->object().AddComponent<platform::ui::Mask>()->showMaskGraphic = false;
-            PlayerLabel(world, &clip->object(), label, 30, {5, 0}, {c.width - 10, kRowHeight},
+            SceneObject* clip = Clip(world, row, "NameClip", {c.center, 0}, cell);
+            PlayerLabel(world, clip, label, 30, {5, 0}, {c.width - 10, kRowHeight},
                         TextAlignment::Left, cream);
         } else {
             const bool bold = label == "RowNumber" || label == "TotalNumber";
@@ -175,11 +231,14 @@ void BuildHeader(World& world, SceneObject* view, float top) {
         const std::string text = c.header ? Localized(c.header, c.english) : c.english;
         const bool name = std::string(c.label) == "PlayerName";
         Text* t = kit::MakeLabel(
-            world, &rect->object(), std::string("Header") + c.label, text, name ? 24.0f : 19.0f,
+            world, &rect->object(), std::string("Header") + c.label, text, name ? 24.0f : 21.0f,
             {c.center + (name ? 5.0f : 0.0f), 0}, {c.width - (name ? 10.0f : 4.0f), 56},
             name ? TextAlignment::Left : TextAlignment::Center, kit::palette::Brass());
-        t->bold = true;
+        t->bold = name;
         t->lineSpacing = 0.9f;
+        auto* fit = t->object().AddComponent<FitWidth>();
+        fit->eachWord = true;
+        fit->smallest = 14.0f;
     }
 }
 
@@ -257,7 +316,7 @@ void BuildUserPanel(World& world, SceneObject* view) {
     plate->type = Image::Type::Sliced;
     plate->color = kit::palette::Felt();
     plate->raycastTarget = false;
-    kit::MakeLabel(world, panel, "YourPlace", Localized("your_place", "Your place"), 22,
+    kit::MakeLabel(world, panel, "YourPlace", Localized("your_place", "Your place"), 26,
                    {-width / 2 + 160, 38}, {300, 32}, TextAlignment::Left, kit::palette::Cream())
         ->bold = true;
     SceneObject* row = BuildRow(world, panel, "UserRow", false);
@@ -366,9 +425,11 @@ void BuildLeaderPanel(World& world, SceneObject* place) {
                    kit::palette::Ink())
         ->bold = true;
     level->SetActive(false);
-    Text* name = PlayerLabel(world, place, "LeaderNickname", 34, glm::vec2(75, 10), {220, 60},
-                             TextAlignment::Center, kit::palette::Cream());
-    name->object().SetActive(false);
+    SceneObject* clip = Clip(world, place, "NicknameClip", {75, 10}, {230, 60});
+    PlayerLabel(world, clip, "LeaderNickname", 34, {0, 0}, {220, 60}, TextAlignment::Center,
+                kit::palette::Cream())
+        ->object()
+        .SetActive(false);
     SceneObject* wins =
         &kit::MakeRect(world, place, "Wins", {0.5f, 0.5f}, glm::vec2(75, -60), {220, 70})->object();
     Decor(world, wins, "WinsIcon", art::CupIcon(), {-70, 0}, {60, 60});
