@@ -405,7 +405,7 @@ void BuildLeaderPanel(World& world, SceneObject* place) {
     frame->sprite = kit::FrameSprite();
     frame->type = Image::Type::Sliced;
     const glm::vec2 size = place->GetComponent<RectTransform>()->size();
-    auto* panel = place->AddComponent<LeaderPanelUIE>();
+    place->AddComponent<LeaderPanelUIE>();
 
     Text* caption = kit::MakeLabel(world, place, "LeaderCaption",
                                    Localized("leader_of_day", "Leader of the day"), 34,
@@ -437,7 +437,6 @@ void BuildLeaderPanel(World& world, SceneObject* place) {
                    kit::palette::Brass())
         ->bold = true;
     wins->SetActive(false);
-    (void)panel;
 
     // The whole panel is the button to the ratings window.
     place->AddComponent<platform::animation::Animator>(kit::ButtonAnimator());
