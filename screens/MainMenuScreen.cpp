@@ -6,6 +6,8 @@
 #include "data/LocalizationManager.h"
 #include "ui/KorviObject.h"
 #include "ui/LayoutManager.h"
+#include "ui/WindowFactory.h"
+#include "ui/WindowUIE.h"
 
 void MainMenuScreen::OnStart() {
     if (!G::O || !G::O->Metrics) return;
@@ -21,4 +23,9 @@ void MainMenuScreen::OnStart() {
         if (platform::SceneObject* ru = GetChild("GameNameRu", title)) ru->SetActive(false);
         if (platform::SceneObject* en = GetChild("GameNameEn", title)) en->SetActive(true);
     }
+}
+
+void MainMenuScreen::OnRatingDetailsClicked() {
+    if (WindowUIE* window = CreateWindowUnderCanvas<WindowUIE>(world(), "RatingsWndUIE"))
+        window->Open();
 }

@@ -13,6 +13,9 @@ public:
     // The arrangement of the screen in use.
     platform::ObjectRef<KorviObject> screenLayout;
 
+    // Opens the ratings window over the menu.
+    void OnRatingDetailsClicked();
+
 protected:
     void OnStart() override;
 };

@@ -13,6 +13,7 @@
 #include "app/Variables.h"
 #include "content/game/GameWindows.h"
 #include "content/menus/MenuArt.h"
+#include "content/menus/RatingsWindows.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
@@ -199,6 +200,8 @@ void BuildPanelPlaces(World& world, SceneObject* layout) {
     };
     for (const Place& p : places)
         kit::MakeRect(world, layout, p.name, p.anchor, p.pos, p.size, p.anchor);
+    BuildLeaderPanel(world, layout->FindChild("LeaderPanel"));
+    BuildRatingPanel(world, layout->FindChild("RatingPanel"));
 }
 
 void BuildTitle(World& world, SceneObject* layout) {

@@ -14,6 +14,7 @@
 #include "content/game/GameWindows.h"
 #include "content/menus/MainMenuScene.h"
 #include "content/menus/MenuArt.h"
+#include "content/menus/RatingsWindows.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
@@ -345,6 +346,7 @@ void RegisterMenuWindows(World& world) {
     world.RegisterTemplate("ChipsWindowUIE", BuildChipsWindow);
     world.RegisterTemplate("ChipViewUIE", BuildChipTile);
     world.RegisterTemplate("AboutWindowUIE", BuildAbout);
+    RegisterRatingsWindows(world);
 }
 
 }  // namespace menus
