@@ -63,6 +63,33 @@ std::string Localized(const char* key, const char* english) {
     return english;
 }
 
+// Shrinks its object on narrow screens so that it stays clear of the panels along both edges:
+// its width (its layout's preferred width, or its rectangle's) at most the screen's less
+// `reserve` on each side.
+class FitWidth : public platform::Component {
+public:
+    float reserve = 500.0f;
+
+protected:
+    void OnUpdate() override {
+        const SceneObject* parent = object().parent();
+        const auto* area = parent ? parent->GetComponent<RectTransform>() : nullptr;
+        if (!area) return;
+        // A title is as wide as its shown text; anything else as its layout or rectangle.
+        float width = 0.0f;
+        for (std::size_t i = 0; i < object().ChildCount(); ++i) {
+            SceneObject* child = object().Child(i);
+            if (auto* text = child->GetComponent<Text>(); text && child->activeSelf())
+                width = std::max(width, text->PreferredSize().x);
+        }
+        if (width <= 0.0f) width = platform::ui::PreferredSizeOf(object()).x;
+        if (width <= 0.0f) return;
+        const float room = area->rect().width - 2.0f * reserve;
+        const float scale = std::clamp(room / width, 0.5f, 1.0f);
+        object().transform.localScale = glm::vec3(scale, scale, 1.0f);
+    }
+};
+
 // A round button of the main menu with an icon in the middle.
 ButtonUIE* CircleButton(World& world, SceneObject* parent, const std::string& name,
                         platform::ui::SpriteRef icon, glm::vec2 pos, float size) {
@@ -149,6 +176,7 @@ void BuildGamesMenus(World& world, SceneObject* layout) {
     fitter->horizontalFit = platform::ui::ContentSizeFitter::FitMode::PreferredSize;
     fitter->verticalFit = platform::ui::ContentSizeFitter::FitMode::PreferredSize;
     auto* singleMenu = single->AddComponent<SingleGamesMenuUIE>();
+    single->AddComponent<FitWidth>();
     ButtonUIE* back = CircleButton(world, single, "Spot", art::BackIcon(), {-550, 0}, 200);
     OnTap(back, singleMenu, [](SingleGamesMenuUIE& m, ButtonUIE*) { m.Hide(); });
     // Type 1 is the classic game; its statistics go to longGameButton.
@@ -207,6 +235,8 @@ void BuildPanelPlaces(World& world, SceneObject* layout) {
 void BuildTitle(World& world, SceneObject* layout) {
     RectTransform* rect =
         kit::MakeRect(world, layout, "GameName", {0.5f, 1.0f}, {0, -210}, {1600, 240});
+    // Clear of the round buttons at the top right.
+    rect->object().AddComponent<FitWidth>()->reserve = 470.0f;
     const glm::vec4 brass = kit::palette::Brass();
     // Each language's title, as drawn; the menu shows the Russian one only in Russian.
     kit::MakeLabel(world, &rect->object(), "GameNameRu", "Нарды", 180, {0, 0}, {1600, 240},
