@@ -26,7 +26,11 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
                              "today_cups",
                              "quest_id",
                              "quest_progress",
-                             "main_menu_counter"}) {
+                             "main_menu_counter",
+                             // 1, 2 or 4 (0 reads as 1): the pace of the computer and the flights.
+                             "game_speed",
+                             // 1: a turn whose dice are played waits for Done.
+                             "confirm_turn_end"}) {
         declaration.push_back({name, 0.0f, std::nullopt});
     }
     declaration.push_back({"username", 0.0f, std::string()});

@@ -394,6 +394,9 @@ public:
     GameController* controller = nullptr;
     // The roll button looks pressable only while a throw of the player's is due.
     ui::Button* rollButton = nullptr;
+    // Shown while the turn's last move can be taken back / while the turn waits for Done.
+    ui::Button* undoButton = nullptr;
+    SceneObject* doneButton = nullptr;
 
 protected:
     void OnUpdate() override {
@@ -407,6 +410,16 @@ protected:
         if (world().input().KeyPressedThisFrame(keys::Space)) controller->dropDicesButton(true);
         if (world().input().KeyPressedThisFrame(keys::Escape)) controller->ToggleMenu();
         if (world().input().KeyPressedThisFrame(keys::F1)) OpenRules(world());
+        platform::Input& in = world().input();
+        if (in.KeyPressedThisFrame('z') && in.CtrlHeld()) controller->UndoMove();
+        if (in.KeyPressedThisFrame('f')) controller->FastForward();
+        if (in.KeyPressedThisFrame(keys::Enter)) controller->ConfirmTurnEnd();
+        if (undoButton) {
+            undoButton->interactable = controller->canUndo();
+            undoButton->object().SetActive(controller->canUndo() ||
+                                           controller->phase() == MatchPhase::ConfirmTurn);
+        }
+        if (doneButton) doneButton->SetActive(controller->phase() == MatchPhase::ConfirmTurn);
     }
 };
 
@@ -554,6 +567,23 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     }
     Label(world, "MenuText", menu, menuText, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f);
     menu->AddComponent<ui::Button>()->onClick.Add([controller] { controller->showMenu(); });
+    // Undo (also Ctrl+Z) and Done (also Enter), under the roll control.
+    SceneObject* undo = UiBox(world, "UndoButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
+                              {-40.0f, -340.0f}, {300.0f, 110.0f});
+    undo->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
+    Label(world, "UndoText", undo, Localized("undo", "Undo") + " (Ctrl+Z)", {0.5f, 0.5f},
+          {0.0f, 0.0f}, {300.0f, 110.0f}, 36.0f);
+    auto* undoButton = undo->AddComponent<ui::Button>();
+    undoButton->onClick.Add([controller] { controller->UndoMove(); });
+    undo->SetActive(false);
+    SceneObject* done = UiBox(world, "DoneButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
+                              {-40.0f, -480.0f}, {300.0f, 120.0f});
+    done->AddComponent<ui::Image>()->color = {0.18f, 0.49f, 0.31f, 0.95f};
+    Label(world, "DoneText", done, Localized("done", "Done") + " (Enter)", {0.5f, 0.5f},
+          {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f);
+    done->AddComponent<ui::Button>()->onClick.Add([controller] { controller->ConfirmTurnEnd(); });
+    done->SetActive(false);
+
     // The rules, beside the menu control (also F1).
     SceneObject* help = UiBox(world, "RulesButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
                               {-360.0f, -40.0f}, {120.0f, 120.0f});
@@ -564,6 +594,8 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     auto* rollControl = root->AddComponent<RollControl>();
     rollControl->controller = controller;
     rollControl->rollButton = button;
+    rollControl->undoButton = undoButton;
+    rollControl->doneButton = done;
 }
 
 }  // namespace
