@@ -13,6 +13,7 @@
 #include "app/Variables.h"
 #include "content/game/GameWindows.h"
 #include "content/menus/MenuArt.h"
+#include "content/menus/ProgressionWindows.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
@@ -189,16 +190,20 @@ void BuildPanelPlaces(World& world, SceneObject* layout) {
     struct Place {
         const char* name;
         glm::vec2 anchor, pos, size;
+        void (*build)(World&, SceneObject*);
     };
     const Place places[] = {
-        {"ProfilePanel", {0.0f, 1.0f}, {60, -60}, {640, 210}},
-        {"WinsPanel", {0.0f, 0.5f}, {60, 0}, {440, 380}},
-        {"Chest", {0.0f, 0.0f}, {60, 60}, {380, 380}},
-        {"LeaderPanel", {1.0f, 0.5f}, {-60, 60}, {440, 320}},
-        {"RatingPanel", {1.0f, 0.0f}, {-60, 60}, {440, 260}},
+        {"ProfilePanel", {0.0f, 1.0f}, {60, -60}, {640, 210}, BuildProfilePanel},
+        {"WinsPanel", {0.0f, 0.5f}, {60, 0}, {440, 380}, BuildWinsPanel},
+        {"Chest", {0.0f, 0.0f}, {60, 60}, {380, 380}, BuildChest},
+        {"LeaderPanel", {1.0f, 0.5f}, {-60, 60}, {440, 320}, nullptr},
+        {"RatingPanel", {1.0f, 0.0f}, {-60, 60}, {440, 260}, nullptr},
     };
-    for (const Place& p : places)
-        kit::MakeRect(world, layout, p.name, p.anchor, p.pos, p.size, p.anchor);
+    for (const Place& p : places) {
+        RectTransform* place =
+            kit::MakeRect(world, layout, p.name, p.anchor, p.pos, p.size, p.anchor);
+        if (p.build) p.build(world, &place->object());
+    }
 }
 
 void BuildTitle(World& world, SceneObject* layout) {
@@ -272,6 +277,7 @@ void Build(World& world) {
     BuildPanelPlaces(world, layout);
     BuildGamesMenus(world, layout);
     CircleButtonsUIE* circles = BuildCircleButtons(world, layout);
+    BuildWindowsView(world, canvas);
 
     auto* layouts = root->AddComponent<LayoutManager>();
     layouts->tabletLayout = layoutObject;

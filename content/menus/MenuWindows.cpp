@@ -14,6 +14,7 @@
 #include "content/game/GameWindows.h"
 #include "content/menus/MainMenuScene.h"
 #include "content/menus/MenuArt.h"
+#include "content/menus/ProgressionWindows.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
@@ -303,6 +304,7 @@ void RegisterMenuWindows(World& world) {
     world.RegisterTemplate("ChipsWindowUIE", BuildChipsWindow);
     world.RegisterTemplate("ChipViewUIE", BuildChipTile);
     world.RegisterTemplate("AboutWindowUIE", BuildAbout);
+    RegisterProgressionWindows(world);
 }
 
 }  // namespace menus
