@@ -230,7 +230,7 @@ ButtonUIE* SmallButton(World& world, SceneObject* parent, const std::string& nam
 
 void BuildDeveloperPanel(World& world, SceneObject* canvas) {
     RectTransform* rect =
-        kit::MakeRect(world, canvas, "DRAFT", {0.5f, 0.0f}, {0, 20}, {1880, 100}, {0.5f, 0.0f});
+        kit::MakeRect(world, canvas, "DRAFT", {0.5f, 0.0f}, {0, 20}, {1880, 190}, {0.5f, 0.0f});
     auto* bg = rect->object().AddComponent<Image>();
     bg->color = glm::vec4(0, 0, 0, 0.55f);
     auto* draft = rect->object().AddComponent<DRAFT>();
@@ -246,14 +246,23 @@ void BuildDeveloperPanel(World& world, SceneObject* canvas) {
         {"Level 2", [](DRAFT& d) { d.RaiseLevelEvent(2); }},
         {"Wins +10", [](DRAFT& d) { d.AddToVariable("wins"); }},
         {"Message", [](DRAFT& d) { d.TestMessage("hello"); }},
+        {"Keys +10", [](DRAFT& d) { d.AddToVariable("keys"); }},
+        {"Award", [](DRAFT& d) { d.OpenWindow("AwardWindowUIE"); }},
+        {"Quest", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 0); }},
+        {"Quest done", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 1); }},
+        {"Quest fail", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 2); }},
+        {"Quest now", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 3); }},
+        {"Profile", [](DRAFT& d) { d.OpenWindow("ChangeNickWndUIE"); }},
     };
+    // Ten to a row, the rows going up.
     const float step = 186.0f;
-    float x = -step * 4.5f;
+    std::size_t i = 0;
     for (const auto& [label, action] : buttons) {
-        ButtonUIE* b =
-            SmallButton(world, &rect->object(), std::string("Draft") + label, label, {x, 0});
+        const glm::vec2 at{-step * 4.5f + step * static_cast<float>(i % 10),
+                           -45.0f + 90.0f * static_cast<float>(i / 10)};
+        ButtonUIE* b = SmallButton(world, &rect->object(), std::string("Draft") + label, label, at);
         OnTap(b, draft, [action](DRAFT& d, ButtonUIE*) { action(d); });
-        x += step;
+        ++i;
     }
 }
 

@@ -9,7 +9,6 @@
 #include <glm/vec3.hpp>
 
 #include "content/ui/Raster.h"
-#include "platform/core/Random.h"
 
 namespace menus::art {
 
@@ -29,8 +28,6 @@ namespace {
 SpriteRef Make(const std::string& name, const Raster& r) {
     return std::make_shared<Sprite>(name, r.width(), r.height(), r.ToRGBA8());
 }
-
-constexpr float kPi = 3.14159265f;
 
 glm::vec4 BrassAt(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -127,19 +124,34 @@ Raster DrawChest(float t) {
 
 }  // namespace
 
+namespace {
+
+// The key with its bow at `bow` and its shaft along `dir` (a unit axis), its teeth to the side
+// `side`.
+Raster DrawKey(glm::vec2 bow, glm::vec2 dir, glm::vec2 side) {
+    Raster r(128, 128);
+    auto at = [&](float along, float across) { return bow + dir * along + side * across; };
+    const glm::vec4 shadow(0, 0, 0, 0.35f);
+    const glm::vec2 drop(2, 4);
+    r.Fill([&](glm::vec2 p) { return Ring(p - drop, bow, 20.0f, 9.0f); }, shadow);
+    r.Fill([&](glm::vec2 p) { return Segment(p - drop, at(20, 0), at(76, 0), 7.0f); }, shadow);
+    auto brass = [](glm::vec2 p) { return BrassAt((p.y - 20.0f) / 90.0f); };
+    r.Fill([&](glm::vec2 p) { return Ring(p, bow, 20.0f, 8.0f); }, brass);
+    r.Fill([&](glm::vec2 p) { return Segment(p, at(20, 0), at(76, 0), 6.0f); }, brass);
+    r.Fill([&](glm::vec2 p) { return Segment(p, at(60, 0), at(60, 22), 5.5f); }, brass);
+    r.Fill([&](glm::vec2 p) { return Segment(p, at(72, 0), at(72, 16), 5.5f); }, brass);
+    return r;
+}
+
+}  // namespace
+
 SpriteRef KeyIcon() {
-    static SpriteRef s = [] {
-        Raster r(128, 128);
-        const glm::vec4 shadow(0, 0, 0, 0.35f);
-        r.Fill([](glm::vec2 p) { return Ring(p, {38, 66}, 20.0f, 9.0f); }, shadow);
-        r.Fill([](glm::vec2 p) { return Segment(p, {58, 66}, {114, 66}, 7.0f); }, shadow);
-        auto brass = [](glm::vec2 p) { return BrassAt((p.y - 40.0f) / 50.0f); };
-        r.Fill([](glm::vec2 p) { return Ring(p, {36, 62}, 20.0f, 8.0f); }, brass);
-        r.Fill([](glm::vec2 p) { return Segment(p, {56, 62}, {112, 62}, 6.0f); }, brass);
-        r.Fill([](glm::vec2 p) { return Segment(p, {96, 62}, {96, 84}, 5.5f); }, brass);
-        r.Fill([](glm::vec2 p) { return Segment(p, {108, 62}, {108, 78}, 5.5f); }, brass);
-        return Make("KeyIcon", r);
-    }();
+    static SpriteRef s = Make("KeyIcon", DrawKey({36, 62}, {1, 0}, {0, 1}));
+    return s;
+}
+
+SpriteRef KeyDownIcon() {
+    static SpriteRef s = Make("KeyDownIcon", DrawKey({64, 30}, {0, 1}, {1, 0}));
     return s;
 }
 
@@ -253,24 +265,6 @@ SpriteRef Rays() {
         return Make("Rays", r);
     }();
     return s;
-}
-
-SpriteRef SparkleRing(unsigned seed) {
-    const int n = 384;
-    Raster r(n, n);
-    platform::Random random(seed);
-    const glm::vec2 c(n / 2.0f);
-    for (int i = 0; i < 14; ++i) {
-        // Bunched on one side, so the turning is seen.
-        const float angle = random.Range(-0.9f, 1.4f) * kPi * (i % 3 == 0 ? 1.0f : 0.6f);
-        const float dist = random.Range(0.55f, 0.92f) * n / 2.0f;
-        const glm::vec2 at = c + dist * glm::vec2(std::cos(angle), std::sin(angle));
-        const float size = random.Range(8.0f, 26.0f);
-        r.Fill(All, [at, size](glm::vec2 p) {
-            return glm::vec4(glm::vec3(Hex("FFF3C4")), StarAlpha(p, at, size));
-        });
-    }
-    return Make("SparkleRing" + std::to_string(seed), r);
 }
 
 SpriteRef Spark() {

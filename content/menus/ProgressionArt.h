@@ -10,6 +10,8 @@
 namespace menus::art {
 
 platform::ui::SpriteRef KeyIcon();
+// The key pointing down, as it goes into a lock.
+platform::ui::SpriteRef KeyDownIcon();
 // A brass five-pointed star, the level's badge.
 platform::ui::SpriteRef StarIcon();
 // A calendar page, for today's wins.
@@ -22,8 +24,6 @@ platform::ui::SpriteRef LightBeam();
 platform::ui::SpriteRef Glow();
 // Sixteen soft rays from the middle.
 platform::ui::SpriteRef Rays();
-// Twinkles scattered round a ring, uneven so that its turning shows.
-platform::ui::SpriteRef SparkleRing(unsigned seed);
 // One four-pointed spark.
 platform::ui::SpriteRef Spark();
 

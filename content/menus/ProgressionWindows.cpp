@@ -89,34 +89,22 @@ void SetAlpha(SceneObject& o, float alpha) {
     if (auto* image = o.GetComponent<Image>()) image->color.a = alpha;
 }
 
-glm::quat Turn(float degrees) {
-    return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
-}
-
-// A full turn in `seconds`, clockwise or not, for ever.
-std::shared_ptr<AnimationClip> Spin(const char* name, float seconds, bool clockwise) {
-    auto clip = std::make_shared<AnimationClip>(name, seconds, true);
-    const float sign = clockwise ? -1.0f : 1.0f;
-    std::vector<platform::animation::Keyframe<glm::quat>> keys;
-    for (int i = 0; i <= 4; ++i)
-        keys.push_back({seconds * static_cast<float>(i) / 4.0f, Turn(sign * 90.0f * i)});
-    clip->Rotation("", std::move(keys));
-    return clip;
-}
-
 std::shared_ptr<AnimatorController> Controller(const char* idle) {
     auto c = std::make_shared<AnimatorController>();
     c->AddState(idle, nullptr);
     return c;
 }
 
-// The key flies down into the chest's lock, turns and fades.
+// The key flies down into the chest's lock, turns (seen edge-on for a moment) and fades. The
+// interface canvas draws its images upright, so turning is a squeeze, not a rotation.
 std::shared_ptr<const AnimatorController> KeyAnimator() {
     static std::shared_ptr<const AnimatorController> controller = [] {
         auto move = std::make_shared<AnimationClip>("Move", 0.9f);
-        move->Position("", {{0.0f, {0, 330, 0}}, {0.55f, {0, -250, 0}}}, Interpolation::Smooth);
-        move->Scale("", {{0.0f, glm::vec3(1.0f)}, {0.55f, glm::vec3(0.55f)}});
-        move->Rotation("", {{0.0f, Turn(-90.0f)}, {0.55f, Turn(-90.0f)}, {0.8f, Turn(0.0f)}});
+        move->Position("", {{0.0f, {0, 330, 0}}, {0.55f, {0, -210, 0}}}, Interpolation::Smooth);
+        move->Scale("", {{0.0f, glm::vec3(1.0f)},
+                         {0.55f, glm::vec3(0.55f)},
+                         {0.65f, {0.12f, 0.55f, 1.0f}},
+                         {0.75f, glm::vec3(0.55f)}});
         move->Float("", SetAlpha, {{0.0f, 1.0f}, {0.75f, 1.0f}, {0.9f, 0.0f}});
         auto c = Controller("Idle");
         c->AddState("Move", move);
@@ -161,7 +149,7 @@ std::shared_ptr<const AnimatorController> ShineAnimator() {
 std::shared_ptr<const AnimatorController> AwardAnimator() {
     static std::shared_ptr<const AnimatorController> controller = [] {
         auto rise = std::make_shared<AnimationClip>("AwardAppearance", 0.6f);
-        rise->Position("", {{0.0f, {0, -330, 0}}, {0.45f, {0, -30, 0}}, {0.6f, {0, -46, 0}}},
+        rise->Position("", {{0.0f, {0, -330, 0}}, {0.45f, {0, 20, 0}}, {0.6f, {0, 4, 0}}},
                        Interpolation::Smooth);
         rise->Scale("",
                     {{0.0f, glm::vec3(0.35f)}, {0.45f, glm::vec3(1.1f)}, {0.6f, glm::vec3(1.0f)}},
@@ -173,24 +161,65 @@ std::shared_ptr<const AnimatorController> AwardAnimator() {
     return controller;
 }
 
-// The rays open out, then turn slowly for as long as the window stays.
+// The rays open out, then breathe for as long as the window stays.
 std::shared_ptr<const AnimatorController> RaysAnimator() {
     static std::shared_ptr<const AnimatorController> controller = [] {
         auto show = std::make_shared<AnimationClip>("RaysShow", 0.5f);
         show->Scale("", {{0.0f, glm::vec3(0.2f)}, {0.5f, glm::vec3(1.0f)}}, Interpolation::Smooth);
         show->Float("", SetAlpha, {{0.0f, 0.0f}, {0.5f, 0.85f}});
+        auto breathe = std::make_shared<AnimationClip>("RaysBreathe", 3.0f, true);
+        breathe->Scale("",
+                       {{0.0f, glm::vec3(1.0f)}, {1.5f, glm::vec3(1.07f)}, {3.0f, glm::vec3(1.0f)}},
+                       Interpolation::Smooth);
+        breathe->Float("", SetAlpha, {{0.0f, 0.85f}, {1.5f, 0.55f}, {3.0f, 0.85f}},
+                       Interpolation::Smooth);
         auto c = Controller("Hidden");
-        c->AddState("RaysShow", show, "RaysTurn")
-            .AddState("RaysTurn", Spin("RaysTurn", 24.0f, true));
+        c->AddState("RaysShow", show, "RaysBreathe").AddState("RaysBreathe", breathe);
         return c;
     }();
     return controller;
 }
 
-std::shared_ptr<const AnimatorController> SparksAnimator(const char* state, bool clockwise) {
+// A ring of twinkles bunched on one side, turning round its middle: the state `state` turns the
+// twinkles' places (the canvas draws images upright, so the ring turns by moving them), while
+// each twinkle swells and shrinks on its own beat.
+Image* SparkleRing(World& world, SceneObject* parent, const char* name, const char* state,
+                   std::uint64_t seed, glm::vec2 pos, float radius, bool clockwise) {
+    struct Twinkle {
+        float distance, angle, size, phase;
+    };
+    auto twinkles = std::make_shared<std::vector<Twinkle>>();
+    platform::Random random(seed);
+    for (int i = 0; i < 14; ++i) {
+        const float spread = i % 3 == 0 ? 3.1f : 1.9f;
+        twinkles->push_back({random.Range(0.55f, 0.95f) * radius,
+                             random.Range(-spread, spread) * 0.5f, random.Range(24.0f, 64.0f),
+                             random.Range(0.0f, 6.28f)});
+    }
+    Image* ring = Decor(world, parent, name, nullptr, pos, glm::vec2(2.0f * radius));
+    ring->color = glm::vec4(0.0f);
+    for (const Twinkle& t : *twinkles)
+        Decor(world, &ring->object(), "Twinkle", art::Spark(), {0, 0}, glm::vec2(t.size));
+    const float sign = clockwise ? -1.0f : 1.0f;
+    const float period = clockwise ? 7.0f : 9.0f;
+    auto turn = std::make_shared<AnimationClip>(state, period, true);
+    turn->Float("",
+                [twinkles, sign](SceneObject& o, float turned) {
+                    for (std::size_t i = 0; i < o.ChildCount() && i < twinkles->size(); ++i) {
+                        const Twinkle& t = (*twinkles)[i];
+                        const float a = t.angle + sign * turned;
+                        SceneObject* child = o.Child(i);
+                        child->transform.localPosition =
+                            glm::vec3(t.distance * std::cos(a), t.distance * std::sin(a), 0.0f);
+                        const float beat = 0.75f + 0.25f * std::sin(turned * 9.0f + t.phase);
+                        child->transform.localScale = glm::vec3(beat);
+                    }
+                },
+                {{0.0f, 0.0f}, {period, 6.2831853f}});
     auto c = Controller("Still");
-    c->AddState(state, Spin(state, clockwise ? 7.0f : 9.0f, clockwise));
-    return c;
+    c->AddState(state, turn);
+    ring->object().AddComponent<platform::animation::Animator>(std::move(c));
+    return ring;
 }
 
 // Sparks thrown out of the middle of its object while it is shown: small star images that fly,
@@ -229,7 +258,6 @@ protected:
             o->transform.localPosition += glm::vec3(s.velocity * dt, 0.0f);
             const float life = s.age / lifetime;
             o->transform.localScale = glm::vec3(s.size * (1.0f - 0.6f * life));
-            o->transform.localRotation = Turn(s.spin * s.age);
             // Sparks flicker as they burn out.
             const float flicker =
                 life > 0.6f ? 0.55f + 0.45f * float(int(s.age * 30.0f) & 1) : 1.0f;
@@ -241,7 +269,7 @@ private:
     struct Spark {
         ObjectRef<SceneObject> object;
         glm::vec2 velocity{0.0f};
-        float age = 0.0f, size = 1.0f, spin = 0.0f;
+        float age = 0.0f, size = 1.0f;
     };
 
     void Emit() {
@@ -267,7 +295,6 @@ private:
         slot->velocity = speed * glm::vec2(std::cos(angle), std::sin(angle));
         slot->age = 0.0f;
         slot->size = random_.Range(0.4f, 1.1f);
-        slot->spin = random_.Range(-240.0f, 240.0f);
         o->transform.localPosition = glm::vec3(random_.Range(-40.0f, 40.0f), -120.0f, 0.0f);
         o->GetComponent<Image>()->color =
             random_.Value() < 0.5f ? glm::vec4(1, 0.93f, 0.7f, 1) : glm::vec4(1, 0.8f, 0.4f, 1);
@@ -350,43 +377,39 @@ SceneObject* BuildAward(World& world, SceneObject* parent) {
     maskImage->raycastTarget = false;
     maskObject->AddComponent<platform::ui::Mask>()->showMaskGraphic = false;
     RectTransform* awardRect =
-        kit::MakeRect(world, maskObject, "Award", {0.5f, 0.5f}, {0, -46}, {520, 560});
+        kit::MakeRect(world, maskObject, "Award", {0.5f, 0.5f}, {0, 4}, {520, 560});
     SceneObject* award = &awardRect->object();
     award->AddComponent<platform::animation::Animator>(AwardAnimator());
     award->SetActive(false);
     const glm::vec4 cream = kit::palette::Cream(), brass = kit::palette::Brass();
     SceneObject* chipView =
         &kit::MakeRect(world, award, "Chip", {0.5f, 0.5f}, {0, 0}, {520, 560})->object();
-    Decor(world, chipView, "ChipShadow", kit::DiscSprite(), {0, 50}, {400, 400})->color =
+    Decor(world, chipView, "ChipShadow", kit::DiscSprite(), {0, -20}, {400, 400})->color =
         glm::vec4(0, 0, 0, 0.3f);
-    Decor(world, chipView, "ChipImg", nullptr, {0, 60}, {380, 380})->preserveAspect = true;
+    Decor(world, chipView, "ChipImg", nullptr, {0, -10}, {380, 380})->preserveAspect = true;
     kit::MakeLabel(world, chipView, "ChipCaption", Localized("award_chips", "New checkers!"), 56,
-                   {0, -220}, {900, 90}, TextAlignment::Center, cream)
+                   {0, 250}, {900, 90}, TextAlignment::Center, cream)
         ->bold = true;
     chipView->SetActive(false);
     SceneObject* avatarView =
         &kit::MakeRect(world, award, "Avatar", {0.5f, 0.5f}, {0, 0}, {520, 560})->object();
-    Decor(world, avatarView, "AvatarFrame", kit::DiscSprite(), {0, 60}, {390, 390})->color = brass;
-    Decor(world, avatarView, "AvatarImg", kit::DiscSprite(), {0, 60}, {360, 360})->preserveAspect =
+    Decor(world, avatarView, "AvatarFrame", kit::DiscSprite(), {0, -10}, {390, 390})->color = brass;
+    Decor(world, avatarView, "AvatarImg", kit::DiscSprite(), {0, -10}, {360, 360})->preserveAspect =
         true;
     kit::MakeLabel(world, avatarView, "AvatarCaption", Localized("award_avatar", "New avatar!"), 56,
-                   {0, -220}, {900, 90}, TextAlignment::Center, cream)
+                   {0, 250}, {900, 90}, TextAlignment::Center, cream)
         ->bold = true;
     avatarView->SetActive(false);
 
     RectTransform* sparksRect =
         kit::MakeRect(world, magic, "Sparks", {0.5f, 0.5f}, {0, 60}, {1400, 1000});
     SceneObject* sparks = &sparksRect->object();
-    Animated(world, sparks, "SparksLeft", art::SparkleRing(3), {-260, 40}, {720, 720},
-             SparksAnimator("SparksLeftRotate", false), 1.0f);
-    Animated(world, sparks, "SparksRight", art::SparkleRing(8), {260, 40}, {720, 720},
-             SparksAnimator("SparksRightRotate", true), 1.0f);
+    SparkleRing(world, sparks, "SparksLeft", "SparksLeftRotate", 3, {-260, 40}, 360, false);
+    SparkleRing(world, sparks, "SparksRight", "SparksRightRotate", 8, {260, 40}, 360, true);
     sparks->AddComponent<UISparks>();
     sparks->SetActive(false);
 
-    Animated(world, magic, "Key", art::KeyIcon(), {0, 330}, {220, 220}, KeyAnimator(), 1.0f)
-        ->object()
-        .transform.localRotation = Turn(-90.0f);
+    Animated(world, magic, "Key", art::KeyDownIcon(), {0, 330}, {220, 220}, KeyAnimator(), 1.0f);
 
     RectTransform* group =
         kit::MakeRect(world, frame, "GetButtonGroup", {0.5f, 0.5f}, {0, -900}, {560, 150});
@@ -573,9 +596,11 @@ void BuildProfilePanel(World& world, SceneObject* place) {
     name->bold = true;
     name->wordWrapping = false;
     Decor(world, place, "LevelStar", art::StarIcon(), {left + 245, -42}, {76, 76});
-    kit::MakeLabel(world, place, "LevelCaption", Localized("level", "Level"), 40,
-                   {left + 295 + 110, -42}, {220, 60}, TextAlignment::Left, kit::palette::Cream());
-    kit::MakeLabel(world, place, "LevelText", "", 50, {left + 520, -42}, {120, 60},
+    Text* caption = kit::MakeLabel(world, place, "LevelCaption", Localized("level", "Level"), 38,
+                                   {left + 295 + 100, -42}, {200, 60}, TextAlignment::Left,
+                                   kit::palette::Cream());
+    caption->wordWrapping = false;
+    kit::MakeLabel(world, place, "LevelText", "", 50, {left + 565, -42}, {110, 60},
                    TextAlignment::Left, kit::palette::Brass())
         ->bold = true;
 }
@@ -646,7 +671,8 @@ void BuildChest(World& world, SceneObject* place) {
         ->bold = true;
 
     ButtonUIE* open = kit::MakeButton(world, place, "ChestButton", Localized("open_chest", "Open"),
-                                      {0, -140}, {300, 110}, kit::ButtonStyle::Felt);
+                                      {0, -140}, {320, 110}, kit::ButtonStyle::Felt);
+    open->object().FindChild("Label")->GetComponent<Text>()->fontSize = 42;
     open->enableBlinking = true;
     OnTap(open, chest, [](UIEChest& c) { c.Open(); });
     open->object().SetActive(false);
