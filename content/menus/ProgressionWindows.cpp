@@ -100,7 +100,7 @@ std::shared_ptr<AnimatorController> Controller(const char* idle) {
 std::shared_ptr<const AnimatorController> KeyAnimator() {
     static std::shared_ptr<const AnimatorController> controller = [] {
         auto move = std::make_shared<AnimationClip>("Move", 0.9f);
-        move->Position("", {{0.0f, {0, 330, 0}}, {0.55f, {0, -210, 0}}}, Interpolation::Smooth);
+        move->Position("", {{0.0f, {0, 390, 0}}, {0.55f, {0, -150, 0}}}, Interpolation::Smooth);
         move->Scale("", {{0.0f, glm::vec3(1.0f)},
                          {0.55f, glm::vec3(0.55f)},
                          {0.65f, {0.12f, 0.55f, 1.0f}},
@@ -353,15 +353,15 @@ SceneObject* BuildAward(World& world, SceneObject* parent) {
     SceneObject* magic = &magicRect->object();
     magic->AddComponent<platform::ui::CanvasGroup>()->alpha = 0.0f;
 
-    Animated(world, magic, "Rays", art::Rays(), {0, 40}, {1100, 1100}, RaysAnimator(), 0.0f)
+    Animated(world, magic, "Rays", art::Rays(), {0, 100}, {1100, 1100}, RaysAnimator(), 0.0f)
         ->object()
         .transform.localScale = glm::vec3(0.2f);
-    Animated(world, magic, "Shine", art::Glow(), {0, 40}, {900, 900}, ShineAnimator(), 0.0f);
-    Image* light = Animated(world, magic, "LightFromChest", art::LightBeam(), {0, -250}, {520, 760},
+    Animated(world, magic, "Shine", art::Glow(), {0, 100}, {900, 900}, ShineAnimator(), 0.0f);
+    Image* light = Animated(world, magic, "LightFromChest", art::LightBeam(), {0, -190}, {520, 760},
                             LightAnimator(), 0.0f);
-    light->object().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.0f}, {0, -250},
+    light->object().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.0f}, {0, -190},
                                                          {520, 760});
-    Image* chest = Decor(world, magic, "Chest", art::ChestFrames().front(), {0, -260}, {440, 440});
+    Image* chest = Decor(world, magic, "Chest", art::ChestFrames().front(), {0, -200}, {440, 440});
     auto* frames = chest->object().AddComponent<ImageAnimation>();
     frames->sprites = art::ChestFrames();
     frames->loop = false;
@@ -370,7 +370,7 @@ SceneObject* BuildAward(World& world, SceneObject* parent) {
     // Above the chest's rim: the award rises from inside the chest, hidden below the rim until
     // it is out.
     RectTransform* maskRect =
-        kit::MakeRect(world, magic, "ChestMask", {0.5f, 0.5f}, {0, 126}, {1400, 746});
+        kit::MakeRect(world, magic, "ChestMask", {0.5f, 0.5f}, {0, 186}, {1400, 746});
     SceneObject* maskObject = &maskRect->object();
     auto* maskImage = maskObject->AddComponent<Image>();
     maskImage->color = glm::vec4(1, 1, 1, 0.001f);
@@ -388,7 +388,7 @@ SceneObject* BuildAward(World& world, SceneObject* parent) {
         glm::vec4(0, 0, 0, 0.3f);
     Decor(world, chipView, "ChipImg", nullptr, {0, -10}, {380, 380})->preserveAspect = true;
     kit::MakeLabel(world, chipView, "ChipCaption", Localized("award_chips", "New checkers!"), 56,
-                   {0, 250}, {900, 90}, TextAlignment::Center, cream)
+                   {0, 228}, {900, 90}, TextAlignment::Center, cream)
         ->bold = true;
     chipView->SetActive(false);
     SceneObject* avatarView =
@@ -397,19 +397,19 @@ SceneObject* BuildAward(World& world, SceneObject* parent) {
     Decor(world, avatarView, "AvatarImg", kit::DiscSprite(), {0, -10}, {360, 360})->preserveAspect =
         true;
     kit::MakeLabel(world, avatarView, "AvatarCaption", Localized("award_avatar", "New avatar!"), 56,
-                   {0, 250}, {900, 90}, TextAlignment::Center, cream)
+                   {0, 228}, {900, 90}, TextAlignment::Center, cream)
         ->bold = true;
     avatarView->SetActive(false);
 
     RectTransform* sparksRect =
-        kit::MakeRect(world, magic, "Sparks", {0.5f, 0.5f}, {0, 60}, {1400, 1000});
+        kit::MakeRect(world, magic, "Sparks", {0.5f, 0.5f}, {0, 120}, {1400, 1000});
     SceneObject* sparks = &sparksRect->object();
     SparkleRing(world, sparks, "SparksLeft", "SparksLeftRotate", 3, {-260, 40}, 360, false);
     SparkleRing(world, sparks, "SparksRight", "SparksRightRotate", 8, {260, 40}, 360, true);
     sparks->AddComponent<UISparks>();
     sparks->SetActive(false);
 
-    Animated(world, magic, "Key", art::KeyDownIcon(), {0, 330}, {220, 220}, KeyAnimator(), 1.0f);
+    Animated(world, magic, "Key", art::KeyDownIcon(), {0, 390}, {220, 220}, KeyAnimator(), 1.0f);
 
     RectTransform* group =
         kit::MakeRect(world, frame, "GetButtonGroup", {0.5f, 0.5f}, {0, -900}, {560, 150});
