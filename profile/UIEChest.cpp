@@ -6,6 +6,7 @@
 #include "app/Global.h"
 #include "app/Settings.h"
 #include "data/DataManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -73,6 +74,8 @@ void UIEChest::OnChestOpened() {
         if (view && world().HasTemplate("AwardWindowUIE")) {
             platform::SceneObject* o = world().Instantiate("AwardWindowUIE", view);
             if (auto* window = o->GetComponent<WindowUIE>()) window->Open();
+        } else {
+            platform::log::Line("No window \"AwardWindowUIE\" under \"View\" in this scene");
         }
         PerformWithDelay(kRefreshDelay, [this] {
             UpdateState();
