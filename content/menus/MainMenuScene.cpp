@@ -14,6 +14,7 @@
 #include "content/game/GameWindows.h"
 #include "content/menus/MenuArt.h"
 #include "content/menus/RatingsWindows.h"
+#include "content/menus/ProgressionWindows.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
@@ -218,18 +219,20 @@ void BuildPanelPlaces(World& world, SceneObject* layout) {
     struct Place {
         const char* name;
         glm::vec2 anchor, pos, size;
+        void (*build)(World&, SceneObject*);
     };
     const Place places[] = {
-        {"ProfilePanel", {0.0f, 1.0f}, {60, -60}, {640, 210}},
-        {"WinsPanel", {0.0f, 0.5f}, {60, 0}, {440, 380}},
-        {"Chest", {0.0f, 0.0f}, {60, 60}, {380, 380}},
-        {"LeaderPanel", {1.0f, 0.5f}, {-60, 60}, {440, 320}},
-        {"RatingPanel", {1.0f, 0.0f}, {-60, 60}, {440, 260}},
+        {"ProfilePanel", {0.0f, 1.0f}, {60, -60}, {640, 210}, BuildProfilePanel},
+        {"WinsPanel", {0.0f, 0.5f}, {60, 0}, {440, 380}, BuildWinsPanel},
+        {"Chest", {0.0f, 0.0f}, {60, 60}, {380, 380}, BuildChest},
+        {"LeaderPanel", {1.0f, 0.5f}, {-60, 60}, {440, 320}, BuildLeaderPanel},
+        {"RatingPanel", {1.0f, 0.0f}, {-60, 60}, {440, 260}, BuildRatingPanel},
     };
-    for (const Place& p : places)
-        kit::MakeRect(world, layout, p.name, p.anchor, p.pos, p.size, p.anchor);
-    BuildLeaderPanel(world, layout->FindChild("LeaderPanel"));
-    BuildRatingPanel(world, layout->FindChild("RatingPanel"));
+    for (const Place& p : places) {
+        RectTransform* place =
+            kit::MakeRect(world, layout, p.name, p.anchor, p.pos, p.size, p.anchor);
+        if (p.build) p.build(world, &place->object());
+    }
 }
 
 void BuildTitle(World& world, SceneObject* layout) {
@@ -258,7 +261,7 @@ ButtonUIE* SmallButton(World& world, SceneObject* parent, const std::string& nam
 
 void BuildDeveloperPanel(World& world, SceneObject* canvas) {
     RectTransform* rect =
-        kit::MakeRect(world, canvas, "DRAFT", {0.5f, 0.0f}, {0, 20}, {1880, 100}, {0.5f, 0.0f});
+        kit::MakeRect(world, canvas, "DRAFT", {0.5f, 0.0f}, {0, 20}, {1880, 190}, {0.5f, 0.0f});
     auto* bg = rect->object().AddComponent<Image>();
     bg->color = glm::vec4(0, 0, 0, 0.55f);
     auto* draft = rect->object().AddComponent<DRAFT>();
@@ -274,14 +277,23 @@ void BuildDeveloperPanel(World& world, SceneObject* canvas) {
         {"Level 2", [](DRAFT& d) { d.RaiseLevelEvent(2); }},
         {"Wins +10", [](DRAFT& d) { d.AddToVariable("wins"); }},
         {"Message", [](DRAFT& d) { d.TestMessage("hello"); }},
+        {"Keys +10", [](DRAFT& d) { d.AddToVariable("keys"); }},
+        {"Award", [](DRAFT& d) { d.OpenWindow("AwardWindowUIE"); }},
+        {"Quest", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 0); }},
+        {"Quest done", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 1); }},
+        {"Quest fail", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 2); }},
+        {"Quest now", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 3); }},
+        {"Profile", [](DRAFT& d) { d.OpenWindow("ChangeNickWndUIE"); }},
     };
+    // Ten to a row, the rows going up.
     const float step = 186.0f;
-    float x = -step * 4.5f;
+    std::size_t i = 0;
     for (const auto& [label, action] : buttons) {
-        ButtonUIE* b =
-            SmallButton(world, &rect->object(), std::string("Draft") + label, label, {x, 0});
+        const glm::vec2 at{-step * 4.5f + step * static_cast<float>(i % 10),
+                           -45.0f + 90.0f * static_cast<float>(i / 10)};
+        ButtonUIE* b = SmallButton(world, &rect->object(), std::string("Draft") + label, label, at);
         OnTap(b, draft, [action](DRAFT& d, ButtonUIE*) { action(d); });
-        x += step;
+        ++i;
     }
 }
 
@@ -305,6 +317,7 @@ void Build(World& world) {
     BuildPanelPlaces(world, layout);
     BuildGamesMenus(world, layout);
     CircleButtonsUIE* circles = BuildCircleButtons(world, layout);
+    BuildWindowsView(world, canvas);
 
     auto* layouts = root->AddComponent<LayoutManager>();
     layouts->tabletLayout = layoutObject;

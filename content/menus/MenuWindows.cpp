@@ -15,6 +15,7 @@
 #include "content/menus/MainMenuScene.h"
 #include "content/menus/MenuArt.h"
 #include "content/menus/RatingsWindows.h"
+#include "content/menus/ProgressionWindows.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
@@ -347,6 +348,7 @@ void RegisterMenuWindows(World& world) {
     world.RegisterTemplate("ChipViewUIE", BuildChipTile);
     world.RegisterTemplate("AboutWindowUIE", BuildAbout);
     RegisterRatingsWindows(world);
+    RegisterProgressionWindows(world);
 }
 
 }  // namespace menus

@@ -424,7 +424,10 @@ TEST(Runner, AFreshRunRegistersWithTheEmbeddedServerAndAWinReachesItsRatings) {
     ASSERT_EQ(total.size(), 1u);
     EXPECT_EQ(total[0].Find("user_id")->AsInt(), 2);
     EXPECT_EQ(total[0].Find("wins_single")->AsInt(), 1);
-    EXPECT_EQ(total[0].Find("username")->Value(), "-=Nickname=-");
+    // The server's own default name, or the default nickname the menu's profile panel gives a
+    // new player when the menu started before the sync was sent.
+    const std::string name = total[0].Find("username")->Value();
+    EXPECT_TRUE(name == "-=Nickname=-" || name.rfind("Player_", 0) == 0) << name;
 
     // Offline, nothing reaches a server.
     const Outcome offline = RunGame(
