@@ -13,8 +13,8 @@
 #include "app/Variables.h"
 #include "content/game/GameWindows.h"
 #include "content/menus/MenuArt.h"
-#include "content/menus/RatingsWindows.h"
 #include "content/menus/ProgressionWindows.h"
+#include "content/menus/RatingsWindows.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
@@ -70,12 +70,24 @@ std::string Localized(const char* key, const char* english) {
 class FitWidth : public platform::Component {
 public:
     float reserve = 500.0f;
+    // Below this screen width the object drops by `narrowDrop` (the title, from between the
+    // top panels to under them) and keeps `narrowReserve` instead.
+    float narrowWidth = 0.0f;
+    float narrowDrop = 0.0f;
+    float narrowReserve = 0.0f;
 
 protected:
+    void OnStart() override {
+        if (auto* rect = object().GetComponent<RectTransform>()) wide_ = rect->anchoredPosition();
+    }
     void OnUpdate() override {
         const SceneObject* parent = object().parent();
         const auto* area = parent ? parent->GetComponent<RectTransform>() : nullptr;
         if (!area) return;
+        const bool narrow = area->rect().width < narrowWidth;
+        if (auto* rect = object().GetComponent<RectTransform>(); rect && narrowWidth > 0.0f)
+            rect->SetAnchoredPosition(wide_ - glm::vec2(0.0f, narrow ? narrowDrop : 0.0f));
+        const float keep = narrow ? narrowReserve : reserve;
         // A title is as wide as its shown text; anything else as its layout or rectangle.
         float width = 0.0f;
         for (std::size_t i = 0; i < object().ChildCount(); ++i) {
@@ -85,10 +97,13 @@ protected:
         }
         if (width <= 0.0f) width = platform::ui::PreferredSizeOf(object()).x;
         if (width <= 0.0f) return;
-        const float room = area->rect().width - 2.0f * reserve;
+        const float room = area->rect().width - 2.0f * keep;
         const float scale = std::clamp(room / width, 0.5f, 1.0f);
         object().transform.localScale = glm::vec3(scale, scale, 1.0f);
     }
+
+private:
+    glm::vec2 wide_{0.0f};
 };
 
 // A round button of the main menu with an icon in the middle.
@@ -239,7 +254,13 @@ void BuildTitle(World& world, SceneObject* layout) {
     RectTransform* rect =
         kit::MakeRect(world, layout, "GameName", {0.5f, 1.0f}, {0, -210}, {1600, 240});
     // Clear of the round buttons at the top right.
-    rect->object().AddComponent<FitWidth>()->reserve = 470.0f;
+    // Between the profile panel and the round buttons where the screen is wide enough, else
+    // under them.
+    auto* fit = rect->object().AddComponent<FitWidth>();
+    fit->reserve = 720.0f;
+    fit->narrowWidth = 2500.0f;
+    fit->narrowDrop = 140.0f;
+    fit->narrowReserve = 480.0f;
     const glm::vec4 brass = kit::palette::Brass();
     // Each language's title, as drawn; the menu shows the Russian one only in Russian.
     kit::MakeLabel(world, &rect->object(), "GameNameRu", "Нарды", 180, {0, 0}, {1600, 240},
