@@ -14,4 +14,7 @@ public:
     std::string previousScene;
     // Shown after a slash behind the player's key count in the menu.
     std::int32_t KeysPerChest = 10;
+    // The computer's opponent for this run's matches, "standard" or "strong", over the player's
+    // stored choice (the variable "opponent_strong"); empty: the stored choice.
+    std::string opponentForRun;
 };

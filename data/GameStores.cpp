@@ -26,7 +26,12 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
                              "today_cups",
                              "quest_id",
                              "quest_progress",
-                             "main_menu_counter"}) {
+                             "main_menu_counter",
+                             "opponent_strong",
+                             "strong_games_1",
+                             "strong_wins_1",
+                             "strong_games_2",
+                             "strong_wins_2"}) {
         declaration.push_back({name, 0.0f, std::nullopt});
     }
     declaration.push_back({"username", 0.0f, std::string()});
