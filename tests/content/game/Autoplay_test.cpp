@@ -69,12 +69,16 @@ void PlayOneMatch(int32_t type, std::uint64_t seed) {
     EXPECT_EQ(scene.player->lastGameResults->game_dices, r.dice_drops);
 }
 
-// What a whole seeded match leaves behind: its record and where every checker ended up.
-std::string MatchFingerprint(int32_t type, std::uint64_t seed) {
+// What a whole seeded match leaves behind: its record and where every checker ended up. The
+// strong player can play the computer's side and the scripted human side.
+std::string MatchFingerprint(int32_t type, std::uint64_t seed, bool strongComputer = false,
+                             bool strongHuman = false) {
     platform::SeedRunRandom(seed);
     GameScene scene;
+    if (strongComputer) scene.SetNumber("opponent_strong", 1);
     platform::SceneObject* driver = scene.world.CreateObject("Autoplay");
-    driver->AddComponent<ScriptedPlayer>();
+    auto* player = driver->AddComponent<ScriptedPlayer>();
+    player->strong = strongHuman;
     auto* director = driver->AddComponent<AutoplayDirector>();
     director->matches = 1;
     director->gameType = type;
@@ -92,6 +96,7 @@ std::string MatchFingerprint(int32_t type, std::uint64_t seed) {
     };
     for (int frame = 0; frame < 60 * 60 * 60 && !finished && !director->failed; ++frame)
         scene.world.Step(testing::kFrame);
+    EXPECT_EQ(player->failedTaps, 0);
     return finished ? fingerprint : std::string();
 }
 
@@ -99,6 +104,15 @@ TEST(Autoplay, TheSameSeedReplaysTheSameMatch) {
     const std::string first = MatchFingerprint(1, 7);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(MatchFingerprint(1, 7), first) << "dice, opponent and taps all draw from the seed";
+}
+
+TEST(Autoplay, TheSameSeedReplaysTheStrongPlayerOnEitherSide) {
+    const std::string computer = MatchFingerprint(1, 9, true, false);
+    ASSERT_NE(computer.find("\"opponent\":\"strong\""), std::string::npos) << computer;
+    EXPECT_EQ(MatchFingerprint(1, 9, true, false), computer);
+    const std::string human = MatchFingerprint(2, 9, false, true);
+    ASSERT_NE(human.find("\"opponent\":\"standard\""), std::string::npos) << human;
+    EXPECT_EQ(MatchFingerprint(2, 9, false, true), human);
 }
 
 TEST(Autoplay, AWholeClassicMatchThroughScriptedTaps) {
