@@ -9,6 +9,8 @@ build=${BG_BUILD_DIR:-$root/build/release}
 bin=$build/bin
 frames=${BG_BENCH_FRAMES:-2400}
 out=$root/bench/RESULTS.md
+# The strong opponent's section is measured by tools/bench-strong.sh and kept as it is.
+strong_section=$(sed -n '/^## Strong opponent/,$p' "$out" 2>/dev/null || true)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
@@ -88,5 +90,9 @@ fps=$(awk -v a="$median" 'BEGIN { printf "%.1f", 1000 / a }')
     [ -n "$server_row" ] && echo "$server_row"
     echo
     echo "Frame times are from \`--frame-stats\` (wall time until the rasteriser has finished)."
+    if [ -n "$strong_section" ]; then
+        echo
+        echo "$strong_section"
+    fi
 } >"$out"
 cat "$out"

@@ -96,7 +96,9 @@ public:
         std::unique_ptr<Snapshot> position;
     };
 
-    TurnSearch(int32_t color, bool keepLeaves) : color_(color), keepLeaves_(keepLeaves) {}
+    // `played` counts every move the search plays.
+    TurnSearch(int32_t color, bool keepLeaves, int64_t& played)
+        : color_(color), keepLeaves_(keepLeaves), played_(played) {}
 
     // Plays every sequence from `s`; the first moves are boardMoves(s). Returns the best score.
     double Run(MatchState& s, std::vector<Step>& firstSteps) {
@@ -111,6 +113,7 @@ public:
             Snapshot& child = Child(0);
             child.CopyFrom(s);
             play(child.state, firstSteps[i]);
+            ++played_;
             if (!seen_.insert(positionKey(child.state)).second) continue;
             best = std::max(best, Expand(child, 1, i));
         }
@@ -129,6 +132,7 @@ private:
             Snapshot& child = Child(depth);
             child.CopyFrom(node.state);
             play(child.state, step);
+            ++played_;
             // Another order of the same moves got there first.
             if (!seen_.insert(positionKey(child.state)).second) continue;
             best = std::max(best, Expand(child, depth + 1, first));
@@ -154,6 +158,7 @@ private:
 
     int32_t color_;
     bool keepLeaves_;
+    int64_t& played_;
     std::unordered_set<std::string> seen_;
     std::vector<std::unique_ptr<Snapshot>> pool_;
     std::vector<Leaf> leaves_;
@@ -161,10 +166,14 @@ private:
 
 // End positions of the own throw looked at a throw further: the best few by their own score.
 constexpr std::size_t kLookAhead = 6;
+// Once the replies have played this many moves, no further end position is looked at. It bounds
+// the slowest choices (doubles answered by doubles in the long game) and, being a count and not a
+// clock, keeps every choice the same on every machine, so a seed replays the match.
+constexpr int64_t kReplyBudget = 40000;
 
 // The worth of an end position for `color` once the other colour has thrown: the other colour's
 // best answer to each of the 21 throws, weighted by its chance.
-double expectedAfterReply(const MatchState& end, int32_t color) {
+double expectedAfterReply(const MatchState& end, int32_t color, int64_t& played) {
     const int32_t other = opponentOf(color);
     Snapshot reply;
     double total = 0.0;
@@ -174,7 +183,7 @@ double expectedAfterReply(const MatchState& end, int32_t color) {
             passTurn(reply.state);
             reply.state.currentPlayer = other;
             readThrow(reply.state, a, b);
-            TurnSearch search(other, false);
+            TurnSearch search(other, false, played);
             std::vector<Step> first;
             total += -search.Run(reply.state, first) * (a == b ? 1.0 : 2.0);
         }
@@ -457,7 +466,7 @@ double longScore(const View& v) {
     double score = v.side[v.op].pips - v.side[v.me].pips;
     score += 1.0 * (longBlocking(v, v.me) - longBlocking(v, v.op));
     score += longShape(v, v.me) - longShape(v, v.op);
-    score += 0.0 * (longMobility(v, v.me) - longMobility(v, v.op));
+    score += longMobility(v, v.me) - longMobility(v, v.op);
     return score;
 }
 
@@ -476,7 +485,8 @@ std::optional<PlannedMove> chooseStrongMove(const MatchState& s, platform::Rando
     if (player != 1 && player != 2) return std::nullopt;
     Snapshot root;
     root.CopyFrom(s);
-    TurnSearch search(player, true);
+    int64_t played = 0;
+    TurnSearch search(player, true, played);
     std::vector<Step> steps;
     search.Run(root.state, steps);
     if (steps.empty()) return std::nullopt;
@@ -485,10 +495,16 @@ std::optional<PlannedMove> chooseStrongMove(const MatchState& s, platform::Rando
     std::stable_sort(leaves.begin(), leaves.end(),
                      [](const auto& x, const auto& y) { return x.score > y.score; });
     // A won match needs no look further; otherwise the best few are looked at a throw ahead.
-    const std::size_t looked = std::min(leaves.size(), kLookAhead);
+    std::size_t looked = std::min(leaves.size(), kLookAhead);
     if (leaves.front().score < kWon) {
-        for (std::size_t i = 0; i < looked; ++i)
-            leaves[i].score = expectedAfterReply(leaves[i].position->state, player);
+        int64_t replies = 0;
+        for (std::size_t i = 0; i < looked; ++i) {
+            if (replies >= kReplyBudget) {
+                looked = i;
+                break;
+            }
+            leaves[i].score = expectedAfterReply(leaves[i].position->state, player, replies);
+        }
     }
     double best = -2 * kWon;
     for (std::size_t i = 0; i < looked; ++i)
