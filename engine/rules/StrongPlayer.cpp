@@ -181,7 +181,6 @@ double expectedAfterReply(const MatchState& end, int32_t color, int64_t& played)
         for (int32_t b = a; b <= 6; ++b) {
             reply.CopyFrom(end);
             passTurn(reply.state);
-            reply.state.currentPlayer = other;
             readThrow(reply.state, a, b);
             TurnSearch search(other, false, played);
             std::vector<Step> first;
@@ -264,7 +263,7 @@ double raceScore(const View& v) {
 
 // --- classic game ---
 
-// The pips a checker of `color` loses when it is hit, with the tempo of entering again.
+// The pips a checker with this mileage loses when it is hit, with the tempo of entering again.
 double hitLoss(int32_t mileage) {
     return mileage + 1 + 6.0;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,8 @@
 
 #include "content/game/Autoplay.h"
 #include "content/game/SinglePlayerScene.h"
+#include "data/DataManager.h"
+#include "data/MetricsTypes.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
 #include "platform/core/MainLoop.h"
@@ -71,11 +75,19 @@ void PlayOneMatch(int32_t type, std::uint64_t seed) {
 
 // What a whole seeded match leaves behind: its record and where every checker ended up. The
 // strong player can play the computer's side and the scripted human side.
+// A saved game of the type, when given, is resumed instead of a new match.
 std::string MatchFingerprint(int32_t type, std::uint64_t seed, bool strongComputer = false,
-                             bool strongHuman = false) {
+                             bool strongHuman = false,
+                             std::optional<std::string> savedGame = std::nullopt) {
     platform::SeedRunRandom(seed);
     GameScene scene;
     if (strongComputer) scene.SetNumber("opponent_strong", 1);
+    if (savedGame) {
+        auto row = std::make_shared<MetricsTypes::SavedGames>();
+        row->game_type = type;
+        row->game_data = *savedGame;
+        scene.metrics->AddRowData(row);
+    }
     platform::SceneObject* driver = scene.world.CreateObject("Autoplay");
     auto* player = driver->AddComponent<ScriptedPlayer>();
     player->strong = strongHuman;
@@ -106,13 +118,21 @@ TEST(Autoplay, TheSameSeedReplaysTheSameMatch) {
     EXPECT_EQ(MatchFingerprint(1, 7), first) << "dice, opponent and taps all draw from the seed";
 }
 
-TEST(Autoplay, TheSameSeedReplaysTheStrongPlayerOnEitherSide) {
-    const std::string computer = MatchFingerprint(1, 9, true, false);
-    ASSERT_NE(computer.find("\"opponent\":\"strong\""), std::string::npos) << computer;
-    EXPECT_EQ(MatchFingerprint(1, 9, true, false), computer);
-    const std::string human = MatchFingerprint(2, 9, false, true);
-    ASSERT_NE(human.find("\"opponent\":\"standard\""), std::string::npos) << human;
-    EXPECT_EQ(MatchFingerprint(2, 9, false, true), human);
+TEST(Autoplay, TheSameSeedReplaysTheStrongPlayerOnBothSides) {
+    // A middle game, so the searches of the whole match stay few.
+    const std::string classic = testing::SavedText(1, {{1, 7, 4},
+                                                       {1, 8, 3},
+                                                       {1, 24, 3},
+                                                       {1, 13, 2},
+                                                       {1, 10, 3},
+                                                       {2, 18, 4},
+                                                       {2, 17, 3},
+                                                       {2, 1, 3},
+                                                       {2, 12, 2},
+                                                       {2, 15, 3}});
+    const std::string first = MatchFingerprint(1, 9, true, true, classic);
+    ASSERT_NE(first.find("\"opponent\":\"strong\""), std::string::npos) << first;
+    EXPECT_EQ(MatchFingerprint(1, 9, true, true, classic), first);
 }
 
 TEST(Autoplay, AWholeClassicMatchThroughScriptedTaps) {

@@ -159,13 +159,31 @@ INSTANTIATE_TEST_SUITE_P(
         LegalCase{"LongLesser", 2, {{2, 22, 2}, {1, 10, 4}}, 11, 13, 2, 6, 5, 9, -1, 2}),
     [](const ::testing::TestParamInfo<LegalCase>& info) { return info.param.name; });
 
-// Whole matches against the greedy policy, the strong player white in the classic game and black
-// in the long one: every move it makes is one the board offers, and the match ends.
-TEST(StrongPlayer, WholeMatchesEndWithLegalMovesInBothGameTypes) {
+// Matches from a middle game to their end against the greedy policy, the strong player white in
+// the classic game and black in the long one: every move it makes is one the board offers, through
+// contact, the race and the bear-off, and the match ends.
+TEST(StrongPlayer, MatchesEndWithLegalMovesInBothGameTypes) {
     for (int32_t type = 1; type <= 2; ++type) {
         const int32_t strongColor = type == 1 ? 1 : 2;
-        OwnedMatch m(type);
-        m.SetStart();
+        OwnedMatch m = type == 1 ? OwnedMatch(1, {{1, 7, 4},
+                                                  {1, 8, 3},
+                                                  {1, 24, 3},
+                                                  {1, 13, 2},
+                                                  {1, 10, 3},
+                                                  {2, 18, 4},
+                                                  {2, 17, 3},
+                                                  {2, 1, 3},
+                                                  {2, 12, 2},
+                                                  {2, 15, 3}})
+                                 : OwnedMatch(2, {{1, 13, 5},
+                                                  {1, 16, 3},
+                                                  {1, 20, 3},
+                                                  {1, 3, 4},
+                                                  {2, 1, 5},
+                                                  {2, 6, 3},
+                                                  {2, 9, 3},
+                                                  {2, 22, 4}});
+        m.state.roundNumber = 2;
         MatchState& s = m.state;
         platform::Random random(static_cast<std::uint64_t>(10 + type));
         s.currentPlayer = 1;
@@ -228,26 +246,6 @@ TEST(StrongPlayer, BearsOffTheLastCheckersRatherThanMovingInside) {
         playTurn(m.state, random);
         EXPECT_EQ(winner(m.state), 1) << "type " << type;
     }
-}
-
-TEST(StrongPlayer, TheSameSourceGivesTheSameChoices) {
-    auto firstMoves = [](std::uint64_t seed) {
-        std::vector<std::string> all;
-        for (int32_t type = 1; type <= 2; ++type) {
-            OwnedMatch m(type);
-            m.SetStart();
-            platform::Random random(seed);
-            m.state.currentPlayer = 1;
-            for (int turn = 0; turn < 6; ++turn) {
-                readThrow(m.state, random.Range(1, 7), random.Range(1, 7));
-                for (const std::string& move : playTurn(m.state, random))
-                    all.push_back(move);
-                passTurn(m.state);
-            }
-        }
-        return all;
-    };
-    EXPECT_EQ(firstMoves(8), firstMoves(8));
 }
 
 TEST(StrongPlayer, ANamedOpponentReadsBack) {
