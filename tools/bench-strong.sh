@@ -60,11 +60,14 @@ for type in 1 2; do
     result[greedy$type]=$(rate "$work/greedy$type.all" 2)
 done
 
-echo "choice times (rules alone)" >&2
+echo "choice times (rules alone, one core)" >&2
+# Pinned to one core of its own once the matches are done: the times are of the search alone.
+pin=()
+if command -v taskset >/dev/null; then pin=(taskset -c 3); fi
 times=()
 for type in 1 2; do
-    times+=("$("$bin/bench_strong_match" --type "$type" --human strong --computer standard \
-        --matches 200 --seed 3)")
+    times+=("$("${pin[@]}" "$bin/bench_strong_match" --type "$type" --human strong \
+        --computer standard --matches 200 --seed 3)")
 done
 timing() {
     python3 - "$@" <<'PY'
