@@ -9,6 +9,8 @@ build=${BG_BUILD_DIR:-$root/build/release}
 bin=$build/bin
 frames=${BG_BENCH_FRAMES:-2400}
 out=$root/bench/RESULTS.md
+# The strong opponent's section is measured by tools/bench-strong.sh and kept as it is.
+strong_section=$(sed -n '/^## Strong opponent/,$p' "$out" 2>/dev/null || true)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
@@ -98,6 +100,10 @@ fps=$(awk -v a="$median" 'BEGIN { printf "%.1f", 1000 / a }')
         echo "Measured by \`tools/bench-server.sh\`:$server_table"
     else
         echo "Not measured (\`tools/bench-server.sh\` needs wrk)."
+    fi
+    if [ -n "$strong_section" ]; then
+        echo
+        echo "$strong_section"
     fi
 } >"$out"
 cat "$out"
