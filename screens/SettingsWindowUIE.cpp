@@ -1,6 +1,7 @@
 #include "screens/SettingsWindowUIE.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -37,6 +38,16 @@ constexpr const char* kOpponentChip = "opponent_chip_id";
 
 std::int32_t NumberOf(const char* name) {
     return static_cast<std::int32_t>(G::O->Metrics->GetVariable(name).number);
+}
+
+std::string Say(const char* key, const char* english) {
+    if (G::O && G::O->L10n) {
+        try {
+            if (auto text = G::O->L10n->GetText(key)) return *text;
+        } catch (const std::exception&) {
+        }
+    }
+    return english;
 }
 
 glm::vec4 Colour(const char* hex) {
@@ -93,6 +104,7 @@ void SettingsWindowUIE::OnStart() {
     }
     ShowLanguage();
     ShowSpeed();
+    ShowOpponent();
     ShowVolumes();
     Initialize();
 }
@@ -217,6 +229,24 @@ void SettingsWindowUIE::OnSpeedStep(std::int32_t step) {
         static_cast<std::size_t>(((static_cast<std::int32_t>(at) + step) % n + n) % n);
     G::O->Metrics->SetVariable("game_speed", kSpeeds[next]);
     ShowSpeed();
+    PlayUISound(world(), "button-press");
+}
+
+void SettingsWindowUIE::ShowOpponent() {
+    const KorviChildren& map = children();
+    if (!map.ContainsKey("OpponentValue") || !G::O || !G::O->Metrics) return;
+    const bool strong = NumberOf("opponent_strong") == 1;
+    if (auto* text = map.at("OpponentValue")->textMesh()) {
+        text->text =
+            strong ? Say("opponent_strong", "Strong") : Say("opponent_standard", "Standard");
+    }
+}
+
+void SettingsWindowUIE::OnOpponentStep(std::int32_t) {
+    if (!G::O || !G::O->Metrics) return;
+    const bool strong = NumberOf("opponent_strong") == 1;
+    G::O->Metrics->SetVariable("opponent_strong", std::int32_t{strong ? 0 : 1});
+    ShowOpponent();
     PlayUISound(world(), "button-press");
 }
 

@@ -31,6 +31,8 @@ public:
     void OnSpeedStep(std::int32_t step);
     // Steps the loudness of the effects or the music by a tenth, between 1 and 10 tenths.
     void OnVolumeStep(bool music, std::int32_t step);
+    // Switches the computer between the standard and the strong opponent.
+    void OnOpponentStep(std::int32_t step);
     // Opens the dice statistics over the settings.
     void OnDiceStatsButtonPress();
 
@@ -45,6 +47,7 @@ private:
     void OpenChipsWindow(ButtonUIE* button, const char* variable);
     void ShowLanguage();
     void ShowSpeed();
+    void ShowOpponent();
     void ShowVolumes();
     platform::ObjectRef<ChipsWindowUIE> chipsWindow_;
 };

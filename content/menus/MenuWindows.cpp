@@ -255,6 +255,11 @@ SceneObject* BuildSettings(World& world, SceneObject* parent) {
     Stepper(world, language, "Language", [ref](std::int32_t d) {
         if (ref) ref->OnLanguageStep(d);
     });
+    SceneObject* opponentKind = Row(world, frame, "OpponentSetting",
+                                    Localized("opponent", "Opponent"), {right, -258}, kActiveLabel);
+    Stepper(world, opponentKind, "Opponent", [ref](std::int32_t d) {
+        if (ref) ref->OnOpponentStep(d);
+    });
     ButtonUIE* stats =
         kit::MakeButton(world, frame, "DiceStatsButton", Localized("dice_stats", "Dice statistics"),
                         {right, -375}, {kColumnWidth, 112}, kit::ButtonStyle::Brass);
