@@ -71,8 +71,11 @@ void GlRendererImpl::Collect(World& world, bool shadows) {
 
 bool GlRendererImpl::CoversView(const MeshRenderer& r, const glm::mat4& model,
                                 const glm::mat4& inverseViewProj) {
-    const Material* m = r.MaterialFor(0);
-    if (!m || m->transparent || m->baseColor.a < 1.0f || r.mesh->SubMeshCount() != 1) return false;
+    // A flat mesh is taken to fill its bounds' rectangle, in one sub-mesh or in several.
+    for (std::size_t s = 0; s < r.mesh->SubMeshCount(); ++s) {
+        const Material* m = r.MaterialFor(s);
+        if (!m || m->transparent || m->baseColor.a < 1.0f) return false;
+    }
     const Bounds& b = r.mesh->bounds();
     const glm::vec3 size = b.Size();
     int flat = -1;

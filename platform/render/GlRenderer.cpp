@@ -413,6 +413,7 @@ std::uint64_t GlRendererImpl::SceneInputsHash(glm::ivec2 size, bool direct, cons
                     h.Add(m->emission);
                     h.Add(m->transparent);
                     h.Add(m->unlit);
+                    h.Add(m->receiveShadows);
                     h.Add(m->texture.get());
                     if (m->texture) h.Add(m->texture->version());
                 }
