@@ -55,8 +55,11 @@ rss1080=$(rss 1920x1080)
 server_row=""
 if [ -x "$root/tools/bench-server.sh" ]; then
     echo "server" >&2
-    rps=$("$root/tools/bench-server.sh" 2>/dev/null | awk '/getLeaderboards/ { print $NF; exit }')
-    server_row="| getLeaderboards requests per second | — | ${rps:-not measured} |"
+    # A failed server run leaves the row unmeasured rather than the whole table unwritten.
+    table=$("$root/tools/bench-server.sh" "$build" 4s 2>/dev/null || true)
+    rps=$(awk -F'|' '$2 ~ /getLeaderboards/ { gsub(/ /, "", $3); print $3; exit }' <<<"$table")
+    nginx=$(awk -F'|' '$2 ~ /nginx/ { gsub(/ /, "", $3); print $3; exit }' <<<"$table")
+    server_row="| getLeaderboards requests per second (nginx, the same bytes) | — | ${rps:-not measured} (${nginx:-no nginx}) |"
 fi
 
 ratio=$(awk -v a="$median" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
