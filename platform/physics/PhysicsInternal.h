@@ -33,7 +33,15 @@ inline glm::quat ToGlm(const btQuaternion& q) {
 enum OwnerKind : int { kOwnerCollider = 1, kOwnerBody = 2 };
 
 struct PhysicsWorld::Engine {
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4,096 contact manifolds and algorithms (3.6 MB); two dice on a
+    // board meet a few dozen pairs at most, and a pool that runs out falls back to the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
