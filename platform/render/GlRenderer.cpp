@@ -123,8 +123,8 @@ void GlRendererImpl::QueueWarmSteps() {
     for (int p : {kWarmDepth, kWarmOutline, kWarmParticles})
         warmSteps_.push_back({p, p != kWarmDepth, false, false});
     warmSteps_.push_back({kWarmCanvas, true, false, true});
-    warmSteps_.push_back({kWarmBlit, false, false, true});
     warmSteps_.push_back({kWarmCopy, false, false, true});
+    warmSteps_.push_back({kWarmBlit, false, false, true});
     // Ends first: the steps are taken from the back.
     std::reverse(warmSteps_.begin(), warmSteps_.end());
     warmMesh_ = std::make_shared<Mesh>();
@@ -234,7 +234,9 @@ void GlRendererImpl::WarmOne() {
             const glm::ivec2 window = windowSize_;
             const glm::ivec2 scene{std::max(int(float(window.x) * 0.625f), 1),
                                    std::max(int(float(window.y) * 0.625f), 1)};
-            if (window.x > 4 && EnsureTarget(scene.x, scene.y)) {
+            // Out of a corner of the full-size target the first frames use anyway: a target
+            // of its own would leave a hole in the heap as large as itself.
+            if (window.x > 4 && EnsureTarget(window.x, window.y)) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
                 glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, window.x, window.y,
