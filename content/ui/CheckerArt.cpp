@@ -122,7 +122,7 @@ glm::vec4 TopColour(const CheckerLook& look, glm::vec2 q, bool lit) {
 
 }  // namespace
 
-CheckerLook CheckerLookOf(const std::string& name) {
+std::optional<CheckerLook> DesignedCheckerLook(const std::string& name) {
     struct Entry {
         const char* base;
         const char* rim;
@@ -143,8 +143,13 @@ CheckerLook CheckerLookOf(const std::string& name) {
     };
     if (auto it = looks.find(name); it != looks.end()) {
         const Entry& e = it->second;
-        return {Hex(e.base), Hex(e.rim), e.finish, e.specular, e.shininess, e.metallic};
+        return CheckerLook{Hex(e.base), Hex(e.rim), e.finish, e.specular, e.shininess, e.metallic};
     }
+    return std::nullopt;
+}
+
+CheckerLook CheckerLookOf(const std::string& name) {
+    if (auto look = DesignedCheckerLook(name)) return *look;
     std::uint32_t h = 2166136261u;
     for (char ch : name)
         h = (h ^ static_cast<std::uint8_t>(ch)) * 16777619u;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <glm/vec4.hpp>
@@ -21,8 +22,10 @@ struct CheckerLook {
     float metallic;
 };
 
-// The look of a set by its picture name; a name without a look of its own gets a lacquer in a
-// colour derived from the name, so a new dictionary row still draws.
+// The look designed for a set by its picture name, if it has one.
+std::optional<CheckerLook> DesignedCheckerLook(const std::string& name);
+// The designed look, or for a name without one a lacquer in a colour derived from the name, so
+// a new dictionary row still draws.
 CheckerLook CheckerLookOf(const std::string& name);
 
 // The checker's top seen from above, its disc filling a `size` square. Unlit, it is the colour
