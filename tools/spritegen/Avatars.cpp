@@ -65,6 +65,9 @@ Face FaceOf(int id) {
     f.extra = static_cast<Extra>((n * 5 + n / 8) % 8);
     f.freckles = (n % 9) == 4 || (n % 13) == 7;
     f.collar = (n + n / 3) % 3;
+    // Hair down the sides leaves a beard no face to frame.
+    if (f.extra == Extra::Beard && (f.hairStyle == Hair::Long || f.hairStyle == Hair::Bob))
+        f.extra = Extra::Moustache;
     // The portrait a new player starts with: friendly and plain.
     if (id == 39) f = {1, 2, 4, 2, Hair::SidePart, Mouth::Smile, Extra::None, false, 0};
     return f;
