@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 #include "content/ui/CheckerArt.h"
 #include "platform/render/Mesh.h"
@@ -120,13 +121,21 @@ std::shared_ptr<Material> CheckerMaterial(const std::string& setName) {
     // The top carries the set's own picture, drawn unlit; the side takes the rim's colour from
     // the picture's edge through CheckerMesh's top-down texture coordinates.
     const content::ui::CheckerLook look = content::ui::CheckerLookOf(setName);
-    const content::ui::Raster top = content::ui::DrawCheckerTop(setName, kCheckerTexture, false);
-    auto image = std::make_shared<Image>(top.width(), top.height());
-    image->rgba = top.ToRGBA8();
-    for (std::size_t i = 3; i < image->rgba.size(); i += 4)
-        image->rgba[i] = 255;
+    // Drawing a top costs a few milliseconds; the pictures never change, so each scene that
+    // builds the board shares the ones drawn before (and the renderer's copy of them).
+    static std::map<std::string, std::shared_ptr<Image>> drawn;
+    std::shared_ptr<Image>& image = drawn[setName];
+    if (!image) {
+        const content::ui::Raster top =
+            content::ui::DrawCheckerTop(setName, kCheckerTexture, false);
+        auto made = std::make_shared<Image>(top.width(), top.height());
+        made->rgba = top.ToRGBA8();
+        for (std::size_t i = 3; i < made->rgba.size(); i += 4)
+            made->rgba[i] = 255;
+        image = std::move(made);
+    }
     auto m = MakeMaterial({1.0f, 1.0f, 1.0f}, look.specular, look.shininess);
-    m->texture = std::move(image);
+    m->texture = image;
     m->metallic = look.metallic;
     m->name = setName;
     return m;

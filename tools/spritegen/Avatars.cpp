@@ -51,8 +51,8 @@ struct Face {
     int collar;  // 0 crew, 1 v-neck, 2 shirt collar
 };
 
-// The features of portrait `id`: each one cycles with a different period, so no two of the
-// shipped ids share a face and neighbours differ in almost everything.
+// The features of portrait `id`: each one cycles with a different period, so neighbouring
+// ids differ in almost everything.
 Face FaceOf(int id) {
     const int n = id - 1;
     Face f{};
