@@ -22,6 +22,9 @@ enum class MatchPhase {
     Flight,
     // The computer chooses and makes its moves.
     ComputerMove,
+    // The human has played its dice and ends the turn with Done, or takes a move back (only
+    // with the setting that asks for the confirmation).
+    ConfirmTurn,
     GameOver,
     // Held by the exit dialog; everything resumes where it stood.
     Paused,

@@ -61,6 +61,11 @@ void MatchStatus::OnStart() {
         gc->moveMade.Add([this](const MoveMade& m) { OnMove(m); }),
         gc->turnPassed.Add([this](int32_t p) { OnTurnPassed(p); }),
         gc->checkerTapped.Add([this](const CheckerTapped& t) { OnTapped(t); }),
+        gc->moveUndone.Add([this] {
+            ShowDice();
+            ShowPips();
+            Note(Say("status_undone", "Move taken back"));
+        }),
         gc->matchEnded.Add([this](const MatchOutcome& o) {
             ended_ = true;
             winner_ = o.winner;
@@ -81,7 +86,8 @@ void MatchStatus::OnDestroy() {
         gc->moveMade.Remove(listeners_[2]);
         gc->turnPassed.Remove(listeners_[3]);
         gc->checkerTapped.Remove(listeners_[4]);
-        gc->matchEnded.Remove(listeners_[5]);
+        gc->moveUndone.Remove(listeners_[5]);
+        gc->matchEnded.Remove(listeners_[6]);
     }
 }
 
@@ -170,6 +176,8 @@ std::string MatchStatus::PhaseLine() const {
             return Say("status_your_move", "Your move");
         case MatchPhase::ComputerMove:
             return Say("status_computer_moving", "The computer is moving");
+        case MatchPhase::ConfirmTurn:
+            return Say("status_confirm", "Done? Or take a move back with Ctrl+Z");
         case MatchPhase::GameOver:
             return {};
         case MatchPhase::Paused:

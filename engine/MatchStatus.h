@@ -59,5 +59,5 @@ private:
     double noteUntil_ = 0.0;
     std::string status_;
     std::string dice_;
-    std::array<platform::ListenerId, 6> listeners_{};
+    std::array<platform::ListenerId, 7> listeners_{};
 };

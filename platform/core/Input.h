@@ -28,7 +28,9 @@ constexpr KeyCode Left = 0x40000050;
 constexpr KeyCode Down = 0x40000051;
 constexpr KeyCode Up = 0x40000052;
 constexpr KeyCode KeypadEnter = 0x40000058;
+constexpr KeyCode LeftCtrl = 0x400000E0;
 constexpr KeyCode LeftShift = 0x400000E1;
+constexpr KeyCode RightCtrl = 0x400000E4;
 constexpr KeyCode RightShift = 0x400000E5;
 }  // namespace keys
 
@@ -64,6 +66,7 @@ public:
     bool KeyHeld(KeyCode key) const { return held_keys_.count(key) > 0; }
     const std::string& TextThisFrame() const { return text_; }
     bool ShiftHeld() const { return KeyHeld(keys::LeftShift) || KeyHeld(keys::RightShift); }
+    bool CtrlHeld() const { return KeyHeld(keys::LeftCtrl) || KeyHeld(keys::RightCtrl); }
     // Takes this frame's press of `key` for whoever acted on it first (a window's Esc), so that
     // later readers of the frame, the scene's scripts, do not act on it too.
     void ConsumeKey(KeyCode key) { down_.erase(key); }
