@@ -93,7 +93,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The scene has a depth buffer of its own; the window only takes its copy and the interface.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // No stencil: a combined depth-stencil buffer doubles the cost of every draw on llvmpipe.
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
