@@ -134,7 +134,7 @@ std::shared_ptr<Looks> MakeLooks() {
     l->dice->texture = DiceImage(64, kDieValueOfFace);
     for (const std::string& name : CheckerSetNames())
         l->checkerSets.push_back(CheckerMaterial(name));
-    l->checkerMesh = meshes::Cylinder(kCheckerRadius, kCheckerThickness, 40, 0.003f);
+    l->checkerMesh = CheckerMesh(kCheckerRadius, kCheckerThickness);
     return l;
 }
 
