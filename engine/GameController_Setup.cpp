@@ -129,7 +129,7 @@ void GameController::ReadPlayerSettings() {
     if (!metrics) return;
     auto number = [&](const char* name) -> std::optional<int32_t> {
         try {
-            return static_cast<int32_t>(metrics->GetVariable(name).number);
+            return metrics->GetVariable(name).WholeNumber();
         } catch (const std::exception& e) {
             platform::log::Line("Game settings: ", e.what());
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "engine/MatchStatistics.h"
 
 #include <exception>
+#include <limits>
 
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
@@ -9,13 +10,20 @@
 
 namespace {
 
+// A counter stops at the largest 32-bit value instead of wrapping to a negative one.
+int32_t Added(int32_t counter, int32_t more) {
+    const int64_t sum = int64_t{counter} + more;
+    return sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                     : static_cast<int32_t>(sum);
+}
+
 // Adds to the games and wins of every GameStats row of the type, or adds the row.
 void CountInGameStats(DataManager& metrics, int32_t gameType, int32_t games, int32_t wins) {
     auto rows = metrics.FindAll<MetricsTypes::GameStats>(
         [gameType](const MetricsTypes::GameStats& g) { return g.game_type_id == gameType; });
     for (auto& row : rows) {
-        row->games += games;
-        row->wins += wins;
+        row->games = Added(row->games, games);
+        row->wins = Added(row->wins, wins);
         metrics.UpdateRowData(row);
     }
     if (rows.empty()) {
@@ -52,7 +60,7 @@ void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType) {
     CountInGameStats(metrics, gameType, 0, 1);
 
     DataVariable wins = metrics.GetVariable("wins");
-    wins.number = static_cast<float>(static_cast<int32_t>(wins.number) + 1);
+    wins.number = DataVariable::CountedUp(wins.number);
     metrics.SetVariable(wins);
 
     const Korvi::Utils::UNIXTime now = Korvi::Utils::UNIXTime::Today();
@@ -62,7 +70,7 @@ void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType) {
     const float lastWin = metrics.GetVariable("last_win_date").number;
     if (static_cast<float>(today) == lastWin) {
         DataVariable todayWins = metrics.GetVariable("today_wins");
-        todayWins.number = static_cast<float>(static_cast<int32_t>(todayWins.number) + 1);
+        todayWins.number = DataVariable::CountedUp(todayWins.number);
         metrics.SetVariable(todayWins);
     } else {
         metrics.SetVariable("last_win_date", today);

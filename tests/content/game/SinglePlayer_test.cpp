@@ -354,6 +354,30 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
     EXPECT_EQ(s.Wins(2), 3);
 }
 
+TEST_F(GameSceneTest, CountersAtTheirLimitStayThereInsteadOfWrapping) {
+    auto stats = std::make_shared<MetricsTypes::GameStats>();
+    stats->game_type_id = 2;
+    stats->games = 2147483647;
+    stats->wins = 2147483647;
+    s.metrics->AddRowData(stats);
+    s.SetNumber("wins", 2147483647.0f);
+    s.SetNumber("today_wins", 2147483647.0f);
+    s.SetNumber("last_win_date", [] {
+        const auto now = Korvi::Utils::UNIXTime::Today();
+        return static_cast<float>(now.day() * 1000000 + now.month() * 10000 + now.year());
+    }());
+    GameController& gc = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13));
+    s.Throw(1, 2);
+    s.Move(12, 0);
+    s.Move(11, 0);
+    s.Seconds(1.0);
+    ASSERT_TRUE(gc.gameOverShowed());
+    EXPECT_EQ(s.Wins(2), 2147483647);
+    EXPECT_EQ(s.Games(2), 2147483647);
+    EXPECT_GT(s.Number("wins"), 2.0e9f);
+    EXPECT_GT(s.Number("today_wins"), 2.0e9f);
+}
+
 TEST_F(GameSceneTest, AComputerWinRecordsOnlyTheResultAndIsNotSavedAgain) {
     GameController& gc = s.Start(2, SavedText(2, {{2, 24, 1}, {1, 5, 15}}, 0, 14));
     std::vector<MatchOutcome> outcomes;
