@@ -75,6 +75,13 @@ public:
     void SetVariable(const std::string& name, const V& value);
     void UpdateVariableCache(const DataVariable& var);
 
+    // --- groups of writes ---
+    // Runs `writes` as one transaction, so every write of the group reaches the file or none
+    // does. On a failure the row cache is read again from the file, since the group may have
+    // changed cached records in place, and the failure is thrown on. Inside another group it
+    // simply joins that one.
+    void WriteTogether(const std::function<void()>& writes);
+
     // --- tables, generic over the record type T ---
     template <DataRecord T>
     std::vector<std::shared_ptr<T>> GetTableData();
@@ -145,6 +152,9 @@ private:
     void DeleteRow(const RecordType& type, std::int32_t rowID);
     void RemoveFromCache(const RecordType& type, std::int32_t rowID);
     void ResetCache(const RecordType& type);
+    // Forgets every cached row and reads them again; a table that cannot be read is left to be
+    // read from the file on each use.
+    void ReloadCache();
 
     std::map<std::string, Table> tables_;
     std::map<std::string, Rows> cache_;

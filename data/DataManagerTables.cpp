@@ -1,6 +1,7 @@
 #include <stdexcept>
 
 #include "data/DataManager.h"
+#include "platform/sql/RecordRegistry.h"
 
 namespace sql = platform::sql;
 
@@ -126,4 +127,42 @@ void DataManager::RemoveFromCache(const RecordType& type, std::int32_t rowID) {
 void DataManager::ResetCache(const RecordType& type) {
     Rows rows = TableData(type);
     cache_[type.name()] = std::move(rows);
+}
+
+void DataManager::WriteTogether(const std::function<void()>& writes) {
+    sql::Connection& db = Db();
+    if (db.InTransaction()) {
+        writes();
+        return;
+    }
+    try {
+        sql::Transaction transaction(db);
+        writes();
+        transaction.Commit();
+    } catch (...) {
+        // The transaction has been rolled back by now; the cache may still show its writes.
+        ReloadCache();
+        throw;
+    }
+}
+
+void DataManager::ReloadCache() {
+    if (!enableDataCaching) return;
+    std::vector<std::string> names;
+    for (const auto& [name, rows] : cache_)
+        names.push_back(name);
+    cache_.clear();
+    for (const std::string& name : names) {
+        if (name == "Variables") {
+            cache_[name] = {};
+            continue;
+        }
+        const RecordType* type = sql::RecordRegistry::Global().Find(dataTypesNamespace, name);
+        if (!type) continue;
+        try {
+            ResetCache(*type);
+        } catch (const std::exception&) {
+            // Without an entry the table is read from the file, which says what is wrong.
+        }
+    }
 }

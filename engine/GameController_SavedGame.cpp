@@ -6,6 +6,7 @@
 #include "data/MetricsTypes.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
+#include "engine/MatchStatistics.h"
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -15,13 +16,6 @@
 #include "util/Utils.h"
 
 namespace {
-
-void DeleteSavedGames(DataManager& metrics, int32_t type) {
-    const auto rows = metrics.FindAll<MetricsTypes::SavedGames>(
-        [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; });
-    for (const auto& row : rows)
-        metrics.DeleteRowData<MetricsTypes::SavedGames>(row->id);
-}
 
 int32_t Truncated(float seconds) {
     if (!(seconds > 0.0f)) return 0;
@@ -76,8 +70,8 @@ void GameController::checkGameOver() {
     outcome.results.game_type = match_.gameTypeID;
     if (G::O && G::O->PlayerData) G::O->PlayerData->lastGameResults = outcome.results;
 
-    // A store that fails to write costs the saved game's removal, never the end.
-    DeleteSavedGamesOfType();
+    // A store that fails to write costs the records, never the end.
+    if (statistics_) statistics_->OnMatchEnded(outcome);
     const bool reported = winner == 1 && ReportWin(outcome.results);
     OpenResultWindow(winner == 1, reported);
     SetPhase(MatchPhase::GameOver);
@@ -113,7 +107,7 @@ void GameController::DeleteSavedGamesOfType() {
     DataManager* metrics = Metrics();
     if (!metrics) return;
     try {
-        DeleteSavedGames(*metrics, match_.gameTypeID);
+        MatchStatistics::DeleteSavedGames(*metrics, match_.gameTypeID);
     } catch (const std::exception& e) {
         platform::log::Line("Game records: ", e.what());
     }

@@ -108,10 +108,7 @@ void GameController::SetUp() {
             platform::log::Line("Saved games: ", e.what());
         }
     }
-    // The statistics listen first, so the records are written before anyone else hears of the
-    // end.
     statistics_ = std::make_unique<MatchStatistics>(Metrics());
-    matchEnded.Add([stats = statistics_.get()](const MatchOutcome& o) { stats->OnMatchEnded(o); });
     if (isNewGame) {
         statistics_->OnMatchStarted(gameTypeID);
         match_.currentPlayer = 0;

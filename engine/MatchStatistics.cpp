@@ -47,12 +47,25 @@ void MatchStatistics::OnMatchStarted(int32_t gameType) {
 }
 
 void MatchStatistics::OnMatchEnded(const MatchOutcome& outcome) {
-    if (!metrics_ || outcome.winner != 1) return;
+    if (!metrics_) return;
+    const int32_t type = outcome.results.game_type;
     try {
-        RecordWin(*metrics_, outcome.results.game_type);
+        // One group: a crash or a failed write between the removal of the saved game and the
+        // counts would lose the match, or count it in one place and not the other.
+        metrics_->WriteTogether([&] {
+            DeleteSavedGames(*metrics_, type);
+            if (outcome.winner == 1) RecordWin(*metrics_, type);
+        });
     } catch (const std::exception& e) {
         platform::log::Line("Game records: ", e.what());
     }
+}
+
+void MatchStatistics::DeleteSavedGames(DataManager& metrics, int32_t gameType) {
+    const auto rows = metrics.FindAll<MetricsTypes::SavedGames>(
+        [gameType](const MetricsTypes::SavedGames& g) { return g.game_type == gameType; });
+    for (const auto& row : rows)
+        metrics.DeleteRowData<MetricsTypes::SavedGames>(row->id);
 }
 
 void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType) {

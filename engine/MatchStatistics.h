@@ -1,21 +1,25 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/MatchEvents.h"
 
 class DataManager;
 
-// The player's match statistics: a new match counts in GameStats' games of its type; a human
-// win counts in its wins and in the variables "wins", "today_wins" and "last_win_date"; a
-// computer win changes nothing here. A store that fails to write costs the records, never the
-// match.
+// The player's match statistics: a new match counts in GameStats' games of its type; the end of
+// a match removes its saved game and, for a human win, counts in GameStats' wins and in the
+// variables "wins", "today_wins" and "last_win_date", all as one group of writes. A store that
+// fails to write costs the records, never the match.
 class MatchStatistics {
 public:
     explicit MatchStatistics(DataManager* metrics) : metrics_(metrics) {}
 
     // A new match, not a resumed one.
     void OnMatchStarted(int32_t gameType);
-    // Listens to the match-ended event.
+    // The records of an ended match, before anyone else hears of the end.
     void OnMatchEnded(const MatchOutcome& outcome);
+
+    static void DeleteSavedGames(DataManager& metrics, int32_t gameType);
 
 private:
     void RecordWin(DataManager& metrics, int32_t gameType);

@@ -354,6 +354,36 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
     EXPECT_EQ(s.Wins(2), 3);
 }
 
+TEST_F(GameSceneTest, TheRecordsOfAMatchEndAreWrittenTogetherOrNotAtAll) {
+    // A win already counted, so the row the cache shares is changed in place by the next one.
+    auto stats = std::make_shared<MetricsTypes::GameStats>();
+    stats->game_type_id = 2;
+    stats->games = 3;
+    stats->wins = 1;
+    s.metrics->AddRowData(stats);
+    s.SetNumber("wins", 1.0f);
+    // The last write of the group fails, as a crash or a full disk would stop it.
+    s.metrics->connection->Execute(
+        "CREATE TRIGGER fail_day BEFORE UPDATE ON Variables WHEN NEW.name = 'today_wins' "
+        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    GameController& gc = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13));
+    s.Throw(1, 2);
+    s.Move(12, 0);
+    s.Move(11, 0);
+    s.Seconds(1.0);
+    ASSERT_TRUE(gc.gameOverShowed());
+    auto fromFile = [&](const char* query) {
+        return std::get<std::int64_t>(*s.metrics->connection->QueryValue(query));
+    };
+    // The file and the row cache both show the match as if it had not ended yet.
+    EXPECT_EQ(fromFile("SELECT sum(wins) FROM GameStats"), 1);
+    EXPECT_EQ(s.Wins(2), 1);
+    EXPECT_EQ(fromFile("SELECT count(*) FROM SavedGames"), 1);
+    EXPECT_EQ(s.SavedRows(2), 1) << "the saved game stays until the end is counted";
+    EXPECT_FLOAT_EQ(s.Number("wins"), 1.0f);
+    EXPECT_FLOAT_EQ(s.Number("today_wins"), 0.0f);
+}
+
 TEST_F(GameSceneTest, CountersAtTheirLimitStayThereInsteadOfWrapping) {
     auto stats = std::make_shared<MetricsTypes::GameStats>();
     stats->game_type_id = 2;
