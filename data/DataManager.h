@@ -82,6 +82,19 @@ public:
     // simply joins that one.
     void WriteTogether(const std::function<void()>& writes);
 
+    // --- records kept until they are written ---
+    // Writes a group as WriteTogether does, after every group still pending, in order. A group
+    // that fails is kept, with SQLite's reason, and tried again at the next call (the next save
+    // of the game), as is every later group until the earlier ones are through; so a full disk
+    // or a read-only folder costs nothing once it is fixed while the game runs. A group given
+    // under the `key` of one still pending replaces it (a newer saved game for an older one);
+    // an empty key never does. Never throws.
+    void Record(const std::string& key, std::function<void()> writes);
+    std::size_t pendingRecords() const { return pending_.size(); }
+    // Why progress cannot be saved, for the player: given the first time it is asked for after
+    // a failure, then never again in the run.
+    std::optional<std::string> TakeUnsavedNotice();
+
     // --- tables, generic over the record type T ---
     template <DataRecord T>
     std::vector<std::shared_ptr<T>> GetTableData();
@@ -124,6 +137,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     using RecordType = platform::sql::RecordType;
@@ -160,6 +174,13 @@ private:
     std::map<std::string, Rows> cache_;
     std::optional<DBInfo> dbInfo_;
     std::unordered_map<std::type_index, const RecordType*> namespaceTypes_;
+    struct PendingRecord {
+        std::string key;
+        std::function<void()> writes;
+    };
+    std::vector<PendingRecord> pending_;
+    std::string unsavedReason_;
+    bool unsavedNoticeGiven_ = false;
 };
 
 // --- template bodies ---

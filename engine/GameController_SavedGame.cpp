@@ -29,17 +29,15 @@ void GameController::saveGameState() {
     if (gameOverShowed_) return;
     DataManager* metrics = Metrics();
     if (!metrics) return;
-    try {
-        SaveGameIn(*metrics);
-    } catch (const std::exception& e) {
-        platform::log::Line("Saved game: ", e.what());
-    }
-}
-
-void GameController::SaveGameIn(DataManager& metrics) {
     std::vector<const ChipData*> entries(chips_.begin(), chips_.end());
     const std::string text = rules::savedGameText(gameTime_, diceDrops_, entries);
     const int32_t type = match_.gameTypeID;
+    // Kept by the store until written; a newer position of the same type replaces a kept one.
+    metrics->Record("SavedGames " + std::to_string(type),
+                    [metrics, type, text] { WriteSavedGame(*metrics, type, text); });
+}
+
+void GameController::WriteSavedGame(DataManager& metrics, int32_t type, const std::string& text) {
     auto rows = metrics.FindAll<MetricsTypes::SavedGames>(
         [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; });
     for (auto& row : rows) {

@@ -1,11 +1,9 @@
 #include "engine/MatchStatistics.h"
 
-#include <exception>
 #include <limits>
 
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
-#include "platform/core/Log.h"
 #include "util/UNIXTime.h"
 
 namespace {
@@ -39,26 +37,19 @@ void CountInGameStats(DataManager& metrics, int32_t gameType, int32_t games, int
 
 void MatchStatistics::OnMatchStarted(int32_t gameType) {
     if (!metrics_) return;
-    try {
-        CountInGameStats(*metrics_, gameType, 1, 0);
-    } catch (const std::exception& e) {
-        platform::log::Line("Game records: ", e.what());
-    }
+    metrics_->Record(
+        {}, [metrics = metrics_, gameType] { CountInGameStats(*metrics, gameType, 1, 0); });
 }
 
 void MatchStatistics::OnMatchEnded(const MatchOutcome& outcome) {
     if (!metrics_) return;
-    const int32_t type = outcome.results.game_type;
-    try {
-        // One group: a crash or a failed write between the removal of the saved game and the
-        // counts would lose the match, or count it in one place and not the other.
-        metrics_->WriteTogether([&] {
-            DeleteSavedGames(*metrics_, type);
-            if (outcome.winner == 1) RecordWin(*metrics_, type);
+    // One group: a crash or a failed write between the removal of the saved game and the
+    // counts would lose the match, or count it in one place and not the other.
+    metrics_->Record(
+        {}, [metrics = metrics_, type = outcome.results.game_type, won = outcome.winner == 1] {
+            DeleteSavedGames(*metrics, type);
+            if (won) RecordWin(*metrics, type);
         });
-    } catch (const std::exception& e) {
-        platform::log::Line("Game records: ", e.what());
-    }
 }
 
 void MatchStatistics::DeleteSavedGames(DataManager& metrics, int32_t gameType) {

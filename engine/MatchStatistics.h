@@ -8,8 +8,8 @@ class DataManager;
 
 // The player's match statistics: a new match counts in GameStats' games of its type; the end of
 // a match removes its saved game and, for a human win, counts in GameStats' wins and in the
-// variables "wins", "today_wins" and "last_win_date", all as one group of writes. A store that
-// fails to write costs the records, never the match.
+// variables "wins", "today_wins" and "last_win_date", all as one group of writes. A group the
+// store fails to write is kept by it and written at the next save; it never costs the match.
 class MatchStatistics {
 public:
     explicit MatchStatistics(DataManager* metrics) : metrics_(metrics) {}
@@ -22,7 +22,7 @@ public:
     static void DeleteSavedGames(DataManager& metrics, int32_t gameType);
 
 private:
-    void RecordWin(DataManager& metrics, int32_t gameType);
+    static void RecordWin(DataManager& metrics, int32_t gameType);
 
     DataManager* metrics_;
 };

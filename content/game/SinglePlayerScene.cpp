@@ -451,6 +451,11 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     hud->diceValue2 = Label(world, "DiceValue2", panel, "-", {0.5f, 0.0f}, {60.0f, 50.0f},
                             {110.0f, 80.0f}, 64.0f);
 
+    hud->saveNotice = Label(world, "SaveNotice", hudObject, "", {0.5f, 1.0f}, {0.0f, -60.0f},
+                            {1400.0f, 80.0f}, 34.0f);
+    hud->saveNotice->color = {1.0f, 0.78f, 0.45f, 1.0f};
+    hud->saveNotice->object().SetActive(false);
+
     SceneObject* roll = UiBox(world, "RollButton", hudObject, {1.0f, 0.0f}, {1.0f, 0.0f},
                               {-40.0f, 40.0f}, {300.0f, 120.0f});
     roll->AddComponent<ui::Image>()->color = {0.55f, 0.16f, 0.10f, 0.92f};

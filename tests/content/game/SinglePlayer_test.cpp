@@ -384,6 +384,45 @@ TEST_F(GameSceneTest, TheRecordsOfAMatchEndAreWrittenTogetherOrNotAtAll) {
     EXPECT_FLOAT_EQ(s.Number("today_wins"), 0.0f);
 }
 
+TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSave) {
+    GameController& gc = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13));
+    // Every write now fails in SQLite as in a read-only folder.
+    s.metrics->connection->Execute("PRAGMA query_only = 1");
+    platform::log::Capture log;
+    s.Throw(1, 2);
+    s.Move(12, 0);
+    s.Move(11, 0);
+    s.Seconds(1.0);
+    ASSERT_TRUE(gc.gameOverShowed());
+    EXPECT_EQ(s.metrics->pendingRecords(), 1u);
+    EXPECT_EQ(s.Wins(2), 0);
+    EXPECT_EQ(s.SavedRows(2), 1);
+    const platform::ui::Text* notice = gc.gameHUD->saveNotice;
+    EXPECT_TRUE(notice->object().activeSelf());
+    EXPECT_THAT(notice->text, ::testing::HasSubstr("readonly database"));
+    int lines = 0;
+    for (const std::string& line : log.Lines())
+        lines += line.rfind("Records:", 0) == 0;
+    EXPECT_EQ(lines, 1);
+    s.Seconds(10.0);
+    EXPECT_FALSE(notice->object().activeSelf()) << "the note goes after a while";
+
+    // Writable again: the next save, here the count of a new match, writes the kept win first.
+    s.metrics->connection->Execute("PRAGMA query_only = 0");
+    s.Start(1);
+    EXPECT_EQ(s.metrics->pendingRecords(), 0u);
+    EXPECT_EQ(s.Wins(2), 1);
+    EXPECT_EQ(s.SavedRows(2), 0);
+    EXPECT_FLOAT_EQ(s.Number("wins"), 1.0f);
+    EXPECT_EQ(s.Games(1), 1);
+    s.metrics->connection->Execute("PRAGMA query_only = 1");
+    s.Start(1);
+    s.Seconds(1.0);
+    EXPECT_EQ(s.metrics->pendingRecords(), 1u);
+    EXPECT_FALSE(s.gc()->gameHUD->saveNotice->object().activeSelf()) << "told once per run";
+    s.metrics->connection->Execute("PRAGMA query_only = 0");
+}
+
 TEST_F(GameSceneTest, CountersAtTheirLimitStayThereInsteadOfWrapping) {
     auto stats = std::make_shared<MetricsTypes::GameStats>();
     stats->game_type_id = 2;
