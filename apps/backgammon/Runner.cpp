@@ -24,6 +24,7 @@
 #include "platform/core/RunSeed.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/device/InstanceLock.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -54,8 +55,6 @@ int Run(const Options& options) {
     // Autoplay's standard output is its JSON lines and its standard error stays quiet: the
     // debug log goes only to --log, from the first line on.
     if (options.autoplay) platform::log::SetStderrEnabled(false);
-    platform::StartRunRandom(options.seed);
-
     const std::filesystem::path dataDir = options.dataDir.empty()
                                               ? platform::paths::DefaultPersistentDataDir()
                                               : std::filesystem::path(options.dataDir);
@@ -66,6 +65,21 @@ int Run(const Options& options) {
                   << dirError.message() << "\n";
         return 2;
     }
+
+    // Held for the whole run: a second run on the same folder would share its stores.
+    const platform::device::InstanceLock instance(dataDir);
+    if (instance.heldElsewhere()) {
+        const std::string line =
+            "backgammon is already running with the data folder " + dataDir.string();
+        std::cerr << "backgammon: " << line << "\n";
+        if (!options.headless) platform::render::ShowErrorBox("Backgammon", line);
+        return 3;
+    }
+    if (!instance.held()) {
+        platform::log::Line("Cannot lock the data folder, running without the lock: ",
+                            instance.error());
+    }
+    platform::StartRunRandom(options.seed);
 
     // Declared before the world, so an embedded server outlives every request of the run.
     const GameServerChoice server = ChooseGameServer(options, dataDir);

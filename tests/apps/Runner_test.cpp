@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/game/SinglePlayerScene.h"
+#include "platform/device/InstanceLock.h"
 #include "platform/json/Reader.h"
 #include "server/Actions.h"
 #include "server/Form.h"
@@ -173,6 +174,23 @@ TEST(Runner, ADumpPathThatCannotBeWrittenIsRefusedBeforeTheRun) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_FALSE(fs::exists(dir / "data")) << "the run never started";
     }
+}
+
+TEST(Runner, ASecondRunOnTheSameDataFolderSaysSoInOneLineAndEndsWithStatus3) {
+    TempDir dir;
+    fs::create_directories(dir / "data");
+    const std::vector<std::string> args = {"--headless", "--frames",   "5",
+                                           "--offline",  "--data-dir", (dir / "data").string()};
+    {
+        const platform::device::InstanceLock running(dir / "data");
+        ASSERT_TRUE(running.held()) << running.error();
+        const Outcome second = RunGame(dir, "second", args);
+        EXPECT_EQ(second.status, 3);
+        EXPECT_EQ(second.err, "backgammon: backgammon is already running with the data folder " +
+                                  (dir / "data").string() + "\n");
+        EXPECT_FALSE(fs::exists(dir / "data" / "metrics.bytes")) << "its stores stay closed";
+    }
+    EXPECT_EQ(RunGame(dir, "alone", args).status, 0) << "the lock goes with its holder";
 }
 
 }  // namespace
