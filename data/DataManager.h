@@ -143,6 +143,13 @@ private:
     using RecordType = platform::sql::RecordType;
 
     void OpenConnection();
+    // Why an open file cannot be trusted (a damaged page, a cut size), or empty.
+    std::string Damage(platform::sql::Connection& db, std::uintmax_t& pageSize) const;
+    // Copies every readable row of the file kept aside into the fresh store and says in one
+    // line what was kept and what was lost.
+    void SalvageDamagedFile();
+    // Whether the table has every field of the type, with `id` as its key.
+    static bool Fits(const RecordType& type, const Table& table);
     platform::sql::Connection& Db();
     // T's descriptor, after checking that T belongs to this store's namespace.
     template <DataRecord T>
@@ -179,6 +186,14 @@ private:
         std::function<void()> writes;
     };
     std::vector<PendingRecord> pending_;
+    struct DamagedFile {
+        std::filesystem::path aside;
+        std::string why;
+        // 0 when the file could not be read as a database at all.
+        std::uintmax_t pageSize = 0;
+    };
+    // Set at the open when the file was damaged and kept aside, until its rows are copied.
+    std::optional<DamagedFile> damaged_;
     std::string unsavedReason_;
     bool unsavedNoticeGiven_ = false;
 };
