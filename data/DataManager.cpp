@@ -1,14 +1,12 @@
 #include "data/DataManager.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cxxabi.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 #include <set>
 #include <system_error>
 
@@ -175,9 +173,13 @@ void DataManager::SalvageDamagedFile() {
         std::set<std::string> cutTables;
         if (cut) {
             const auto lastPage = static_cast<std::int64_t>(size / damaged.pageSize + 1);
-            for (const Table& t :
-                 old.Query<Table>("SELECT DISTINCT name FROM dbstat WHERE pageno = ?", {lastPage}))
-                cutTables.insert(t.name);
+            try {
+                for (const Table& t : old.Query<Table>(
+                         "SELECT DISTINCT name FROM dbstat WHERE pageno = ?", {lastPage}))
+                    cutTables.insert(t.name);
+            } catch (const sql::Error&) {
+                // An SQLite without the page table: the rows are read as they come.
+            }
         }
         sql::Transaction transaction(db);
         std::vector<const RecordType*> types =
