@@ -556,6 +556,11 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     diceText->bold = true;
     diceText->wordWrapping = false;
 
+    hud->saveNotice = Label(world, "SaveNotice", hudObject, "", {0.5f, 1.0f}, {0.0f, -140.0f},
+                            {1400.0f, 80.0f}, 34.0f);
+    hud->saveNotice->color = {1.0f, 0.78f, 0.45f, 1.0f};
+    hud->saveNotice->object().SetActive(false);
+
     // Both sides' pips under the dice.
     SceneObject* pips = UiBox(world, "PipsPanel", hudObject, {0.0f, 1.0f}, {0.0f, 1.0f},
                               {40.0f, -205.0f}, {330.0f, 110.0f});

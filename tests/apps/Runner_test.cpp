@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "content/game/SinglePlayerScene.h"
+#include "platform/device/InstanceLock.h"
 #include "platform/json/Reader.h"
 #include "server/Actions.h"
 #include "server/Form.h"
@@ -386,6 +387,23 @@ TEST(Runner, TheSettingsFileFillsWhatTheCommandLineLeavesOpenAndABadOneIsLeftAlo
     EXPECT_EQ(Slurp(data / "settings.json"), bad);
     EXPECT_EQ(fs::last_write_time(data / "settings.json"), written);
     EXPECT_TRUE(fs::exists(data / "game-server.db")) << "the default, the embedded server";
+}
+
+TEST(Runner, ASecondRunOnTheSameDataFolderSaysSoInOneLineAndEndsWithStatus3) {
+    TempDir dir;
+    fs::create_directories(dir / "data");
+    const std::vector<std::string> args = {"--headless", "--frames",   "5",
+                                           "--offline",  "--data-dir", (dir / "data").string()};
+    {
+        const platform::device::InstanceLock running(dir / "data");
+        ASSERT_TRUE(running.held()) << running.error();
+        const Outcome second = RunGame(dir, "second", args);
+        EXPECT_EQ(second.status, 3);
+        EXPECT_EQ(second.err, "backgammon: backgammon is already running with the data folder " +
+                                  (dir / "data").string() + "\n");
+        EXPECT_FALSE(fs::exists(dir / "data" / "metrics.bytes")) << "its stores stay closed";
+    }
+    EXPECT_EQ(RunGame(dir, "alone", args).status, 0) << "the lock goes with its holder";
 }
 
 }  // namespace
