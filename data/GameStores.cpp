@@ -4,41 +4,19 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
     // The game's own code raises the ids, the avatar and the cover from 0 when it first finds
     // them there, so 0 is the right start for every number.
     std::vector<DataVariableInitializer> declaration;
-    for (const char* name : {"sound_off",
-                             "music_off",
-                             "autoroll_off",
-                             "moves_hint_off",
-                             "user_chip_id",
-                             "opponent_chip_id",
-                             "current_avatar_id",
-                             "id",
-                             "level",
-                             "wins",
-                             "today_wins",
-                             "last_win_date",
-                             "keys",
-                             "exp",
-                             "is_authorized",
-                             "current_avatar",
-                             "current_gadget",
-                             "current_cover",
-                             "current_position",
-                             "today_cups",
-                             "quest_id",
-                             "quest_progress",
-                             "main_menu_counter",
-                             // 1, 2 or 4 (0 reads as 1): the pace of the computer and the flights.
-                             "game_speed",
-                             // 1: a turn whose dice are played waits for Done.
-                             "confirm_turn_end",
-                             // 1...10 tenths of full loudness; 0 is the default (10 and 5).
-                             "sound_volume",
-                             "music_volume",
-                             "opponent_strong",
-                             "strong_games_1",
-                             "strong_wins_1",
-                             "strong_games_2",
-                             "strong_wins_2"}) {
+    for (const char* name :
+         {"sound_off", "music_off", "autoroll_off", "moves_hint_off", "user_chip_id",
+          "opponent_chip_id", "current_avatar_id", "id", "level", "wins", "today_wins",
+          "last_win_date", "keys", "exp", "is_authorized", "current_avatar", "current_gadget",
+          "current_cover", "current_position", "today_cups", "quest_id", "quest_progress",
+          "main_menu_counter",
+          // 1, 2 or 4 (0 reads as 1): the pace of the computer and the flights.
+          "game_speed",
+          // 1: a turn whose dice are played waits for Done.
+          "confirm_turn_end",
+          // 1...10 tenths of full loudness; 0 is the default (10 and 5).
+          "sound_volume", "music_volume", "opponent_strong", "strong_games_1", "strong_wins_1",
+          "strong_games_2", "strong_wins_2"}) {
         declaration.push_back({name, 0.0f, std::nullopt});
     }
     declaration.push_back({"username", 0.0f, std::string()});
