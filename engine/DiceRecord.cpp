@@ -27,8 +27,9 @@ void DiceRecord::OnStart() {
     if (!gc) return;
     listeners_ = {
         gc->diceRead.Add([this](const DiceRead& d) {
-            // The opening roll decides the starter and is not a throw of either side.
-            if (d.player != 0) pending_.Add(d.die1, d.die2);
+            // The opening roll decides the starter and is not a throw of either side; a resumed
+            // match's replayed throw was counted when it was first thrown.
+            if (d.player != 0 && !d.replayed) pending_.Add(d.die1, d.die2);
         }),
         gc->turnPassed.Add([this](int32_t player) {
             if (player == 1) Flush();

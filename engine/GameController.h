@@ -129,6 +129,8 @@ public:
     const rules::MatchState& match() const { return match_; }
     MatchPhase phase() const { return paused_ ? MatchPhase::Paused : phase_; }
     bool gamePaused() const { return paused_; }
+    // The match came back from a saved game rather than from the start position.
+    bool resumedMatch() const { return resumed_; }
     bool gameOverShowed() const { return gameOverShowed_; }
     bool boardLocked() const { return boardLocked_; }
     bool takeAvailable() const { return takeAvailable_; }
@@ -292,6 +294,13 @@ private:
     static const glm::quat& FlatRotation();
     std::vector<ChipController*> chips_;
     std::vector<rules::Snapshot> undo_;
+    // The human's throw of the round in play, saved with the round's position so a restart plays
+    // the same dice; and the throw a resumed match owes the player.
+    std::optional<std::array<int32_t, 2>> roundThrow_;
+    int32_t dropsAtRoundStart_ = 0;
+    std::optional<std::array<int32_t, 2>> resumeThrow_;
+    bool resumeThrowLoaded_ = false;
+    bool resumed_ = false;
     bool confirmed_ = false;
     bool undone_ = false;
     bool fastForward_ = false;

@@ -78,7 +78,8 @@ void GameController::readDices() {
     DiceController* die1 = Dice(0);
     DiceController* die2 = Dice(1);
     rules::readThrow(match_, die1 ? die1->getValue() : 0, die2 ? die2->getValue() : 0);
-    diceRead.Raise(DiceRead{match_.currentPlayer, match_.diceValue1, match_.diceValue2});
+    diceRead.Raise(
+        DiceRead{match_.currentPlayer, match_.diceValue1, match_.diceValue2, resumeThrowLoaded_});
 
     if (match_.currentPlayer != 0) {
         const glm::vec3 places[2] = {diceShowPosition1, diceShowPosition2};

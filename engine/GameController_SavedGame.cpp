@@ -30,7 +30,15 @@ void GameController::saveGameState() {
     DataManager* metrics = Metrics();
     if (!metrics) return;
     std::vector<const ChipData*> entries(chips_.begin(), chips_.end());
-    const std::string text = rules::savedGameText(gameTime_, diceDrops_, entries);
+    rules::SavedExtras extras;
+    extras.roundThrow = roundThrow_;
+    // Only the strong opponent is written down: a match against the standard one saves the
+    // plain text it always has.
+    if (opponent_ != rules::OpponentKind::Standard)
+        extras.opponent = std::string(rules::opponentName(opponent_));
+    // With the round's throw, the throws counted are those before it: it is played again.
+    const int32_t drops = roundThrow_ ? dropsAtRoundStart_ : diceDrops_;
+    const std::string text = rules::savedGameText(gameTime_, drops, entries, extras);
     const int32_t type = match_.gameTypeID;
     // Kept by the store until written; a newer position of the same type replaces a kept one.
     metrics->Record("SavedGames " + std::to_string(type),

@@ -110,6 +110,7 @@ void GameController::SetUp() {
             platform::log::Line("Saved games: ", e.what());
         }
     }
+    resumed_ = !isNewGame;
     statistics_ = std::make_unique<MatchStatistics>(Metrics());
     if (isNewGame) {
         statistics_->OnMatchStarted(gameTypeID, opponent_);
@@ -249,6 +250,17 @@ bool GameController::RestoreTables(rules::SavedGameData& tables) {
     tables = std::move(*parsed.data);
     gameTime_ = static_cast<float>(tables.gameTime);
     diceDrops_ = tables.diceDrops;
+    resumeThrow_ = tables.extras.roundThrow;
+    // The match goes on against the opponent it was started against, whatever the settings
+    // say now: its result counts where that opponent's do.
+    if (tables.extras.opponent) {
+        if (const auto kind = rules::opponentFromName(*tables.extras.opponent)) {
+            if (*kind != opponent_)
+                platform::log::Line("Opponent: ", rules::opponentName(*kind),
+                                    ", as when the match was started");
+            opponent_ = *kind;
+        }
+    }
     return true;
 }
 

@@ -122,6 +122,14 @@ platform::Routine GameController::OpeningRoll() {
 platform::Routine GameController::HumanTurn(std::optional<double> autoThrowIn) {
     turnPassSilent_ = false;
     undo_.clear();
+    dropsAtRoundStart_ = diceDrops_;
+    if (resumeThrow_) {
+        // The dice the round was interrupted in: quitting is no free second throw.
+        if (DiceController* die = Dice(0)) die->loadedValue = (*resumeThrow_)[0];
+        if (DiceController* die = Dice(1)) die->loadedValue = (*resumeThrow_)[1];
+        resumeThrow_.reset();
+        resumeThrowLoaded_ = true;
+    }
     SetPhase(MatchPhase::Throwing);
     if (autoDropDice_ && !autoThrowIn) {
         dropDicesButton(true);
@@ -131,6 +139,15 @@ platform::Routine GameController::HumanTurn(std::optional<double> autoThrowIn) {
     }
     if (!thrown_) co_await platform::WaitUntil([this] { return thrown_; });
     co_await ReadThrow();
+    if (resumeThrowLoaded_) {
+        for (int i = 0; i < 2; ++i) {
+            if (DiceController* die = Dice(i)) die->loadedValue.reset();
+        }
+        resumeThrowLoaded_ = false;
+    }
+    // The round's position with its throw: a restart from here plays these dice.
+    roundThrow_ = std::array<int32_t, 2>{match_.diceValue1, match_.diceValue2};
+    saveGameState();
     if (!rules::isMovesExists(match_)) {
         // No move with this throw: the turn goes to the computer without a word.
         takeAvailable_ = false;
@@ -199,6 +216,7 @@ void GameController::PassTurn(bool announce) {
     fastForward_ = false;
     if (rules::passTurn(match_)) {
         isDropAvailable_ = true;
+        roundThrow_.reset();
         saveGameState();
     }
     if (announce) platform::log::Line("NEXT PLAYER MOVE: ", match_.currentPlayer);

@@ -38,6 +38,8 @@ struct DiceRead {
     int32_t player = 0;
     int32_t die1 = 0;
     int32_t die2 = 0;
+    // The throw a resumed match played again, as it was thrown before the interruption.
+    bool replayed = false;
 };
 
 struct MoveMade {

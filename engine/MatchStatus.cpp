@@ -74,6 +74,11 @@ void MatchStatus::OnStart() {
         }),
     };
     phase_ = gc->phase();
+    // The controller may have set the match up before this frame, or does it on this one.
+    if (gc->resumedMatch()) {
+        resumeTold_ = true;
+        Note(Say("status_resumed", "Match resumed"));
+    }
     ShowLine();
     ShowDice();
     ShowPips();
@@ -100,6 +105,10 @@ void MatchStatus::OnUpdate() {
 
 void MatchStatus::OnPhase(MatchPhase phase) {
     phase_ = phase;
+    if (!resumeTold_ && gameController && gameController->resumedMatch()) {
+        resumeTold_ = true;
+        Note(Say("status_resumed", "Match resumed"));
+    }
     ShowLine();
     ShowDice();
     // The first phases come while the checkers are set up or restored.

@@ -54,6 +54,7 @@ private:
     int32_t readPlayer_ = 0;
     bool movedSinceRead_ = false;
     bool ended_ = false;
+    bool resumeTold_ = false;
     int32_t winner_ = 0;
     std::string note_;
     double noteUntil_ = 0.0;

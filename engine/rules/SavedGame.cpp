@@ -54,12 +54,18 @@ SavedGameParse refuse(std::string why) {
 }  // namespace
 
 std::string savedGameText(float gameTime, int32_t diceDrops,
-                          const std::vector<const ChipData*>& chips) {
+                          const std::vector<const ChipData*>& chips, const SavedExtras& extras) {
     int64_t seconds = 0;
     if (std::isfinite(gameTime) && gameTime > 0.0f)
         seconds = gameTime >= 2147483647.0f ? 2147483647 : static_cast<int64_t>(gameTime);
     std::string text = "{\"gameTime\":\"" + std::to_string(seconds) + "\", \"dicesDrop\":\"" +
-                       std::to_string(diceDrops) + "\",\"chipPosition\":[";
+                       std::to_string(diceDrops) + "\",";
+    if (extras.roundThrow) {
+        text += "\"throw\":[" + std::to_string((*extras.roundThrow)[0]) + "," +
+                std::to_string((*extras.roundThrow)[1]) + "],";
+    }
+    if (extras.opponent) text += "\"opponent\":" + Json(*extras.opponent).dump() + ",";
+    text += "\"chipPosition\":[";
     bool first = true;
     for (const ChipData* chip : chips) {
         if (!first) text += ", ";
@@ -91,6 +97,15 @@ SavedGameParse parseSavedGame(const std::string& text, int32_t gameType) {
         if (*n > kMaxDiceDrops) return refuse("\"dicesDrop\" is more than any match throws");
         data.diceDrops = *n;
     }
+
+    if (auto thrown = root.find("throw");
+        thrown != root.end() && thrown->is_array() && thrown->size() == 2) {
+        const auto die1 = readInteger((*thrown)[0]), die2 = readInteger((*thrown)[1]);
+        if (die1 && die2 && *die1 >= 1 && *die1 <= 6 && *die2 >= 1 && *die2 <= 6)
+            data.extras.roundThrow = {static_cast<int32_t>(*die1), static_cast<int32_t>(*die2)};
+    }
+    if (auto opponent = root.find("opponent"); opponent != root.end() && opponent->is_string())
+        data.extras.opponent = opponent->get<std::string>();
 
     auto entries = root.find("chipPosition");
     if (entries == root.end() || !entries->is_array()) return refuse("no \"chipPosition\" list");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,8 +14,17 @@ namespace rules {
 
 // {"gameTime":"95", "dicesDrop":"7","chipPosition":[[1, 13, 0, 1], ...]}: one entry per checker,
 // [in-game, position, mileage, colour], in the order given.
+// What a saved text may carry beyond the position, in members a reader of the plain text
+// ignores: the throw the round was interrupted in (so a restart does not throw anew), and the
+// opponent the match is played against.
+struct SavedExtras {
+    std::optional<std::array<int32_t, 2>> roundThrow;
+    std::optional<std::string> opponent;
+};
+
 std::string savedGameText(float gameTime, int32_t diceDrops,
-                          const std::vector<const ChipData*>& chips);
+                          const std::vector<const ChipData*>& chips,
+                          const SavedExtras& extras = {});
 
 struct SavedChip {
     bool in_game = true;
@@ -28,6 +38,8 @@ struct SavedGameData {
     // Entry k - 1 of a colour belongs to that colour's checker with id k.
     std::vector<SavedChip> color1;
     std::vector<SavedChip> color2;
+    // Members that do not read as what they should are left out, never a reason to refuse.
+    SavedExtras extras;
 };
 
 struct SavedGameParse {

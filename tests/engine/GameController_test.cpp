@@ -64,7 +64,15 @@ TEST_F(GameControllerTest, ARoundGoesThroughItsPhasesAndEachTurnPassesOnce) {
     s.LoadDice(3, 4);
     s.Move(16, 18);
     EXPECT_THAT(passes, ElementsAre(2)) << "the human's turn ends with its dice";
-    EXPECT_EQ(StoredText(), before) << "the board is saved only when the round ends";
+    // Within the round the store keeps the round's start, now with its throw.
+    const auto within = rules::parseSavedGame(StoredText(), 2);
+    const auto start = rules::parseSavedGame(before, 2);
+    ASSERT_TRUE(within.data && start.data);
+    EXPECT_EQ(within.data->extras.roundThrow, (std::array<int32_t, 2>{1, 2}));
+    for (std::size_t i = 0; i < 15; ++i) {
+        EXPECT_EQ(within.data->color1[i].chipPosition, start.data->color1[i].chipPosition)
+            << "the board is saved only when the round ends";
+    }
 
     EXPECT_GT(FramesUntil([&] { return passes.size() == 2; }), 0);
     EXPECT_THAT(passes, ElementsAre(2, 1));

@@ -63,6 +63,8 @@ TEST_F(MatchStatusTest, TheOpeningThenEachPhaseOfAHumanTurn) {
     game.SetNumber("autoroll_off", 1);
     GameController& gc = game.Start(1, SavedText(1, {{1, 24, 2}, {1, 13, 13}, {2, 12, 15}}));
     game.Frames(5);
+    EXPECT_EQ(Status(game).statusText(), "Match resumed");
+    game.Seconds(3.1);
     EXPECT_EQ(Status(game).statusText(), "Your turn: throw the dice");
     EXPECT_EQ(Status(game).diceText(), "Throw");
     game.Throw(3, 1);

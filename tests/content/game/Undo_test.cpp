@@ -7,8 +7,12 @@
 #include <glm/geometric.hpp>
 
 #include "content/game/SinglePlayerScene.h"
+#include "data/DataManager.h"
+#include "data/MetricsTypes.h"
 #include "engine/ChipController.h"
+#include "engine/DiceController.h"
 #include "engine/GameController.h"
+#include "engine/MatchStatus.h"
 #include "engine/rules/Rules.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
@@ -100,6 +104,36 @@ TEST_F(UndoTest, TheSpeedSettingDividesTheComputersPaceAndTheFlights) {
         for (double delay : {pacing::kFlight, pacing::kComputerThink, pacing::kUnlock})
             EXPECT_DOUBLE_EQ(gc.Paced(delay), delay / speed) << speed;
     }
+}
+
+}  // namespace
+}  // namespace singleplayer
+
+namespace singleplayer {
+namespace {
+
+TEST(ResumedThrow, AMatchLeftAfterItsThrowPlaysTheSameDiceWhenItResumes) {
+    GameScene first;
+    first.SetNumber("autoroll_off", 1);
+    first.Start(1, SavedText(1, {{1, 24, 2}, {1, 13, 13}, {2, 12, 15}}));
+    first.Throw(5, 3);
+    // The player leaves before moving: what the store holds now is the round with its throw.
+    const std::string saved =
+        first.metrics->GetTableData<MetricsTypes::SavedGames>().back()->game_data.value_or("");
+    ASSERT_NE(saved.find("\"throw\":[5,3]"), std::string::npos) << saved;
+
+    GameScene again;
+    again.SetNumber("autoroll_off", 1);
+    GameController& gc = again.Start(1, saved);
+    gc.dropDicesButton(true);
+    again.Seconds(pacing::kDiceRead);
+    again.Frames(1);
+    EXPECT_EQ(gc.match().diceValue1, 5);
+    EXPECT_EQ(gc.match().diceValue2, 3);
+    EXPECT_EQ(again.world.Find("GameHUD")->GetComponent<MatchStatus>()->statusText(),
+              "Match resumed");
+    // The next throw is the dice's own again.
+    EXPECT_FALSE(gc.Dice(0)->loadedValue);
 }
 
 }  // namespace

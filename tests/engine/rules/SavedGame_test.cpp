@@ -96,3 +96,39 @@ TEST(SavedGame, TwoColoursOnOnePointAndAFinishedColourAreRefused) {
 
 }  // namespace
 }  // namespace rules
+
+namespace rules {
+namespace {
+
+TEST(SavedGameExtras, TheRoundsThrowAndTheOpponentTravelInMembersAnOlderReaderIgnores) {
+    OwnedMatch m(1);
+    m.SetStart();
+    std::vector<const ChipData*> chips;
+    for (const ChipData& c : m.chips)
+        chips.push_back(&c);
+    SavedExtras extras;
+    extras.roundThrow = std::array<int32_t, 2>{5, 3};
+    extras.opponent = "strong";
+    const std::string text = savedGameText(40.0f, 6, chips, extras);
+    const SavedGameParse back = parseSavedGame(text, 1);
+    ASSERT_TRUE(back.data) << back.error;
+    EXPECT_EQ(back.data->extras.roundThrow, (std::array<int32_t, 2>{5, 3}));
+    EXPECT_EQ(back.data->extras.opponent, "strong");
+    EXPECT_EQ(back.data->diceDrops, 6);
+
+    // A text without them still loads, and members that do not read as they should are left
+    // out rather than costing the position.
+    const SavedGameParse plain = parseSavedGame(savedGameText(40.0f, 6, chips), 1);
+    ASSERT_TRUE(plain.data);
+    EXPECT_FALSE(plain.data->extras.roundThrow);
+    for (const char* odd : {"[7,1]", "[2]", "\"5,3\"", "[1.5,2]"}) {
+        std::string damaged = text;
+        damaged.replace(damaged.find("[5,3]"), 5, odd);
+        const SavedGameParse p = parseSavedGame(damaged, 1);
+        ASSERT_TRUE(p.data) << odd << ": " << p.error;
+        EXPECT_FALSE(p.data->extras.roundThrow) << odd;
+    }
+}
+
+}  // namespace
+}  // namespace rules
