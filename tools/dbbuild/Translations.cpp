@@ -11,21 +11,6 @@ namespace {
 
 constexpr std::string_view kQuestPrefix = "quest:";
 
-// What a translation must carry over unchanged: the placeholders the game fills in, then every
-// rich-text tag in order.
-std::vector<std::string> Markup(const std::string& text) {
-    std::vector<std::string> marks;
-    for (std::size_t at = text.find("@@"); at != std::string::npos; at = text.find("@@", at + 2))
-        marks.emplace_back("@@");
-    for (std::size_t open = text.find('<'); open != std::string::npos;
-         open = text.find('<', open + 1)) {
-        const std::size_t close = text.find('>', open);
-        if (close == std::string::npos) break;
-        marks.push_back(text.substr(open, close - open + 1));
-    }
-    return marks;
-}
-
 std::string Listed(const std::vector<std::string>& marks) {
     if (marks.empty()) return "none";
     std::string out;
@@ -44,6 +29,19 @@ std::optional<std::int32_t> QuestId(std::string_view key) {
 }
 
 }  // namespace
+
+std::vector<std::string> KeptMarks(const std::string& text) {
+    std::vector<std::string> marks;
+    for (std::size_t at = text.find("@@"); at != std::string::npos; at = text.find("@@", at + 2))
+        marks.emplace_back("@@");
+    for (std::size_t open = text.find('<'); open != std::string::npos;
+         open = text.find('<', open + 1)) {
+        const std::size_t close = text.find('>', open);
+        if (close == std::string::npos) break;
+        marks.push_back(text.substr(open, close - open + 1));
+    }
+    return marks;
+}
 
 void MergeTranslation(platform::sql::Connection& db, const std::string& language,
                       const TsvTable& table, const std::string& sourceName) {
@@ -88,7 +86,7 @@ void MergeTranslation(platform::sql::Connection& db, const std::string& language
             throw SourceError(where + ": '" + *key + "' already has a " + language + " text");
         }
         if (const auto& english = row->Text("English")) {
-            const auto expected = Markup(*english), found = Markup(*text);
+            const auto expected = KeptMarks(*english), found = KeptMarks(*text);
             if (expected != found) {
                 throw SourceError(where + ": '" + *key + "' must keep the English text's " +
                                   Listed(expected) + ", not " + Listed(found));

@@ -20,6 +20,10 @@ namespace dbbuild {
 void MergeTranslation(platform::sql::Connection& db, const std::string& language,
                       const TsvTable& table, const std::string& sourceName);
 
+// What a translation carries over unchanged from the English text: each "@@" the game fills in,
+// then every <tag> in order.
+std::vector<std::string> KeptMarks(const std::string& text);
+
 // The Generic keys and "quest:<id>" names whose text in `language` is missing or empty, in row
 // order: while any is, the language is not filled and the game does not offer it.
 std::vector<std::string> MissingTexts(platform::sql::Connection& db, const std::string& language);
