@@ -26,12 +26,18 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
                              "today_cups",
                              "quest_id",
                              "quest_progress",
-                             "main_menu_counter"}) {
+                             "main_menu_counter",
+                             // 1, 2 or 4 (0 reads as 1): the pace of the computer and the flights.
+                             "game_speed",
+                             // 1: a turn whose dice are played waits for Done.
+                             "confirm_turn_end"}) {
         declaration.push_back({name, 0.0f, std::nullopt});
     }
     declaration.push_back({"username", 0.0f, std::string()});
     // The interface language the player chose, by its name; empty follows the device.
     declaration.push_back({"language", 0.0f, std::string()});
+    // Every throw counted per face and double, as JSON.
+    declaration.push_back({"dice_stats", 0.0f, std::string()});
     return declaration;
 }
 

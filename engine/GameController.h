@@ -20,6 +20,7 @@
 #include "engine/rules/MoveVariant.h"
 #include "engine/rules/Rules.h"
 #include "engine/rules/SavedGame.h"
+#include "engine/rules/Undo.h"
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
 #include "profile/ResponseData.h"
@@ -106,6 +107,10 @@ public:
     // Every random draw of the match (throws, the computer's pick); the run's seeded source
     // unless a test hands in its own.
     platform::Random* random = nullptr;
+    // The player's settings, read at set-up: 1, 2 or 4 times the pace of the computer's turn and
+    // of every flight; and whether a turn whose dice are played waits for Done.
+    int32_t gameSpeed = 1;
+    bool confirmTurnEnd = false;
 
     // --- what the match tells ---
     platform::Event<const DiceRead&> diceRead;
@@ -113,6 +118,9 @@ public:
     // The player whose turn it is now.
     platform::Event<int32_t> turnPassed;
     platform::Event<MatchPhase> phaseChanged;
+    platform::Event<const CheckerTapped&> checkerTapped;
+    // The human took its last move back.
+    platform::Event<> moveUndone;
     // Once, when the match has ended; the records of the match are written by its first listener.
     platform::Event<const MatchOutcome&> matchEnded;
 
@@ -146,6 +154,16 @@ public:
     // A throw request from the roll control (isForced true) or the turn logic. Ignored unless a
     // throw of the human is awaited, and while the match is over or paused.
     void dropDicesButton(bool isForced);
+    // Takes the human's last move of this turn back (Ctrl+Z, the undo control); a hit checker
+    // returns from the bar. Any number of times back to the turn's start; never the computer's.
+    bool canUndo() const;
+    void UndoMove();
+    // Done: ends a turn that waits for its confirmation.
+    void ConfirmTurnEnd();
+    // Plays the rest of the computer's turn at four times the pace (the F key).
+    void FastForward();
+    // A delay of the pacing at the player's speed.
+    double Paced(double seconds) const;
     // Holds the whole match (its routine, flights' timed steps and taps) and resumes it where it
     // stood.
     void Pause();
@@ -262,7 +280,13 @@ private:
 
     rules::MatchState match_;
     MatchPhase phase_ = MatchPhase::OpeningRoll;
+    std::vector<ChipData*> ChipsData() const;
+    static const glm::quat& FlatRotation();
     std::vector<ChipController*> chips_;
+    std::vector<rules::Snapshot> undo_;
+    bool confirmed_ = false;
+    bool undone_ = false;
+    bool fastForward_ = false;
     std::vector<platform::SceneObject*> columns_;
     std::vector<platform::SceneObject*> columnSelectors_;
     std::array<glm::quat, 7> diceRotations_{};

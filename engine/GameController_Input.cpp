@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <glm/geometric.hpp>
+
 #include "engine/ChipController.h"
+#include "engine/DiceController.h"
 #include "engine/GameController.h"
 #include "engine/ObjectsMovement.h"
 #include "engine/rules/Rules.h"
+#include "engine/rules/Undo.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -97,6 +101,7 @@ void GameController::ColumnSelector(int32_t columnId) {
     }
 
     const int32_t player = match_.currentPlayer;
+    if (player == 1) undo_.push_back(rules::takeSnapshot(match_, ChipsData()));
     const rules::MoveResult move =
         rules::applyMove(match_, *selectedChip_, columnId, MovesDetailed_);
     boardLocked_ = true;
@@ -128,12 +133,12 @@ void GameController::Animate(const rules::MoveResult& move) {
     Fly(chip, destination, rotation);
 
     hideSelectors();
-    CallAfter(pacing::kFlight, [this] {
+    CallAfter(Paced(pacing::kFlight), [this] {
         platform::log::Line("PutDownChip ");
         PutDown(selectedChip_);
     });
-    CallAfter(pacing::kUnlock, [this] { boardLocked_ = false; });
-    CallAfter(pacing::kGameOverCheck, [this] { checkGameOver(); });
+    CallAfter(Paced(pacing::kUnlock), [this] { boardLocked_ = false; });
+    CallAfter(Paced(pacing::kGameOverCheck), [this] { checkGameOver(); });
 }
 
 void GameController::Fly(ChipController& chip, const glm::vec3& destination,
@@ -142,7 +147,7 @@ void GameController::Fly(ChipController& chip, const glm::vec3& destination,
     if (auto* movement = o.GetComponent<ObjectsMovement>()) {
         movement->isLocal = false;
         const float distance = glm::length(destination - o.Position());
-        movement->moveObject(destination, rotation, static_cast<float>(pacing::kFlight),
+        movement->moveObject(destination, rotation, static_cast<float>(Paced(pacing::kFlight)),
                              2.0f * distance, 100.0f);
     } else {
         o.SetPosition(destination);
@@ -177,6 +182,7 @@ void GameController::ShowTargets(ChipController& chip) {
 void GameController::ChipSelector(ChipController* chipObject) {
     platform::log::Line("CHIP SELECTED:", chipObject ? chipObject->id : 0);
     const bool foundKicked = rules::hasKickedChip(match_);
+    const bool wasLifted = chipObject && chipObject == selectedChip_;
     ChipController* toLift = nullptr;
     for (ChipController* chip : chips_) {
         if (chip == chipObject && chip != selectedChip_ &&
@@ -198,11 +204,17 @@ void GameController::ChipSelector(ChipController* chipObject) {
         selectedChip_ = toLift;
         toLift->PlayAnimation("ChipUp");
         toLift->isTaken = true;
-        CallAfter(pacing::kHold, [this] {
+        CallAfter(Paced(pacing::kHold), [this] {
             if (selectedChip_) selectedChip_->PlayAnimation("ChipHold");
         });
         toLift->ShowLifted(true);
         ShowTargets(*toLift);
+    }
+    // Putting the lifted checker down again is no news; a lift, or a checker that may not be
+    // lifted now, is.
+    if (chipObject && chipObject->color == match_.currentPlayer && !wasLifted) {
+        const int32_t targets = toLift ? static_cast<int32_t>(availableColums_.size()) : 0;
+        checkerTapped.Raise(CheckerTapped{chipObject->chipPosition, toLift != nullptr, targets});
     }
 }
 
@@ -211,13 +223,13 @@ void GameController::kickChip(ChipController& chip, const glm::quat& rotation) {
     kickedChip_ = &chip;
     chip.PlayAnimation("ChipUp");
     chip.isTaken = true;
-    CallAfter(pacing::kHold, [this] {
+    CallAfter(Paced(pacing::kHold), [this] {
         if (kickedChip_) kickedChip_->PlayAnimation("ChipHold");
     });
     platform::log::Line("NEED TO KICK CHIP: ", chip.id, " KICK TO ROW: ", chip.chipPosition);
     Fly(chip, StackPlace(chip.chipPosition, rules::stackSize(match_, chip.chipPosition) - 1),
         rotation);
-    CallAfter(pacing::kFlight, [this] { PutDown(kickedChip_); });
+    CallAfter(Paced(pacing::kFlight), [this] { PutDown(kickedChip_); });
 }
 
 void GameController::PutDown(ChipController*& chip) {
@@ -229,6 +241,66 @@ void GameController::PutDown(ChipController*& chip) {
     }
     chip->ShowLifted(false);
     chip = nullptr;
+}
+
+std::vector<ChipData*> GameController::ChipsData() const {
+    return {chips_.begin(), chips_.end()};
+}
+
+bool GameController::canUndo() const {
+    return !undo_.empty() && !boardLocked_ && !paused_ && match_.currentPlayer == 1 &&
+           (phase_ == MatchPhase::PlayerMove || phase_ == MatchPhase::ConfirmTurn);
+}
+
+void GameController::UndoMove() {
+    if (!canUndo()) return;
+    const rules::Snapshot back = std::move(undo_.back());
+    undo_.pop_back();
+    // Whatever is lifted goes down first: the taken-back position has no lifted checker.
+    hideSelectors();
+    for (ChipController* chip : chips_) {
+        if (!chip->isTaken) continue;
+        chip->PlayAnimation("ChipDown");
+        chip->isTaken = false;
+        chip->ShowLifted(false);
+    }
+    selectedChip_ = nullptr;
+    delayedChip_ = nullptr;
+    rules::restore(match_, back);
+    // Every checker flies to where the restored match holds it: the mover back, a hit checker
+    // from the bar to its point, a borne-off one from the tray.
+    for (int32_t p = 1; p < rules::kPositions; ++p) {
+        const rules::Stack& stack = match_.GameColumns[static_cast<std::size_t>(p)];
+        for (std::size_t i = 0; i < stack.size(); ++i) {
+            ChipController& chip = *AsController(stack[i]);
+            const glm::vec3 place = StackPlace(p, i);
+            if (glm::distance(chip.object().Position(), place) > 1e-4f)
+                Fly(chip, place, FlatRotation());
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (DiceController* die = Dice(i)) die->ResetLook();
+    }
+    DimSpentDice();
+    takeAvailable_ = true;
+    undone_ = true;
+    boardLocked_ = true;
+    CallAfter(Paced(pacing::kUnlock), [this] { boardLocked_ = false; });
+    PlaySound("click");
+    moveUndone.Raise();
+}
+
+void GameController::ConfirmTurnEnd() {
+    if (phase_ == MatchPhase::ConfirmTurn && !paused_) confirmed_ = true;
+}
+
+void GameController::FastForward() {
+    if (match_.currentPlayer == 2 && !gameOverShowed_) fastForward_ = true;
+}
+
+double GameController::Paced(double seconds) const {
+    const double speed = std::max(1.0, static_cast<double>(gameSpeed)) * (fastForward_ ? 4.0 : 1.0);
+    return seconds / speed;
 }
 
 void GameController::delayedSelect() {

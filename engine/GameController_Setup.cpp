@@ -124,6 +124,10 @@ void GameController::SetUp() {
     StartRoutine(PlayMatch(!isNewGame));
 }
 
+const glm::quat& GameController::FlatRotation() {
+    return kFlat;
+}
+
 void GameController::ReadPlayerSettings() {
     DataManager* metrics = Metrics();
     if (!metrics) return;
@@ -137,6 +141,8 @@ void GameController::ReadPlayerSettings() {
     };
     if (number("autoroll_off") == 1) autoDropDice_ = false;
     if (number("moves_hint_off") == 1) showHints_ = false;
+    if (const auto speed = number("game_speed"); speed == 2 || speed == 4) gameSpeed = *speed;
+    if (number("confirm_turn_end") == 1) confirmTurnEnd = true;
     // The variables name owned-set records; the look is the one of the record's dictionary set
     // (the two coincide for the two sets every player starts with, not for sets won later).
     auto dictSet = [&](int32_t ownedId) {

@@ -22,6 +22,8 @@ const char* PhaseName(MatchPhase phase) {
             return "Flight";
         case MatchPhase::ComputerMove:
             return "ComputerMove";
+        case MatchPhase::ConfirmTurn:
+            return "ConfirmTurn";
         case MatchPhase::GameOver:
             return "GameOver";
         case MatchPhase::Paused:
@@ -119,6 +121,7 @@ platform::Routine GameController::OpeningRoll() {
 
 platform::Routine GameController::HumanTurn(std::optional<double> autoThrowIn) {
     turnPassSilent_ = false;
+    undo_.clear();
     SetPhase(MatchPhase::Throwing);
     if (autoDropDice_ && !autoThrowIn) {
         dropDicesButton(true);
@@ -144,7 +147,19 @@ platform::Routine GameController::HumanTurn(std::optional<double> autoThrowIn) {
             co_return;
         }
         lastMove_.reset();
-        if (!checkAvailableMoves()) co_return;
+        if (!checkAvailableMoves()) {
+            if (!confirmTurnEnd) co_return;
+            // The turn waits for Done, so its last move can still be taken back.
+            SetPhase(MatchPhase::Flight);
+            co_await platform::WaitUntil([this] { return !boardLocked_; });
+            takeAvailable_ = false;
+            confirmed_ = false;
+            undone_ = false;
+            SetPhase(MatchPhase::ConfirmTurn);
+            co_await platform::WaitUntil([this] { return confirmed_ || undone_; });
+            if (confirmed_) co_return;
+            continue;
+        }
         SetPhase(MatchPhase::Flight);
         co_await platform::WaitUntil([this] { return !boardLocked_; });
     }
@@ -153,33 +168,35 @@ platform::Routine GameController::HumanTurn(std::optional<double> autoThrowIn) {
 platform::Routine GameController::ComputerTurn() {
     turnPassSilent_ = false;
     SetPhase(MatchPhase::Throwing);
-    co_await platform::Wait(pacing::kComputerThrow);
+    co_await platform::Wait(Paced(pacing::kComputerThrow));
     dropDices();
     co_await ReadThrow();
     // Asked for its lesser test: it may switch the lesser rule on for the whole throw, and the
     // computer's choices rely on that.
     rules::isMovesExists(match_);
     SetPhase(MatchPhase::ComputerMove);
-    co_await platform::Wait(pacing::kComputerThink);
+    co_await platform::Wait(Paced(pacing::kComputerThink));
     while (true) {
         const std::optional<MoveVariant> choice = checkAllMoves();
         if (!choice) {
             noMoreMoves();
             co_return;
         }
-        co_await platform::Wait(pacing::kComputerLift);
+        co_await platform::Wait(Paced(pacing::kComputerLift));
         ColumnSelector(choice->endPosition);
         currentAutoMove_.reset();
         if (lastMove_ && lastMove_->winner != 0) co_return;
         lastMove_.reset();
-        co_await platform::Wait(pacing::kComputerAfterMove);
+        co_await platform::Wait(Paced(pacing::kComputerAfterMove));
         if (!checkAvailableMoves()) co_return;
-        co_await platform::Wait(pacing::kComputerThink);
+        co_await platform::Wait(Paced(pacing::kComputerThink));
     }
 }
 
 void GameController::PassTurn(bool announce) {
     takeAvailable_ = false;
+    undo_.clear();
+    fastForward_ = false;
     if (rules::passTurn(match_)) {
         isDropAvailable_ = true;
         saveGameState();

@@ -22,6 +22,9 @@ enum class MatchPhase {
     Flight,
     // The computer chooses and makes its moves.
     ComputerMove,
+    // The human has played its dice and ends the turn with Done, or takes a move back (only
+    // with the setting that asks for the confirmation).
+    ConfirmTurn,
     GameOver,
     // Held by the exit dialog; everything resumes where it stood.
     Paused,
@@ -44,6 +47,14 @@ struct MoveMade {
     int32_t pips = 0;
     bool hit = false;
     bool borneOff = false;
+};
+
+// The human tapped one of its own checkers: whether it was lifted, and how many places it may
+// go (0 for a checker that may not move now).
+struct CheckerTapped {
+    int32_t position = 0;
+    bool lifted = false;
+    int32_t targets = 0;
 };
 
 struct MatchOutcome {

@@ -12,6 +12,7 @@
 #include "events/GameEvent.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "profile/TaskWindowUIE.h"
 #include "ui/WindowFactory.h"
 #include "ui/WindowUIE.h"
 
@@ -45,6 +46,9 @@ void DRAFT::OpenWindow(const std::string& templateName, std::int32_t mode) {
     } else if (templateName == "GameOverWndUIE") {
         if (auto* w = CreateWindowUnderCanvas<GameOverWndUIE>(world(), templateName))
             w->Open(mode != 0);
+    } else if (templateName == "TaskWindowUIE") {
+        if (auto* w = CreateWindowUnderCanvas<TaskWindowUIE>(world(), templateName))
+            w->Open(static_cast<TaskWindowUIE::ViewMode>(mode));
     } else if (auto* w = CreateWindowUnderCanvas<WindowUIE>(world(), templateName)) {
         w->Open();
     }

@@ -2,10 +2,15 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Settings.h"
 #include "data/DataManager.h"
+#include "data/DictTypes.h"
 #include "data/LocalizationManager.h"
+#include "profile/Progression.h"
 #include "ui/KorviObject.h"
 #include "ui/LayoutManager.h"
+#include "ui/WindowFactory.h"
+#include "ui/WindowUIE.h"
 
 void MainMenuScreen::OnStart() {
     if (!G::O || !G::O->Metrics) return;
@@ -14,11 +19,28 @@ void MainMenuScreen::OnStart() {
                         metrics.GetVariable("main_menu_counter").number + 1.0f);
     if (LayoutManager* layouts = layoutManager.Get()) screenLayout = layouts->GetCurrentLayout();
     KorviObject* layout = screenLayout.Get();
-    if (!layout) return;
     const bool russian = G::O->L10n && G::O->L10n->lang() == Language::Russian;
-    if (!russian) {
+    if (layout && !russian) {
         platform::SceneObject* title = GetChild("GameName", &layout->object());
         if (platform::SceneObject* ru = GetChild("GameNameRu", title)) ru->SetActive(false);
         if (platform::SceneObject* en = GetChild("GameNameEn", title)) en->SetActive(true);
     }
+    CheckLevel();
+}
+
+void MainMenuScreen::CheckLevel() {
+    DataManager& metrics = *G::O->Metrics;
+    const std::optional<std::int32_t> level = progression::LevelAfterCheck(
+        G::O->Dictionary->GetTableData<DictTypes::levels>(), progression::Number(metrics, "wins"),
+        progression::Number(metrics, "level"));
+    if (!level) return;
+    metrics.SetVariable("level", *level);
+    progression::AddToNumber(metrics, "keys", G::O->Settings->keysForNewLevel);
+    if (auto* window = CreateWindowUnderCanvas<WindowUIE>(world(), "NewLevelWndUIE"))
+        window->Open();
+}
+
+void MainMenuScreen::OnRatingDetailsClicked() {
+    if (WindowUIE* window = CreateWindowUnderCanvas<WindowUIE>(world(), "RatingsWndUIE"))
+        window->Open();
 }

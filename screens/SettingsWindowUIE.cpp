@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "screens/ChipSets.h"
 #include "screens/ChipsWindowUIE.h"
+#include "screens/DiceStatsWindowUIE.h"
 #include "screens/LanguageChoice.h"
 #include "ui/ButtonUIE.h"
 #include "ui/SettingSwitcherUIE.h"
@@ -183,6 +184,11 @@ void SettingsWindowUIE::OnSwitchSetting(SettingSwitcherUIE* switcher) {
         }
     }
     PlayUISound(world(), "button-press");
+}
+
+void SettingsWindowUIE::OnDiceStatsButtonPress() {
+    if (auto* window = CreateWindowUnderCanvas<DiceStatsWindowUIE>(world(), "DiceStatsWindowUIE"))
+        window->Open();
 }
 
 void SettingsWindowUIE::ShowLanguage() {

@@ -27,6 +27,8 @@ public:
     // Steps through the shipped languages (+1 next, -1 previous), stores the choice and
     // applies it at once.
     void OnLanguageStep(std::int32_t step);
+    // Opens the dice statistics over the settings.
+    void OnDiceStatsButtonPress();
 
     // The chips window opened last from here, while it is open.
     ChipsWindowUIE* chipsWindow() const { return chipsWindow_.Get(); }

@@ -75,6 +75,7 @@ struct HttpServer::Impl {
     HttpOptions options;
     httplib::Server http;
     std::uint16_t port = 0;
+    socket_t listenSocket = INVALID_SOCKET;
     std::mutex stopMutex;
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> started{false};
@@ -87,9 +88,11 @@ HttpServer::HttpServer(Actions& actions, HttpOptions options)
     s.http.set_tcp_nodelay(true);
     // The library's default adds SO_REUSEPORT, with which a second server on the same port starts
     // without an error and takes half of the requests.
-    s.http.set_socket_options([](socket_t sock) {
+    s.http.set_socket_options([&s](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        // The last socket set up is the one that was bound.
+        s.listenSocket = sock;
     });
     s.http.set_keep_alive_max_count(kKeepAliveRequests);
     s.http.set_keep_alive_timeout(s.options.keepAliveSeconds);
@@ -162,6 +165,10 @@ bool HttpServer::Bind(std::string* error) {
         return false;
     }
     s.port = static_cast<std::uint16_t>(port);
+    // The library listens with a backlog of 5, so a burst of new connections (a crowd of players
+    // reaching a server that has just started) has the rest of them dropped, and some clients
+    // see their connection closed unanswered. Listening again only enlarges the queue.
+    listen(s.listenSocket, SOMAXCONN);
     return true;
 }
 

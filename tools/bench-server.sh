@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Measures backgammon-server against nginx sending the same bytes, in one run, and prints a
-# Markdown table. Builds nothing: give it a build folder that holds bin/backgammon-server.
+# Measures backgammon-server on each of its stores against nginx sending the same bytes, in one
+# run, and prints a Markdown table. Builds nothing: give it a build folder that holds
+# bin/backgammon-server.
 #
 #   tools/bench-server.sh build/release [DURATION]
 #
-# The server runs on a temporary database on two cores, filled over HTTP with 10,000 players of one
-# to three wins each; wrk (2 threads, 16 connections, DURATION, default 8s) runs on two other
-# cores. nginx, when installed, serves the server's own getLeaderboards answer as a static file on
-# the same two cores as the server. Every process started here is stopped on exit.
+# For each store in BENCH_STORES (default "sqlite postgresql"; postgresql only when its server
+# binaries are installed) the server runs on a temporary database on two cores, filled over HTTP
+# with BENCH_PLAYERS players (default 100,000) of one to three wins each. PostgreSQL is a cluster
+# of its own in the temporary folder (run as nobody when this runs as root) on the same two cores
+# as the server, with synchronous_commit off: like SQLite's write-ahead log with synchronous
+# NORMAL, a power cut can lose the last moments but never corrupts. wrk (2 threads, 16
+# connections, DURATION, default 8s) runs on two other cores: getLeaderboards and getUserData of
+# one player in the middle of the ratings, then iWinLocally of random players. nginx, when
+# installed, serves the server's own getLeaderboards answer as a static file on the same two
+# cores as the server. Every process started here is stopped on exit.
 set -euo pipefail
 
 if [[ $# -lt 1 || $# -gt 2 ]]; then
@@ -16,7 +23,7 @@ if [[ $# -lt 1 || $# -gt 2 ]]; then
 fi
 server_bin="$1/bin/backgammon-server"
 duration="${2:-8s}"
-players="${BENCH_PLAYERS:-10000}"
+players="${BENCH_PLAYERS:-100000}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 if [[ ! -x "$server_bin" ]]; then
@@ -27,16 +34,40 @@ if ! command -v wrk > /dev/null; then
     echo "bench-server: wrk is not installed (apt-get install wrk)" >&2
     exit 1
 fi
+pg_bin="$(ls -d /usr/lib/postgresql/*/bin 2> /dev/null | sort -V | tail -n 1 || true)"
+if [[ -n "${BENCH_STORES:-}" ]]; then
+    read -r -a stores <<< "$BENCH_STORES"
+elif [[ -n "$pg_bin" && -x "$pg_bin/initdb" ]]; then
+    stores=(sqlite postgresql)
+else
+    stores=(sqlite)
+    echo "bench-server: no PostgreSQL server binaries (apt-get install postgresql); SQLite only" >&2
+fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/bench-server.XXXXXX")"
 server_pid=""
 nginx_pid=""
-cleanup() {
-    # Each one is waited for, so nothing still writes into the folder as it is removed.
+pg_data=""
+# PostgreSQL refuses to run as root.
+as_pg=()
+[[ "$(id -u)" -eq 0 ]] && as_pg=(runuser -u nobody --)
+stop_server() {
     if [[ -n "$server_pid" ]]; then
         kill -TERM "$server_pid" 2> /dev/null || true
         wait "$server_pid" 2> /dev/null || true
+        server_pid=""
     fi
+}
+stop_postgres() {
+    if [[ -n "$pg_data" ]]; then
+        "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -w -s -m fast stop > /dev/null 2>&1 || true
+        pg_data=""
+    fi
+}
+cleanup() {
+    # Each one is waited for, so nothing still writes into the folder as it is removed.
+    stop_server
+    stop_postgres
     if [[ -n "$nginx_pid" ]]; then
         kill -TERM "$nginx_pid" 2> /dev/null || true
         wait "$nginx_pid" 2> /dev/null || true
@@ -46,13 +77,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# The server (and nginx) on two cores, wrk on two others, when the machine has four.
+# The server (and nginx, and PostgreSQL) on two cores, wrk on two others, when the machine has four.
 server_cpus=()
 wrk_cpus=()
 if command -v taskset > /dev/null && [[ "$(nproc)" -ge 4 ]]; then
     server_cpus=(taskset -c "0,1")
     wrk_cpus=(taskset -c "2,3")
-    pinning="server on cores 0-1, wrk on cores 2-3"
+    pinning="server (and its PostgreSQL) on cores 0-1, wrk on cores 2-3"
 else
     pinning="not pinned (needs taskset and 4 cores)"
 fi
@@ -60,44 +91,6 @@ fi
 free_port() {
     python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
-
-# Port 0 lets the server pick; it prints the one it took.
-"${server_cpus[@]}" "$server_bin" --db "$work/server.db" --listen 127.0.0.1:0 \
-    > "$work/server.out" 2> "$work/server.err" &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-    port="$(sed -n 's|^Serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.out")"
-    [[ -n "$port" ]] && break
-    if ! kill -0 "$server_pid" 2> /dev/null; then
-        echo "bench-server: the server did not start:" >&2
-        cat "$work/server.err" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-if [[ -z "$port" ]]; then
-    echo "bench-server: the server did not say which port it took" >&2
-    exit 1
-fi
-
-echo "Filling $players players over HTTP..." >&2
-fill_start=$SECONDS
-mkdir -p "$work/www"
-player="$(python3 "$here/bench-server-fill.py" 127.0.0.1 "$port" "$players" \
-    "$work/www/leaderboards.json")"
-echo "Filled in $((SECONDS - fill_start)) s; requests name player $player." >&2
-
-cat > "$work/leaderboards.lua" << EOF
-wrk.method = "POST"
-wrk.body = "action=getLeaderboards&id=$player"
-wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-EOF
-cat > "$work/userdata.lua" << EOF
-wrk.method = "POST"
-wrk.body = "action=getUserData&id=$player&avatar=1&keys=0&level=1&game_version=1.0.0/en&platform=Desktop&version=0.1.0&check_games=False&quest_id=0&username=Bench"
-wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-EOF
 
 # Prints "req/s p50 p99 failures" of one wrk run; failures counts answers other than 2xx and
 # socket errors (a request unanswered for 2 s is a time-out).
@@ -114,10 +107,109 @@ measure() {
          END { print rate, p50, p99, failed + 0 }' <<< "$out"
 }
 
-url="http://127.0.0.1:$port/velmo/user_data.php"
-echo "Measuring getLeaderboards and getUserData for $duration each..." >&2
-read -r lb_rate lb_p50 lb_p99 lb_failed < <(measure "$url" "$work/leaderboards.lua")
-read -r ud_rate ud_p50 ud_p99 ud_failed < <(measure "$url" "$work/userdata.lua")
+# A PostgreSQL cluster in the work folder with an empty database; sets pg_uri.
+pg_uri=""
+start_postgres() {
+    local pg_port
+    mkdir "$work/pg"
+    if [[ ${#as_pg[@]} -gt 0 ]]; then
+        # nobody must reach its folder through the work folder.
+        chmod 711 "$work"
+        chown nobody "$work/pg"
+    fi
+    if ! "${as_pg[@]}" "$pg_bin/initdb" -D "$work/pg/data" -U bg --auth=trust --no-sync \
+        -E UTF8 --locale=C > "$work/pg/initdb.log" 2>&1; then
+        echo "bench-server: initdb failed:" >&2
+        cat "$work/pg/initdb.log" >&2
+        exit 1
+    fi
+    pg_port="$(free_port)"
+    cat >> "$work/pg/data/postgresql.conf" << EOF
+listen_addresses = '127.0.0.1'
+port = $pg_port
+unix_socket_directories = ''
+synchronous_commit = off
+EOF
+    pg_data="$work/pg/data"
+    "${server_cpus[@]}" "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -l "$work/pg/log" -w -s start
+    "${as_pg[@]}" "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U bg game
+    pg_uri="postgresql://bg@127.0.0.1:$pg_port/game"
+}
+
+# Runs the server on database $1 (shown as store $2), fills and measures it; adds the store's
+# rows to $work/rows.
+bench_store() {
+    local db="$1" store="$2" port="" player
+    # Port 0 lets the server pick; it prints the one it took.
+    "${server_cpus[@]}" "$server_bin" --db "$db" --listen 127.0.0.1:0 \
+        > "$work/server.out" 2> "$work/server.err" &
+    server_pid=$!
+    for _ in $(seq 100); do
+        port="$(sed -n 's|^Serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.out")"
+        [[ -n "$port" ]] && break
+        if ! kill -0 "$server_pid" 2> /dev/null; then
+            echo "bench-server: the server did not start:" >&2
+            cat "$work/server.err" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    if [[ -z "$port" ]]; then
+        echo "bench-server: the server did not say which port it took" >&2
+        exit 1
+    fi
+
+    echo "$store: filling $players players over HTTP..." >&2
+    local fill_start=$SECONDS
+    mkdir -p "$work/www"
+    player="$(python3 "$here/bench-server-fill.py" 127.0.0.1 "$port" "$players" \
+        "$work/www/leaderboards.json")"
+    echo "$store: filled in $((SECONDS - fill_start)) s; requests name player $player." >&2
+
+    cat > "$work/leaderboards.lua" << EOF
+wrk.method = "POST"
+wrk.body = "action=getLeaderboards&id=$player"
+wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+EOF
+    cat > "$work/userdata.lua" << EOF
+wrk.method = "POST"
+wrk.body = "action=getUserData&id=$player&avatar=1&keys=0&level=1&game_version=1.0.0/en&platform=Desktop&version=0.1.0&check_games=False&quest_id=0&username=Bench"
+wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+EOF
+    # The fill registers players 2 to players + 1 on either store.
+    cat > "$work/win.lua" << EOF
+wrk.method = "POST"
+wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+request = function()
+    local body = "action=iWinLocally&id=" .. math.random(2, $players + 1) ..
+        "&game_type=1&game_time=312.5&game_dices=41&game_chips=" .. math.random(0, 15)
+    return wrk.format(nil, nil, nil, body)
+end
+EOF
+
+    local url="http://127.0.0.1:$port/velmo/user_data.php" rate p50 p99 failed request
+    echo "$store: measuring getLeaderboards, getUserData and iWinLocally, $duration each..." >&2
+    for request in leaderboards:getLeaderboards userdata:getUserData win:iWinLocally; do
+        read -r rate p50 p99 failed < <(measure "$url" "$work/${request%%:*}.lua")
+        echo "$store ${request#*:} $rate $p50 $p99 $failed" >> "$work/rows"
+    done
+    stop_server
+}
+
+for store in "${stores[@]}"; do
+    case "$store" in
+        sqlite) bench_store "$work/server.db" SQLite ;;
+        postgresql)
+            start_postgres
+            bench_store "$pg_uri" PostgreSQL
+            stop_postgres
+            ;;
+        *)
+            echo "bench-server: unknown store $store (sqlite, postgresql)" >&2
+            exit 2
+            ;;
+    esac
+done
 
 nginx_rate=""
 if command -v nginx > /dev/null || [[ -x /usr/sbin/nginx ]]; then
@@ -167,12 +259,13 @@ size="$(wc -c < "$work/www/leaderboards.json")"
 echo
 echo "$players players; $pinning; wrk -t2 -c16 -d$duration; getLeaderboards answer $size bytes."
 echo
-echo "| Request | req/s | p50 | p99 | failed | ratio to nginx |"
-echo "|---|---:|---:|---:|---:|---:|"
-echo "| getLeaderboards | $lb_rate | $lb_p50 | $lb_p99 | $lb_failed | $(ratio "$lb_rate") |"
-echo "| getUserData | $ud_rate | $ud_p50 | $ud_p99 | $ud_failed | $(ratio "$ud_rate") |"
+echo "| Store | Request | req/s | p50 | p99 | failed | ratio to nginx |"
+echo "|---|---|---:|---:|---:|---:|---:|"
+while read -r store request rate p50 p99 failed; do
+    echo "| $store | $request | $rate | $p50 | $p99 | $failed | $(ratio "$rate") |"
+done < "$work/rows"
 if [[ -n "$nginx_rate" ]]; then
-    echo "| nginx, the same bytes as a static file | $nginx_rate | $nginx_p50 | $nginx_p99 |" \
+    echo "| — | nginx, the same bytes as a static file | $nginx_rate | $nginx_p50 | $nginx_p99 |" \
         "$nginx_failed | 1.00 |"
 else
     echo

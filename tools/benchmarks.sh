@@ -56,11 +56,11 @@ echo "peak memory" >&2
 rss720=$(rss 1280x720)
 rss1080=$(rss 1920x1080)
 
-server_row=""
+# The game server's own table (both stores, its own pinning), when wrk is installed.
+server_table=""
 if [ -x "$root/tools/bench-server.sh" ]; then
     echo "server" >&2
-    rps=$("$root/tools/bench-server.sh" 2>/dev/null | awk '/getLeaderboards/ { print $NF; exit }')
-    server_row="| getLeaderboards requests per second | — | ${rps:-not measured} |"
+    server_table=$("$root/tools/bench-server.sh" "$build" 2>/dev/null || true)
 fi
 
 ratio=$(awk -v a="$median" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
@@ -89,8 +89,15 @@ fps=$(awk -v a="$median" 'BEGIN { printf "%.1f", 1000 / a }')
     echo "| Cold start to the first frame shown, and exit | ≤ 300 ms | $cold ms |"
     echo "| Peak RSS windowed at 1280x720 | — | $rss720 MB |"
     echo "| Peak RSS windowed at 1920x1080 | ≤ 150 MB | $rss1080 MB |"
-    [ -n "$server_row" ] && echo "$server_row"
     echo
     echo "Frame times are from \`--frame-stats\` (wall time until the rasteriser has finished)."
+    echo
+    echo "## Game server"
+    echo
+    if [ -n "$server_table" ]; then
+        echo "Measured by \`tools/bench-server.sh\`:$server_table"
+    else
+        echo "Not measured (\`tools/bench-server.sh\` needs wrk)."
+    fi
 } >"$out"
 cat "$out"

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/core/World.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 
@@ -35,6 +36,8 @@ void WindowUIE::Initialize() {
 }
 
 void WindowUIE::Open() {
+    open_ = true;
+    closing_ = false;
     Require(canvasGroup(), *this, "CanvasGroup")->alpha = 1.0f;
     KorviObject* background = children().at("Background");
     CanvasGroup* backgroundGroup = Require(background->canvasGroup(), *background, "CanvasGroup");
@@ -60,12 +63,14 @@ void WindowUIE::Open() {
 
 void WindowUIE::Close(bool keep) {
     doNotDestroy = keep;
+    closing_ = true;
     Transition::completedEvent.Add(CloseListener());
     StartRoutine(Transition::FadeOut(Require(canvasGroup(), *this, "CanvasGroup"), 0.25f));
 }
 
 void WindowUIE::OnClose(const std::string& transitionName, platform::SceneObject* obj) {
     if (transitionName != "FadeOut" || obj != &object()) return;
+    open_ = closing_ = false;
     children().at("Background")->object().SetActive(false);
     Transition::completedEvent.Remove(CloseListener());
     EventClose.Raise();
@@ -78,4 +83,14 @@ void WindowUIE::Clean() {
     // A second Close adds the listener once more; none may outlive the window.
     while (Transition::completedEvent.Remove(CloseListener())) {
     }
+}
+
+platform::ui::Button* WindowUIE::DefaultButton() const {
+    if (closing_ || !defaultButton) return nullptr;
+    return defaultButton->GetComponent<platform::ui::Button>();
+}
+
+platform::ui::Button* WindowUIE::CancelButton() const {
+    if (closing_ || !buttonClose) return nullptr;
+    return buttonClose->GetComponent<platform::ui::Button>();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/ui/ModalScope.h"
 #include "ui/Transition.h"
 #include "ui/UIElement.h"
 
@@ -19,10 +20,18 @@ using WindowEvent = std::function<void(WindowUIE* wnd)>;
 // and "WindowFrame" (a layout rectangle and a canvas group, the frame). Open fades the backdrop
 // in and slides the frame down into its place; Close fades the whole window out and, unless
 // asked to keep it, destroys it.
-class WindowUIE : public UIElement {
+//
+// From Open to the end of its closing fade the window is a modal scope of the keyboard: while it
+// is the front-most one, Tab moves between its buttons, Enter presses `defaultButton` when no
+// button has the focus, and Esc presses `buttonClose` (so the window's own close logic runs); a
+// window without a close button takes Esc and does nothing with it. Keys it takes do not reach
+// the scene. While closing it presses nothing for Enter or Esc.
+class WindowUIE : public UIElement, public platform::ui::IModalScope {
 public:
     // The close button; hidden while the window opens.
     platform::ObjectRef<platform::SceneObject> buttonClose;
+    // The button Enter presses (an object with a platform::ui::Button); set by templates.
+    platform::ObjectRef<platform::SceneObject> defaultButton;
     // Raised when the opening is done / the closing fade has ended; bound by templates.
     platform::Event<> EventOpen;
     platform::Event<> EventClose;
@@ -53,11 +62,17 @@ public:
     void RemoveOpenListener(platform::ListenerId id) { eventOpen.Remove(id); }
     void RemoveCloseListener(platform::ListenerId id) { eventClose.Remove(id); }
 
+    bool IsModalOpen() const override { return open_; }
+    platform::ui::Button* DefaultButton() const override;
+    platform::ui::Button* CancelButton() const override;
+
 protected:
     void OnStart() override { Initialize(); }
     void OnDestroy() override { Clean(); }
 
 private:
+    bool open_ = false;
+    bool closing_ = false;
     TransitionEvent CloseListener() { return TransitionEvent::Bind(this, &WindowUIE::OnClose); }
 };
 

@@ -15,7 +15,7 @@
 
 #include "server/Actions.h"
 #include "server/HttpServer.h"
-#include "server/SqliteStore.h"
+#include "server/OpenStore.h"
 
 namespace {
 
@@ -42,9 +42,10 @@ Listen ParseListen(const std::string& text) {
 }
 
 int Grant(const std::string& db, std::int32_t id, std::int32_t keys, std::int32_t level) {
-    server::SqliteStore store(db);
-    if (!store.QueueDelivery(id, {level, keys}, server::SystemClock())) {
-        std::cerr << "backgammon-server: no player " << id << " in " << db << "\n";
+    const auto store = server::OpenStore(db);
+    if (!store->QueueDelivery(id, {level, keys}, server::SystemClock())) {
+        std::cerr << "backgammon-server: no player " << id << " in " << server::ShownDatabase(db)
+                  << "\n";
         return 1;
     }
     std::cout << "Queued for player " << id << ": " << keys << " keys, level " << level
@@ -60,8 +61,8 @@ int Serve(const std::string& db, const Listen& listen, const std::string& basePa
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    server::SqliteStore store(db);
-    server::Actions actions(store);
+    const auto store = server::OpenStore(db);
+    server::Actions actions(*store);
     server::HttpOptions options;
     options.host = listen.host;
     options.port = listen.port;
@@ -78,7 +79,7 @@ int Serve(const std::string& db, const Listen& listen, const std::string& basePa
         return 1;
     }
     std::cout << "Serving http://" << listen.host << ":" << http.port() << basePath
-              << server::kScriptName << " from " << db << std::endl;
+              << server::kScriptName << " from " << server::ShownDatabase(db) << std::endl;
 
     std::thread serving([&http] {
         http.Run();
@@ -112,8 +113,10 @@ int main(int argc, char** argv) {
         ->type_name("HOST:PORT");
     cli.add_option("--db", db,
                    "The SQLite database file, created and migrated when needed (default: " + db +
-                       ", in the working folder)")
-        ->type_name("FILE");
+                       ", in the working folder), or a PostgreSQL database as a connection URI, "
+                       "postgresql://USER@HOST:PORT/DBNAME, whose schema is created on first "
+                       "start")
+        ->type_name("FILE|URI");
     cli.add_option("--base-path", basePath,
                    "The path in front of the script's name (default: " + basePath + ")")
         ->type_name("PATH")

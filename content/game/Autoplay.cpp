@@ -177,6 +177,12 @@ bool AutoplayDirector::ThroughMenu() const {
 
 void AutoplayDirector::StartFromMenu() {
     menuTapping_ = true;
+    // A level won in the last match is announced first; its window covers the menu.
+    if (SceneObject* level = world().Find("NewLevelWndUIE"); level && !level->IsDestroying()) {
+        TapObject("OkButton");
+        CallAfter(menuTapGap * 2.0, [this] { menuTapping_ = false; });
+        return;
+    }
     const int32_t type = TypeOfMatch(finished + 1);
     TapObject("PlayButton");
     CallAfter(menuTapGap, [this, type] {

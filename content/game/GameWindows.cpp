@@ -163,6 +163,8 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     ButtonUIE* right =
         kit::MakeButton(world, frame, "RightButton", Localized("new_game", "New game"), {400, -530},
                         {540, 150}, kit::ButtonStyle::Felt);
+    // Enter starts the next match, the way on the player most often takes.
+    window->defaultButton = &right->object();
     platform::ObjectRef<GameOverWndUIE> ref(window);
     for (ButtonUIE* button : {left, right}) {
         button->OnTap.Add([ref](ButtonUIE* tapped) {

@@ -14,14 +14,19 @@
 #include "app/SceneLoader.h"
 #include "content/game/GameWindows.h"
 #include "content/game/Looks.h"
+#include "content/game/RulesWindow.h"
+#include "content/ui/UiArt.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
 #include "data/LocalizationManager.h"
 #include "engine/ChipController.h"
 #include "engine/DiceController.h"
+#include "engine/DiceRecord.h"
 #include "engine/GameController.h"
 #include "engine/GameHUD.h"
+#include "engine/MatchStatus.h"
 #include "engine/ObjectsMovement.h"
+#include "engine/StackCounts.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Input.h"
@@ -187,9 +192,12 @@ SceneObject* BuildChip(World& world, SceneObject* parent, const Looks& looks, in
     renderer->mesh = looks.checkerMesh;
     const std::size_t fallback = color == 1 ? 0 : 1;
     if (fallback < looks.checkerSets.size()) renderer->SetMaterial(looks.checkerSets[fallback]);
+    // A lifted checker is drawn as its glow alone: wide and bright enough to find at a glance
+    // on a tall stack, and all the way through its flight.
     auto* glow = mesh->AddComponent<HighlightEffect>();
-    glow->outlineColor = {1.0f, 0.82f, 0.3f, 1.0f};
-    glow->outlineWidth = 0.006f;
+    glow->outlineColor = {1.0f, 0.55f, 0.08f, 1.0f};
+    glow->outlineWidth = 0.016f;
+    glow->SetInnerGlow(0.55f, {1.0f, 0.86f, 0.45f, 1.0f});
     c->MeshObject = mesh;
     return chip;
 }
@@ -384,12 +392,34 @@ private:
 class RollControl : public Component {
 public:
     GameController* controller = nullptr;
+    // The roll button looks pressable only while a throw of the player's is due.
+    ui::Button* rollButton = nullptr;
+    // Shown while the turn's last move can be taken back / while the turn waits for Done.
+    ui::Button* undoButton = nullptr;
+    SceneObject* doneButton = nullptr;
 
 protected:
     void OnUpdate() override {
         if (!controller) return;
+        if (rollButton) {
+            rollButton->interactable = controller->isDropAvailable() && !controller->gamePaused() &&
+                                       !controller->gameOverShowed() &&
+                                       controller->phase() == MatchPhase::Throwing &&
+                                       controller->match().currentPlayer == 1;
+        }
         if (world().input().KeyPressedThisFrame(keys::Space)) controller->dropDicesButton(true);
         if (world().input().KeyPressedThisFrame(keys::Escape)) controller->ToggleMenu();
+        if (world().input().KeyPressedThisFrame(keys::F1)) OpenRules(world());
+        platform::Input& in = world().input();
+        if (in.KeyPressedThisFrame('z') && in.CtrlHeld()) controller->UndoMove();
+        if (in.KeyPressedThisFrame('f')) controller->FastForward();
+        if (in.KeyPressedThisFrame(keys::Enter)) controller->ConfirmTurnEnd();
+        if (undoButton) {
+            undoButton->interactable = controller->canUndo();
+            undoButton->object().SetActive(controller->canUndo() ||
+                                           controller->phase() == MatchPhase::ConfirmTurn);
+        }
+        if (doneButton) doneButton->SetActive(controller->phase() == MatchPhase::ConfirmTurn);
     }
 };
 
@@ -407,6 +437,17 @@ void LeaveTo(World& world, const std::string& sceneName) {
     } else {
         world.LoadScene(sceneName);
     }
+}
+
+// The text of `key` in the interface language, else the English given.
+std::string Localized(const char* key, const char* english) {
+    if (G::O && G::O->L10n) {
+        try {
+            if (auto text = G::O->L10n->GetText(key)) return *text;
+        } catch (const std::exception&) {
+        }
+    }
+    return english;
 }
 
 SceneObject* UiBox(World& world, const std::string& name, SceneObject* parent, glm::vec2 anchor,
@@ -445,18 +486,75 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     auto* panelImage = panel->AddComponent<ui::Image>();
     panelImage->color = {0.05f, 0.04f, 0.03f, 0.6f};
     panelImage->raycastTarget = false;
-    Label(world, "DiceTitle", panel, "Dice", {0.5f, 1.0f}, {0.0f, -30.0f}, {300.0f, 50.0f}, 34.0f);
+    Label(world, "DiceTitle", panel, Localized("dice", "Dice"), {0.5f, 1.0f}, {0.0f, -30.0f},
+          {300.0f, 50.0f}, 34.0f);
     hud->diceValue1 = Label(world, "DiceValue1", panel, "-", {0.5f, 0.0f}, {-60.0f, 50.0f},
                             {110.0f, 80.0f}, 64.0f);
     hud->diceValue2 = Label(world, "DiceValue2", panel, "-", {0.5f, 0.0f}, {60.0f, 50.0f},
                             {110.0f, 80.0f}, 64.0f);
+    // The two values stay for the record; the panel shows the throw being played instead, with
+    // its used dice dimmed and the four moves of a double.
+    hud->diceValue1->object().SetActive(false);
+    hud->diceValue2->object().SetActive(false);
+    ui::Text* diceText =
+        Label(world, "DiceText", panel, "", {0.5f, 0.0f}, {0.0f, 50.0f}, {320.0f, 80.0f}, 60.0f);
+    diceText->bold = true;
+    diceText->wordWrapping = false;
 
-    SceneObject* roll = UiBox(world, "RollButton", hudObject, {1.0f, 0.0f}, {1.0f, 0.0f},
-                              {-40.0f, 40.0f}, {300.0f, 120.0f});
+    // Both sides' pips under the dice.
+    SceneObject* pips = UiBox(world, "PipsPanel", hudObject, {0.0f, 1.0f}, {0.0f, 1.0f},
+                              {40.0f, -205.0f}, {330.0f, 110.0f});
+    auto* pipsImage = pips->AddComponent<ui::Image>();
+    pipsImage->color = {0.05f, 0.04f, 0.03f, 0.6f};
+    pipsImage->raycastTarget = false;
+    ui::Text* playerPips =
+        Label(world, "PlayerPips", pips, "", {0.5f, 1.0f}, {0.0f, -30.0f}, {310.0f, 50.0f}, 34.0f);
+    ui::Text* computerPips =
+        Label(world, "ComputerPips", pips, "", {0.5f, 0.0f}, {0.0f, 30.0f}, {310.0f, 50.0f}, 34.0f);
+
+    // Whose turn it is and what the match waits for, over the board.
+    SceneObject* band = UiBox(world, "StatusBand", hudObject, {0.5f, 1.0f}, {0.5f, 1.0f},
+                              {0.0f, -40.0f}, {1100.0f, 84.0f});
+    auto* bandImage = band->AddComponent<ui::Image>();
+    bandImage->color = {0.05f, 0.04f, 0.03f, 0.6f};
+    bandImage->raycastTarget = false;
+    ui::Text* statusText =
+        Label(world, "StatusLine", band, "", {0.5f, 0.5f}, {0.0f, 0.0f}, {1060.0f, 80.0f}, 40.0f);
+    statusText->wordWrapping = false;
+
+    auto* status = hudObject->AddComponent<MatchStatus>();
+    status->gameController = &gc;
+    status->statusLabel = statusText;
+    status->diceLabel = diceText;
+    status->playerPips = playerPips;
+    status->computerPips = computerPips;
+
+    // Numbers over tall stacks.
+    SceneObject* counts = world.CreateObject("StackCounts", hudObject);
+    counts->AddComponent<ui::RectTransform>()->Stretch();
+    auto* stackCounts = counts->AddComponent<StackCounts>();
+    stackCounts->gameController = &gc;
+    for (int i = 1; i <= 6; ++i) {
+        SceneObject* o = UiBox(world, "StackCount" + std::to_string(i), counts, {0.0f, 0.0f},
+                               {0.5f, 0.5f}, {0.0f, 0.0f}, {64.0f, 64.0f});
+        auto* disc = o->AddComponent<ui::Image>();
+        disc->sprite = content::ui::DiscSprite();
+        disc->color = {0.16f, 0.10f, 0.06f, 0.85f};
+        disc->raycastTarget = false;
+        ui::Text* number =
+            Label(world, "Count", o, "", {0.5f, 0.5f}, {0.0f, 2.0f}, {64.0f, 64.0f}, 38.0f);
+        number->bold = true;
+        o->SetActive(false);
+        stackCounts->labels.push_back({o->GetComponent<ui::RectTransform>(), number});
+    }
+
+    // Under the menu control, clear of the board at every window shape.
+    SceneObject* roll = UiBox(world, "RollButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
+                              {-40.0f, -190.0f}, {300.0f, 120.0f});
     roll->AddComponent<ui::Image>()->color = {0.55f, 0.16f, 0.10f, 0.92f};
     auto* button = roll->AddComponent<ui::Button>();
-    Label(world, "RollText", roll, "Roll (space)", {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 120.0f},
-          40.0f);
+    Label(world, "RollText", roll, Localized("roll", "Roll") + " (Space)", {0.5f, 0.5f},
+          {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f);
     GameController* controller = &gc;
     button->onClick.Add([controller] { controller->dropDicesButton(true); });
 
@@ -469,7 +567,35 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     }
     Label(world, "MenuText", menu, menuText, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f);
     menu->AddComponent<ui::Button>()->onClick.Add([controller] { controller->showMenu(); });
-    root->AddComponent<RollControl>()->controller = controller;
+    // Undo (also Ctrl+Z) and Done (also Enter), under the roll control.
+    SceneObject* undo = UiBox(world, "UndoButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
+                              {-40.0f, -340.0f}, {300.0f, 110.0f});
+    undo->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
+    Label(world, "UndoText", undo, Localized("undo", "Undo") + " (Ctrl+Z)", {0.5f, 0.5f},
+          {0.0f, 0.0f}, {300.0f, 110.0f}, 36.0f);
+    auto* undoButton = undo->AddComponent<ui::Button>();
+    undoButton->onClick.Add([controller] { controller->UndoMove(); });
+    undo->SetActive(false);
+    SceneObject* done = UiBox(world, "DoneButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
+                              {-40.0f, -480.0f}, {300.0f, 120.0f});
+    done->AddComponent<ui::Image>()->color = {0.18f, 0.49f, 0.31f, 0.95f};
+    Label(world, "DoneText", done, Localized("done", "Done") + " (Enter)", {0.5f, 0.5f},
+          {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f);
+    done->AddComponent<ui::Button>()->onClick.Add([controller] { controller->ConfirmTurnEnd(); });
+    done->SetActive(false);
+
+    // The rules, beside the menu control (also F1).
+    SceneObject* help = UiBox(world, "RulesButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
+                              {-360.0f, -40.0f}, {120.0f, 120.0f});
+    help->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
+    Label(world, "RulesText", help, "?", {0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 120.0f}, 60.0f)
+        ->bold = true;
+    help->AddComponent<ui::Button>()->onClick.Add([&world] { OpenRules(world); });
+    auto* rollControl = root->AddComponent<RollControl>();
+    rollControl->controller = controller;
+    rollControl->rollButton = button;
+    rollControl->undoButton = undoButton;
+    rollControl->doneButton = done;
 }
 
 }  // namespace
@@ -491,6 +617,7 @@ void Build(World& world) {
         return BuildChip(w, parent, *looks, 2);
     });
     RegisterGameWindows(world);
+    RegisterRulesWindow(world);
 
     SceneObject* root = world.CreateObject("SinglePlayer");
     SceneObject* cameraObject = world.CreateObject("Main Camera", root);
@@ -519,6 +646,7 @@ void Build(World& world) {
     gc->BlackChipTemplate = kBlackChipTemplate;
     gc->layerMaskColumns = platform::physics::LayerBit(kColumnLayer);
     gc->sceneLoad = [&world](const std::string& sceneName) { LeaveTo(world, sceneName); };
+    controllerObject->AddComponent<DiceRecord>()->gameController = gc;
 
     // The board proper: the HUD scales it to the screen width. Checkers and dice are not in it,
     // so they keep their shape.

@@ -13,6 +13,8 @@
 #include "app/Variables.h"
 #include "content/game/GameWindows.h"
 #include "content/menus/MenuArt.h"
+#include "content/menus/ProgressionWindows.h"
+#include "content/menus/RatingsWindows.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
@@ -61,6 +63,48 @@ std::string Localized(const char* key, const char* english) {
     }
     return english;
 }
+
+// Shrinks its object on narrow screens so that it stays clear of the panels along both edges:
+// its width (its layout's preferred width, or its rectangle's) at most the screen's less
+// `reserve` on each side.
+class FitWidth : public platform::Component {
+public:
+    float reserve = 500.0f;
+    // Below this screen width the object drops by `narrowDrop` (the title, from between the
+    // top panels to under them) and keeps `narrowReserve` instead.
+    float narrowWidth = 0.0f;
+    float narrowDrop = 0.0f;
+    float narrowReserve = 0.0f;
+
+protected:
+    void OnStart() override {
+        if (auto* rect = object().GetComponent<RectTransform>()) wide_ = rect->anchoredPosition();
+    }
+    void OnUpdate() override {
+        const SceneObject* parent = object().parent();
+        const auto* area = parent ? parent->GetComponent<RectTransform>() : nullptr;
+        if (!area) return;
+        const bool narrow = area->rect().width < narrowWidth;
+        if (auto* rect = object().GetComponent<RectTransform>(); rect && narrowWidth > 0.0f)
+            rect->SetAnchoredPosition(wide_ - glm::vec2(0.0f, narrow ? narrowDrop : 0.0f));
+        const float keep = narrow ? narrowReserve : reserve;
+        // A title is as wide as its shown text; anything else as its layout or rectangle.
+        float width = 0.0f;
+        for (std::size_t i = 0; i < object().ChildCount(); ++i) {
+            SceneObject* child = object().Child(i);
+            if (auto* text = child->GetComponent<Text>(); text && child->activeSelf())
+                width = std::max(width, text->PreferredSize().x);
+        }
+        if (width <= 0.0f) width = platform::ui::PreferredSizeOf(object()).x;
+        if (width <= 0.0f) return;
+        const float room = area->rect().width - 2.0f * keep;
+        const float scale = std::clamp(room / width, 0.5f, 1.0f);
+        object().transform.localScale = glm::vec3(scale, scale, 1.0f);
+    }
+
+private:
+    glm::vec2 wide_{0.0f};
+};
 
 // A round button of the main menu with an icon in the middle.
 ButtonUIE* CircleButton(World& world, SceneObject* parent, const std::string& name,
@@ -148,6 +192,7 @@ void BuildGamesMenus(World& world, SceneObject* layout) {
     fitter->horizontalFit = platform::ui::ContentSizeFitter::FitMode::PreferredSize;
     fitter->verticalFit = platform::ui::ContentSizeFitter::FitMode::PreferredSize;
     auto* singleMenu = single->AddComponent<SingleGamesMenuUIE>();
+    single->AddComponent<FitWidth>();
     ButtonUIE* back = CircleButton(world, single, "Spot", art::BackIcon(), {-550, 0}, 200);
     OnTap(back, singleMenu, [](SingleGamesMenuUIE& m, ButtonUIE*) { m.Hide(); });
     // Type 1 is the classic game; its statistics go to longGameButton.
@@ -189,21 +234,33 @@ void BuildPanelPlaces(World& world, SceneObject* layout) {
     struct Place {
         const char* name;
         glm::vec2 anchor, pos, size;
+        void (*build)(World&, SceneObject*);
     };
     const Place places[] = {
-        {"ProfilePanel", {0.0f, 1.0f}, {60, -60}, {640, 210}},
-        {"WinsPanel", {0.0f, 0.5f}, {60, 0}, {440, 380}},
-        {"Chest", {0.0f, 0.0f}, {60, 60}, {380, 380}},
-        {"LeaderPanel", {1.0f, 0.5f}, {-60, 60}, {440, 320}},
-        {"RatingPanel", {1.0f, 0.0f}, {-60, 60}, {440, 260}},
+        {"ProfilePanel", {0.0f, 1.0f}, {60, -60}, {640, 210}, BuildProfilePanel},
+        {"WinsPanel", {0.0f, 0.5f}, {60, 0}, {440, 380}, BuildWinsPanel},
+        {"Chest", {0.0f, 0.0f}, {60, 60}, {380, 380}, BuildChest},
+        {"LeaderPanel", {1.0f, 0.5f}, {-60, 60}, {440, 320}, BuildLeaderPanel},
+        {"RatingPanel", {1.0f, 0.0f}, {-60, 60}, {440, 260}, BuildRatingPanel},
     };
-    for (const Place& p : places)
-        kit::MakeRect(world, layout, p.name, p.anchor, p.pos, p.size, p.anchor);
+    for (const Place& p : places) {
+        RectTransform* place =
+            kit::MakeRect(world, layout, p.name, p.anchor, p.pos, p.size, p.anchor);
+        if (p.build) p.build(world, &place->object());
+    }
 }
 
 void BuildTitle(World& world, SceneObject* layout) {
     RectTransform* rect =
         kit::MakeRect(world, layout, "GameName", {0.5f, 1.0f}, {0, -210}, {1600, 240});
+    // Clear of the round buttons at the top right.
+    // Between the profile panel and the round buttons where the screen is wide enough, else
+    // under them.
+    auto* fit = rect->object().AddComponent<FitWidth>();
+    fit->reserve = 720.0f;
+    fit->narrowWidth = 2500.0f;
+    fit->narrowDrop = 140.0f;
+    fit->narrowReserve = 480.0f;
     const glm::vec4 brass = kit::palette::Brass();
     // Each language's title, as drawn; the menu shows the Russian one only in Russian.
     kit::MakeLabel(world, &rect->object(), "GameNameRu", "Нарды", 180, {0, 0}, {1600, 240},
@@ -225,7 +282,7 @@ ButtonUIE* SmallButton(World& world, SceneObject* parent, const std::string& nam
 
 void BuildDeveloperPanel(World& world, SceneObject* canvas) {
     RectTransform* rect =
-        kit::MakeRect(world, canvas, "DRAFT", {0.5f, 0.0f}, {0, 20}, {1880, 100}, {0.5f, 0.0f});
+        kit::MakeRect(world, canvas, "DRAFT", {0.5f, 0.0f}, {0, 20}, {1880, 190}, {0.5f, 0.0f});
     auto* bg = rect->object().AddComponent<Image>();
     bg->color = glm::vec4(0, 0, 0, 0.55f);
     auto* draft = rect->object().AddComponent<DRAFT>();
@@ -241,14 +298,23 @@ void BuildDeveloperPanel(World& world, SceneObject* canvas) {
         {"Level 2", [](DRAFT& d) { d.RaiseLevelEvent(2); }},
         {"Wins +10", [](DRAFT& d) { d.AddToVariable("wins"); }},
         {"Message", [](DRAFT& d) { d.TestMessage("hello"); }},
+        {"Keys +10", [](DRAFT& d) { d.AddToVariable("keys"); }},
+        {"Award", [](DRAFT& d) { d.OpenWindow("AwardWindowUIE"); }},
+        {"Quest", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 0); }},
+        {"Quest done", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 1); }},
+        {"Quest fail", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 2); }},
+        {"Quest now", [](DRAFT& d) { d.OpenWindow("TaskWindowUIE", 3); }},
+        {"Profile", [](DRAFT& d) { d.OpenWindow("ChangeNickWndUIE"); }},
     };
+    // Ten to a row, the rows going up.
     const float step = 186.0f;
-    float x = -step * 4.5f;
+    std::size_t i = 0;
     for (const auto& [label, action] : buttons) {
-        ButtonUIE* b =
-            SmallButton(world, &rect->object(), std::string("Draft") + label, label, {x, 0});
+        const glm::vec2 at{-step * 4.5f + step * static_cast<float>(i % 10),
+                           -45.0f + 90.0f * static_cast<float>(i / 10)};
+        ButtonUIE* b = SmallButton(world, &rect->object(), std::string("Draft") + label, label, at);
         OnTap(b, draft, [action](DRAFT& d, ButtonUIE*) { action(d); });
-        x += step;
+        ++i;
     }
 }
 
@@ -272,6 +338,7 @@ void Build(World& world) {
     BuildPanelPlaces(world, layout);
     BuildGamesMenus(world, layout);
     CircleButtonsUIE* circles = BuildCircleButtons(world, layout);
+    BuildWindowsView(world, canvas);
 
     auto* layouts = root->AddComponent<LayoutManager>();
     layouts->tabletLayout = layoutObject;

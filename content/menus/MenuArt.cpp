@@ -1,6 +1,7 @@
 #include "content/menus/MenuArt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -183,6 +184,35 @@ SpriteRef DieIcon() {
             r.Fill([pip](glm::vec2 p) { return Circle(p, pip, 8.0f); }, Hex("2B1A0E"));
         return Make("DieIcon", r);
     }();
+    return s;
+}
+
+SpriteRef DieFace(int value) {
+    static std::array<SpriteRef, 7> faces;
+    if (value < 1 || value > 6) return nullptr;
+    SpriteRef& s = faces[static_cast<std::size_t>(value)];
+    if (s) return s;
+    Raster r(128, 128);
+    r.Fill(
+        [](glm::vec2 p) {
+            return RoundedBox(p, {64, 66}, {46, 46}, 14.0f);
+        },
+        glm::vec4(0, 0, 0, 0.35f));
+    r.Fill(
+        [](glm::vec2 p) {
+            return RoundedBox(p, {64, 62}, {44, 44}, 13.0f);
+        },
+        [](glm::vec2 p) { return Mix(Hex("FFFFFF"), Hex("D8CDB4"), p.y / 128.0f); });
+    // Pip places on a 3 x 3 grid, row by row.
+    static const char* const layouts[7] = {"",          "....o....", "o.......o", "o...o...o",
+                                           "o.o...o.o", "o.o.o.o.o", "o.oo.oo.o"};
+    for (int i = 0; i < 9; ++i) {
+        if (layouts[value][i] != 'o') continue;
+        const glm::vec2 pip{40.0f + 24.0f * static_cast<float>(i % 3),
+                            38.0f + 24.0f * static_cast<float>(i / 3)};
+        r.Fill([pip](glm::vec2 p) { return Circle(p, pip, 8.0f); }, Hex("2B1A0E"));
+    }
+    s = Make("DieFace", r);
     return s;
 }
 

@@ -17,6 +17,8 @@ platform::ui::SpriteRef LockIcon();
 platform::ui::SpriteRef CheckIcon();
 // A die showing five, for automatic throwing.
 platform::ui::SpriteRef DieIcon();
+// A die showing `value` (1...6).
+platform::ui::SpriteRef DieFace(int value);
 // The red stroke drawn over the die while automatic throwing is off.
 platform::ui::SpriteRef StrikeIcon();
 platform::ui::SpriteRef CupIcon();

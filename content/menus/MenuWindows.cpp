@@ -14,6 +14,8 @@
 #include "content/game/GameWindows.h"
 #include "content/menus/MainMenuScene.h"
 #include "content/menus/MenuArt.h"
+#include "content/menus/RatingsWindows.h"
+#include "content/menus/ProgressionWindows.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
@@ -27,6 +29,7 @@
 #include "screens/AboutWindowUIE.h"
 #include "screens/ChipViewUIE.h"
 #include "screens/ChipsWindowUIE.h"
+#include "screens/DiceStatsWindowUIE.h"
 #include "screens/SettingsWindowUIE.h"
 #include "ui/ButtonUIE.h"
 #include "ui/PointerHandlers.h"
@@ -199,6 +202,12 @@ SceneObject* BuildSettings(World& world, SceneObject* parent) {
             if (ref) ref->OnLanguageStep(step);
         });
     }
+    ButtonUIE* stats =
+        kit::MakeButton(world, frame, "DiceStatsButton", Localized("dice_stats", "Dice statistics"),
+                        {0, -575}, {560, 100}, kit::ButtonStyle::Brass);
+    stats->OnTap.Add([ref](ButtonUIE*) {
+        if (ref) ref->OnDiceStatsButtonPress();
+    });
     return &window->object();
 }
 
@@ -295,14 +304,51 @@ SceneObject* BuildAbout(World& world, SceneObject* parent) {
     return &window->object();
 }
 
+SceneObject* BuildDiceStats(World& world, SceneObject* parent) {
+    auto* window =
+        kit::MakeWindow<DiceStatsWindowUIE>(world, parent, "DiceStatsWindowUIE", {1500, 1100},
+                                            Localized("dice_stats", "Dice statistics"));
+    SceneObject* frame = kit::WindowFrameOf(window);
+    const glm::vec4 cream = kit::palette::Cream(), brass = kit::palette::Brass();
+    const float columns[] = {-450, -150, 150, 450};
+    const std::string heads[] = {Localized("dice_stats_face", "Face"),
+                                 Localized("dice_stats_count", "Times"),
+                                 Localized("dice_stats_share", "Share (fair: 16.7 %)"),
+                                 Localized("dice_stats_doubles", "Doubles")};
+    for (int c = 0; c < 4; ++c) {
+        kit::MakeLabel(world, frame, "Head" + std::to_string(c), heads[c], 38, {columns[c], 360},
+                       {300, 70}, TextAlignment::Center, brass)
+            ->bold = true;
+    }
+    for (int v = 1; v <= 6; ++v) {
+        const std::string face = std::to_string(v);
+        const float y = 360.0f - 80.0f * static_cast<float>(v);
+        Decor(world, frame, "Face" + face, art::DieFace(v), {columns[0], y}, {64, 64});
+        kit::MakeLabel(world, frame, "Face" + face + "Count", "0", 40, {columns[1], y}, {280, 70},
+                       TextAlignment::Center, cream);
+        kit::MakeLabel(world, frame, "Face" + face + "Share", "–", 40, {columns[2], y}, {280, 70},
+                       TextAlignment::Center, cream);
+        kit::MakeLabel(world, frame, "Double" + face + "Count", "0", 40, {columns[3], y}, {280, 70},
+                       TextAlignment::Center, cream);
+    }
+    kit::MakeLabel(world, frame, "ThrowsText", "", 42, {0, -230}, {1300, 70}, TextAlignment::Center,
+                   brass);
+    kit::MakeLabel(world, frame, "VerdictText", "", 40, {0, -340}, {1300, 130},
+                   TextAlignment::Center, cream);
+    return &window->object();
+}
+
 }  // namespace
 
 void RegisterMenuWindows(World& world) {
+    world.RegisterTemplate("DiceStatsWindowUIE", BuildDiceStats);
     singleplayer::RegisterGameWindows(world);
     world.RegisterTemplate("SettingsWindowUIE", BuildSettings);
     world.RegisterTemplate("ChipsWindowUIE", BuildChipsWindow);
     world.RegisterTemplate("ChipViewUIE", BuildChipTile);
     world.RegisterTemplate("AboutWindowUIE", BuildAbout);
+    RegisterRatingsWindows(world);
+    RegisterProgressionWindows(world);
 }
 
 }  // namespace menus

@@ -27,6 +27,11 @@ constexpr KeyCode Right = 0x4000004F;
 constexpr KeyCode Left = 0x40000050;
 constexpr KeyCode Down = 0x40000051;
 constexpr KeyCode Up = 0x40000052;
+constexpr KeyCode KeypadEnter = 0x40000058;
+constexpr KeyCode LeftCtrl = 0x400000E0;
+constexpr KeyCode LeftShift = 0x400000E1;
+constexpr KeyCode RightCtrl = 0x400000E4;
+constexpr KeyCode RightShift = 0x400000E5;
 }  // namespace keys
 
 // The pointer (mouse or first touch), keys and text of the current frame. Backends and tests push
@@ -55,10 +60,16 @@ public:
     // Where the pointer was at the start of the frame, for drag deltas.
     glm::vec2 PreviousPointerPosition() const { return previous_; }
     float WheelDelta() const { return wheel_; }
+    // False for a key whose press this frame was consumed.
     bool KeyPressedThisFrame(KeyCode key) const { return down_.count(key) > 0; }
     bool KeyReleasedThisFrame(KeyCode key) const { return up_.count(key) > 0; }
     bool KeyHeld(KeyCode key) const { return held_keys_.count(key) > 0; }
     const std::string& TextThisFrame() const { return text_; }
+    bool ShiftHeld() const { return KeyHeld(keys::LeftShift) || KeyHeld(keys::RightShift); }
+    bool CtrlHeld() const { return KeyHeld(keys::LeftCtrl) || KeyHeld(keys::RightCtrl); }
+    // Takes this frame's press of `key` for whoever acted on it first (a window's Esc), so that
+    // later readers of the frame, the scene's scripts, do not act on it too.
+    void ConsumeKey(KeyCode key) { down_.erase(key); }
     bool AnyEventPending() const { return !queue_.empty() || !delayed_.empty(); }
 
 private:

@@ -11,7 +11,13 @@ bool Button::IsInteractable() const {
 
 glm::vec4 Button::CurrentTint() const {
     if (!IsInteractable()) return disabledTint;
-    return pressed_ ? pressedTint : glm::vec4(1.0f);
+    if (pressed_) return pressedTint;
+    if (hovered_) {
+        // Passing over buttons while pressing or dragging something else lights none of them.
+        const UISystem* ui = UISystem::Find(world());
+        if (!ui || !ui->pointerPressActive()) return hoverTint;
+    }
+    return glm::vec4(1.0f);
 }
 
 void Button::OnPointerClick(PointerEventData&) {
@@ -24,6 +30,18 @@ void Button::OnPointerDown(PointerEventData&) {
 
 void Button::OnPointerUp(PointerEventData&) {
     pressed_ = false;
+}
+
+void Button::OnPointerEnter(PointerEventData&) {
+    hovered_ = true;
+}
+
+void Button::OnPointerExit(PointerEventData&) {
+    hovered_ = false;
+}
+
+void Button::OnDisable() {
+    pressed_ = hovered_ = false;
 }
 
 }  // namespace platform::ui

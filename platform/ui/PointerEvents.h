@@ -74,6 +74,18 @@ public:
     virtual ~IDropHandler() = default;
     virtual void OnDrop(PointerEventData& e) = 0;
 };
+// The pointer came over / left the object (the front-most object under it, or the nearest
+// ancestor of that which handles the event). Exit comes before the next object's enter.
+class IPointerEnterHandler {
+public:
+    virtual ~IPointerEnterHandler() = default;
+    virtual void OnPointerEnter(PointerEventData& e) = 0;
+};
+class IPointerExitHandler {
+public:
+    virtual ~IPointerExitHandler() = default;
+    virtual void OnPointerExit(PointerEventData& e) = 0;
+};
 // The mouse wheel over this object.
 class IScrollHandler {
 public:

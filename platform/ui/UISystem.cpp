@@ -80,7 +80,10 @@ bool Live(const Component& c) {
 
 UISystem::UISystem(World& world) : world_(world) {
     spriteRoot = paths::ShippedDataDir() / "sprites";
-    beforeId_ = world_.beforeUpdate.Add([this] { ProcessPointer(); });
+    beforeId_ = world_.beforeUpdate.Add([this] {
+        ProcessPointer();
+        ProcessKeyboard();
+    });
     afterId_ = world_.afterUpdate.Add([this] { Draw(); });
 }
 
@@ -228,6 +231,7 @@ unsigned UISystem::KindOf(const Component& c) {
     if (dynamic_cast<const LayoutGroup*>(p)) k |= kLayoutGroup;
     if (dynamic_cast<const ContentSizeFitter*>(p)) k |= kFitter;
     if (dynamic_cast<const ScrollRect*>(p)) k |= kScroll;
+    if (dynamic_cast<const IModalScope*>(p)) k |= kModalScope;
     kinds_.emplace(type, k);
     return k;
 }
@@ -239,6 +243,7 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
     CanvasGroup* group = nullptr;
     Mask* mask = nullptr;
     Button* button = nullptr;
+    IModalScope* scope = nullptr;
     Graphic* graphic = nullptr;
     unsigned graphicKind = 0;
     for (auto& c : o.Components()) {
@@ -261,6 +266,9 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
         } else if (!button && (k & kButton)) {
             button = static_cast<Button*>(p);
         }
+        if (!scope && (k & kModalScope)) {
+            scope = dynamic_cast<IModalScope*>(p);
+        }
     }
     if (rt) rt->SyncIn(walk.parentRect);
     const glm::vec3& lp = o.transform.localPosition;
@@ -275,8 +283,21 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
     if (walk.ctx.alpha <= 0.0f) return;
     if (button) walk.ctx.tint *= button->CurrentTint();
 
+    if (scope && scope->IsModalOpen()) {
+        walk.scope = &o;
+        scopes_.push_back({&o, scope});
+    }
+
     const Rect localRect = rt ? rt->RectIn(walk.parentRect) : Rect{};
     const Rect screenRect = xf.Apply(localRect);
+    if (button && rt && walk.blocks && button->IsInteractable()) {
+        // A button wholly clipped away or off the screen could not be tapped either.
+        Rect seen = Intersect(screenRect, {0.0f, 0.0f, static_cast<float>(world_.screenWidth),
+                                           static_cast<float>(world_.screenHeight)});
+        if (walk.clip) seen = Intersect(seen, *walk.clip);
+        if (seen.width > 0.0f && seen.height > 0.0f)
+            focusables_.push_back({button, &o, screenRect, walk.clip, walk.ctx.alpha, walk.scope});
+    }
     if (graphic) {
         if (walk.draw && !(mask && !mask->showMaskGraphic)) {
             DrawContext ctx = walk.ctx;
@@ -313,6 +334,8 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
 
 void UISystem::Traverse(bool draw) {
     hits_.clear();
+    focusables_.clear();
+    scopes_.clear();
     Walk walk;
     walk.draw = draw;
     walk.ctx.canvas = draw && renderer_ ? &renderer_->canvas() : nullptr;
@@ -324,6 +347,8 @@ void UISystem::Traverse(bool draw) {
         walk.ctx.canvasScale = canvas->scaleFactor();
         Visit(canvas->object(), ScreenTransform{}, walk);
     }
+    modalScope_ = FrontScope().object;
+    if (draw) DrawFocusRing(walk.ctx);
     hitsValid_ = true;
 }
 
@@ -332,6 +357,7 @@ void UISystem::Draw() {
     Layout();
     lastQuadCount_ = 0;
     Traverse(true);
+    if (pointerSeen_) drawnUnderPointer_ = HitAt(ToCanvasPixels(world_.input().PointerPosition()));
     hitsValid_ = false;  // objects may be destroyed at the end of this frame
     // Textures of sprites nobody holds any more go back to the renderer now and then.
     const std::uint64_t frame = world_.time().frameCount;
@@ -364,7 +390,10 @@ glm::vec2 UISystem::ToCanvasPixels(glm::vec2 p) const {
 SceneObject* UISystem::Raycast(glm::vec2 windowPixel) {
     // Outside the pointer pass the tree may have changed since the last look.
     if (!hitsValid_ || !inPointerPass_) RebuildHits();
-    const glm::vec2 p = ToCanvasPixels(windowPixel);
+    return HitAt(ToCanvasPixels(windowPixel));
+}
+
+SceneObject* UISystem::HitAt(glm::vec2 p) const {
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
         if (it->rect.Contains(p) && (!it->clip || it->clip->Contains(p))) return it->object;
     }
@@ -449,7 +478,17 @@ void UISystem::ProcessPointer() {
     } passEnd{inPointerPass_};
     const glm::vec2 pos = ToCanvasPixels(in.PointerPosition());
     const glm::vec2 window = in.PointerPosition();
+    const bool moved = in.PointerPosition() != in.PreviousPointerPosition();
+    if (moved || in.PointerPressedThisFrame() || in.PointerReleasedThisFrame()) {
+        pointerSeen_ = true;
+        UpdateHover(Raycast(window), pos);
+    } else if (pointerSeen_) {
+        // A still pointer: what the last frame drew under it (an opened window, say).
+        UpdateHover(drawnUnderPointer_.Get(), pos);
+    }
     if (in.PointerPressedThisFrame()) {
+        // The keyboard focus is for players who use the keyboard; a press ends it.
+        focused_.Reset();
         if (pressActive_) {
             // A press without the release of the previous one: end that one first.
             if (pointer_.dragging)
@@ -531,6 +570,161 @@ void UISystem::ProcessPointer() {
         e.pointerCurrentRaycast = Raycast(window);
         ExecuteHierarchy<IScrollHandler>(e.pointerCurrentRaycast, [&](auto& h) { h.OnScroll(e); });
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hover
+
+void UISystem::UpdateHover(SceneObject* over, glm::vec2 position) {
+    // An object that went inactive had its handlers disabled on the way (no exit reaches them
+    // now); it is entered afresh when it shows again.
+    for (ObjectRef<SceneObject>* ref : {&hoverEnter_, &hoverExit_}) {
+        if (*ref && (!(*ref)->activeInHierarchy() || (*ref)->IsDestroying())) ref->Reset();
+    }
+    SceneObject* enter = HandlerObject<IPointerEnterHandler>(over);
+    SceneObject* exit = HandlerObject<IPointerExitHandler>(over);
+    if (hoverEnter_.Get() == enter && hoverExit_.Get() == exit) return;
+    PointerEventData e;
+    e.position = position;
+    e.pointerCurrentRaycast = over;
+    if (hoverExit_.Get() != exit) {
+        SceneObject* left = hoverExit_.Get();
+        hoverExit_ = exit;
+        Execute<IPointerExitHandler>(left, [&](auto& h) { h.OnPointerExit(e); });
+    }
+    if (hoverEnter_.Get() != enter) {
+        hoverEnter_ = enter;
+        Execute<IPointerEnterHandler>(enter, [&](auto& h) { h.OnPointerEnter(e); });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard focus
+
+UISystem::Scope UISystem::FrontScope() const {
+    // Scopes are found in draw order: the last one is drawn over the others.
+    return scopes_.empty() ? Scope{nullptr, nullptr} : scopes_.back();
+}
+
+std::vector<const UISystem::Focusable*> UISystem::FocusOrder(const Scope& scope) const {
+    std::vector<const Focusable*> order;
+    for (const Focusable& f : focusables_) {
+        if (f.scope == scope.object) order.push_back(&f);
+    }
+    auto top = [](const Focusable* f) { return f->rect.y + f->rect.height; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const Focusable* a, const Focusable* b) { return top(a) > top(b); });
+    // Rows: a button whose middle lies within the height of a row's top-most button belongs to
+    // that row, so buttons of one row that differ a little in height keep their left-to-right
+    // order.
+    for (std::size_t start = 0; start < order.size();) {
+        const Rect& first = order[start]->rect;
+        std::size_t end = start + 1;
+        while (end < order.size()) {
+            const float middle = order[end]->rect.center().y;
+            if (middle < first.y || middle > first.y + first.height) break;
+            ++end;
+        }
+        std::stable_sort(
+            order.begin() + static_cast<std::ptrdiff_t>(start),
+            order.begin() + static_cast<std::ptrdiff_t>(end),
+            [](const Focusable* a, const Focusable* b) { return a->rect.x < b->rect.x; });
+        start = end;
+    }
+    return order;
+}
+
+const UISystem::Focusable* UISystem::FindFocusable(const SceneObject* object,
+                                                   const Scope& scope) const {
+    if (!object) return nullptr;
+    for (const Focusable& f : focusables_) {
+        if (f.object == object && f.scope == scope.object) return &f;
+    }
+    return nullptr;
+}
+
+void UISystem::PressByKey(const Focusable& target) {
+    // The same tap a pointer would make at the button's middle.
+    PointerEventData e;
+    e.position = e.pressPosition = target.rect.center();
+    e.pointerCurrentRaycast = e.pointerPress = target.object;
+    e.eligibleForClick = true;
+    Execute<IPointerClickHandler>(target.object, [&](auto& h) { h.OnPointerClick(e); });
+}
+
+void UISystem::ProcessKeyboard() {
+    Input& in = world_.input();
+    const bool tab = in.KeyPressedThisFrame(keys::Tab);
+    const bool escape = in.KeyPressedThisFrame(keys::Escape);
+    const bool space = in.KeyPressedThisFrame(keys::Space);
+    const KeyCode enterKey = in.KeyPressedThisFrame(keys::Enter) ? keys::Enter : keys::KeypadEnter;
+    const bool enter = in.KeyPressedThisFrame(enterKey);
+    if (!tab && !escape && !space && !enter) return;
+    // The tree as the scripts left it last frame, with this frame's pointer events applied.
+    RebuildHits();
+    const Scope scope = FrontScope();
+    if (tab) {
+        const std::vector<const Focusable*> order = FocusOrder(scope);
+        if (!order.empty()) {
+            in.ConsumeKey(keys::Tab);
+            // Tab leaves a text field for the buttons.
+            SetSelected(nullptr);
+            const Focusable* current = FindFocusable(focused_.Get(), scope);
+            const auto at = std::find(order.begin(), order.end(), current);
+            const std::size_t n = order.size();
+            std::size_t next;
+            if (at == order.end()) {
+                next = in.ShiftHeld() ? n - 1 : 0;
+            } else {
+                const auto i = static_cast<std::size_t>(at - order.begin());
+                next = in.ShiftHeld() ? (i + n - 1) % n : (i + 1) % n;
+            }
+            focused_ = order[next]->object;
+        }
+    }
+    const Focusable* pressed = nullptr;
+    // Keys typed into a text field are the field's.
+    if (!selected_) {
+        if (const Focusable* current = FindFocusable(focused_.Get(), scope);
+            current && (enter || space)) {
+            pressed = current;
+            if (enter) in.ConsumeKey(enterKey);
+            if (space) in.ConsumeKey(keys::Space);
+        } else if (enter && scope.scope) {
+            Button* button = scope.scope->DefaultButton();
+            pressed = button ? FindFocusable(&button->object(), scope) : nullptr;
+            if (pressed) in.ConsumeKey(enterKey);
+        }
+    }
+    // An open scope takes Esc whether or not it has something to press for it now.
+    const Focusable* cancel = nullptr;
+    if (escape && scope.scope) {
+        in.ConsumeKey(keys::Escape);
+        Button* button = scope.scope->CancelButton();
+        cancel = button ? FindFocusable(&button->object(), scope) : nullptr;
+    }
+    // One press per frame: the first may change the tree the second was found in.
+    if (pressed) {
+        PressByKey(*pressed);
+    } else if (cancel) {
+        PressByKey(*cancel);
+    }
+}
+
+void UISystem::DrawFocusRing(const DrawContext& walkContext) {
+    const Focusable* f = FindFocusable(focused_.Get(), FrontScope());
+    if (!f) return;
+    DrawContext ctx = walkContext;
+    if (f->clip) ctx.scissor = ToScissor(*f->clip, ctx.screenHeight);
+    glm::vec4 color = focusRingColor;
+    color.a *= f->alpha;
+    const float g = focusRingGap, w = focusRingWidth;
+    const Rect r{f->rect.x - g, f->rect.y - g, f->rect.width + 2.0f * g, f->rect.height + 2.0f * g};
+    const render::Rect uv{0, 0, 1, 1};
+    ctx.AddQuad({r.x - w, r.y - w, r.width + 2.0f * w, w}, uv, color, render::kNoTexture);
+    ctx.AddQuad({r.x - w, r.y + r.height, r.width + 2.0f * w, w}, uv, color, render::kNoTexture);
+    ctx.AddQuad({r.x - w, r.y, w, r.height}, uv, color, render::kNoTexture);
+    ctx.AddQuad({r.x + r.width, r.y, w, r.height}, uv, color, render::kNoTexture);
 }
 
 }  // namespace platform::ui

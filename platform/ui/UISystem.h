@@ -15,6 +15,7 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Draw.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ModalScope.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Sprite.h"
@@ -30,14 +31,25 @@ class Renderer;
 
 namespace platform::ui {
 
+class Button;
 class Canvas;
 
 // The interface service of a world: lays out every canvas, fills the renderer's canvas with
 // the frame's quads, routes pointer events by hit testing in draw order, and owns the fonts and
 // the sprites loaded by path. The first Canvas created installs it.
 //
-// Frame order: pointer events are handled when the frame begins (after input is read, before
-// the scripts' steps), layout and drawing when the scripts' steps and routines are done.
+// Frame order: pointer events, then the keyboard's Tab, Enter, Space and Esc, are handled when
+// the frame begins (after input is read, before the scripts' steps), so that a key the interface
+// takes is consumed before the scene reads it; layout and drawing come when the scripts' steps
+// and routines are done.
+//
+// Keyboard focus: Tab and Shift+Tab move it between the buttons a tap could press now (active,
+// shown, interactable) in the keyboard's scope, the front-most open IModalScope or else the
+// whole interface, in reading order: rows from top to bottom, left to right within a row. It
+// wraps around at both ends. The focused button gets a ring; Enter or Space press it as a tap
+// would. Only Tab sets the focus and any pointer press clears it, so a mouse player never sees
+// the ring. Keys go to the interface only when they do something there (and Esc always while
+// a scope is open); otherwise the scene reads them as before.
 class UISystem {
 public:
     explicit UISystem(World& world);
@@ -67,8 +79,10 @@ public:
     void Layout();
     // Layout, then this frame's quads into the renderer's canvas (when there is a renderer).
     void Draw();
-    // The pointer events of this frame's input.
+    // The pointer events of this frame's input, with enter and exit of the object under it.
     void ProcessPointer();
+    // Focus moves and presses by this frame's keys.
+    void ProcessKeyboard();
 
     // --- hit testing ---
     // The front-most object under a point in window pixels (top-left origin) that catches hits,
@@ -82,9 +96,24 @@ public:
     // Every canvas group from the object up allows interaction.
     static bool GroupsAllowInteraction(const SceneObject& object);
 
-    // --- keyboard focus ---
+    // Whether a pointer press is held (from its press to its release).
+    bool pointerPressActive() const { return pressActive_; }
+    // The object that took the last pointer enter and not yet its exit; null when none.
+    SceneObject* hovered() const { return hoverEnter_.Get(); }
+
+    // --- keyboard ---
+    // The object keyboard text goes to (a focused input field); keys are its own meanwhile.
     SceneObject* selected() const { return selected_.Get(); }
     void SetSelected(SceneObject* object);
+    // The object of the button with the keyboard focus; null when none. A focused button that
+    // cannot be pressed now (hidden, out of the scope) keeps the focus but shows no ring.
+    SceneObject* focused() const { return focused_.Get(); }
+    // The object of the front-most open IModalScope, as of the last layout; null when none.
+    SceneObject* modalScope() const { return modalScope_.Get(); }
+    // The focus ring: screen pixels of outline, outside the button's rectangle by `focusRingGap`.
+    glm::vec4 focusRingColor{0.86f, 0.66f, 0.30f, 1.0f};
+    float focusRingWidth = 5.0f;
+    float focusRingGap = 2.0f;
 
     // Pixels the pointer has to move from its press before a drag begins.
     float dragThreshold = 10.0f;
@@ -108,6 +137,21 @@ private:
         std::optional<Rect> clip;
         // The parent's local rectangle (empty when it has none).
         Rect parentRect;
+        // The innermost open modal scope around the object.
+        SceneObject* scope = nullptr;
+    };
+    // A button a tap could press, as the last traversal found it.
+    struct Focusable {
+        Button* button;
+        SceneObject* object;
+        Rect rect;  // canvas pixels
+        std::optional<Rect> clip;
+        float alpha;
+        SceneObject* scope;
+    };
+    struct Scope {
+        SceneObject* object;
+        IModalScope* scope;
     };
     // What a component is to the interface, found once per component type.
     enum Kind : unsigned {
@@ -122,7 +166,8 @@ private:
         kInputField = 256,
         kLayoutGroup = 512,
         kFitter = 1024,
-        kScroll = 2048
+        kScroll = 2048,
+        kModalScope = 4096
     };
     unsigned KindOf(const platform::Component& c);
     std::vector<Canvas*> RootCanvases();
@@ -130,6 +175,16 @@ private:
     void Visit(SceneObject& o, const ScreenTransform& parent, Walk walk);
     void AutoLayout(SceneObject& o);
     void RebuildHits();
+    // The front-most hit target of the last traversal at a point in canvas pixels.
+    SceneObject* HitAt(glm::vec2 canvasPixel) const;
+    void UpdateHover(SceneObject* over, glm::vec2 position);
+    // The front-most open scope of the last traversal (both null for the whole interface).
+    Scope FrontScope() const;
+    // The focusables of the front scope in reading order.
+    std::vector<const Focusable*> FocusOrder(const Scope& scope) const;
+    const Focusable* FindFocusable(const SceneObject* object, const Scope& scope) const;
+    void PressByKey(const Focusable& target);
+    void DrawFocusRing(const DrawContext& ctx);
 
     template <typename Handler>
     SceneObject* HandlerObject(SceneObject* from) const;
@@ -143,6 +198,8 @@ private:
     ListenerId beforeId_ = 0, afterId_ = 0;
     std::vector<ObjectRef<Canvas>> canvases_;
     std::vector<HitTarget> hits_;
+    std::vector<Focusable> focusables_;
+    std::vector<Scope> scopes_;
     std::unordered_map<const std::type_info*, unsigned> kinds_;
     bool hitsValid_ = false;
     bool inPointerPass_ = false;
@@ -163,6 +220,15 @@ private:
     ObjectRef<SceneObject> pressObject_, clickObject_, dragObject_;
     glm::vec2 lastPointer_{0.0f};
     ObjectRef<SceneObject> selected_;
+
+    // Hover: nothing is under a pointer that has not yet moved or pressed.
+    bool pointerSeen_ = false;
+    ObjectRef<SceneObject> hoverEnter_, hoverExit_;
+    // What the last drawing found under the pointer, for frames in which it does not move.
+    ObjectRef<SceneObject> drawnUnderPointer_;
+
+    ObjectRef<SceneObject> focused_;
+    ObjectRef<SceneObject> modalScope_;
 };
 
 }  // namespace platform::ui

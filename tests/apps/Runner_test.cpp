@@ -1,5 +1,6 @@
 // Runs of the real backgammon executable, each waited for before the test goes on.
 
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
@@ -196,6 +197,33 @@ TEST(Runner, StartUpLandsInTheMainMenuInTheInterfaceLanguage) {
         EXPECT_EQ(LabelOf(*button->Find("children")->AsArray(), "Label"), play) << language;
         EXPECT_FALSE(FindObject(objects, "DRAFT")) << "the developer panel needs --dev";
     }
+}
+
+TEST(Runner, AutoplayCountsEveryThrowOfBothSidesInTheDiceStatistics) {
+    TempDir dir;
+    const Outcome run = RunGame(
+        dir, "run",
+        {"--headless", "--autoplay", "1", "--seed", "4", "--data-dir", (dir / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "data" / "metrics.bytes").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT text FROM Variables WHERE name = 'dice_stats'", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const auto stats = platform::json::Parse(text ? text : "");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ASSERT_TRUE(stats && stats->IsObject()) << (text ? text : "null");
+    const int throws = stats->Find("throws")->AsInt();
+    int faces = 0;
+    for (const platform::json::Node& n : *stats->Find("faces")->AsArray())
+        faces += n.AsInt();
+    // A match has at least a dozen throws; each shows two faces.
+    EXPECT_GT(throws, 12);
+    EXPECT_EQ(faces, 2 * throws);
 }
 
 TEST(Runner, ADumpPathThatCannotBeWrittenIsRefusedBeforeTheRun) {
@@ -396,7 +424,10 @@ TEST(Runner, AFreshRunRegistersWithTheEmbeddedServerAndAWinReachesItsRatings) {
     ASSERT_EQ(total.size(), 1u);
     EXPECT_EQ(total[0].Find("user_id")->AsInt(), 2);
     EXPECT_EQ(total[0].Find("wins_single")->AsInt(), 1);
-    EXPECT_EQ(total[0].Find("username")->Value(), "-=Nickname=-");
+    // The server's own default name, or the default nickname the menu's profile panel gives a
+    // new player when the menu started before the sync was sent.
+    const std::string name = total[0].Find("username")->Value();
+    EXPECT_TRUE(name == "-=Nickname=-" || name.rfind("Player_", 0) == 0) << name;
 
     // Offline, nothing reaches a server.
     const Outcome offline = RunGame(

@@ -6,19 +6,29 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/json/Node.h"
 #include "platform/json/Reader.h"
+#include "platform/sql/Connection.h"
 #include "server/Actions.h"
 #include "server/Form.h"
+#include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
+#include "tests/server/PostgresCluster.h"
 #include "tests/server/TempDir.h"
 
-// A store in a fresh file, the actions over it with a clock the test sets, and requests built
-// from field lists as the game sends them.
+enum class StoreKind { Sqlite, Postgres };
+inline void PrintTo(StoreKind kind, std::ostream* os) {
+    *os << (kind == StoreKind::Postgres ? "PostgreSQL" : "SQLite");
+}
+
+// A store in a fresh SQLite file (or, for StoreActionsTest, a fresh PostgreSQL database), the
+// actions over it with a clock the test sets, and requests built from field lists as the game
+// sends them.
 class ActionsTest : public testing::Test {
 protected:
     using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -29,8 +39,33 @@ protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
-        store = std::make_unique<server::SqliteStore>(dir.path() / "server.db");
+        if (Kind() == StoreKind::Postgres) {
+            std::string whyNot;
+            PostgresCluster* cluster = PostgresCluster::Shared(&whyNot);
+            if (!cluster) GTEST_SKIP() << whyNot;
+            database = cluster->NewDatabase();
+        }
+        Open();
+    }
+    virtual StoreKind Kind() const { return StoreKind::Sqlite; }
+    // The store and actions over the test's database, as a restarted server has them.
+    void Open() {
+        actions.reset();
+        store.reset();
+        if (Kind() == StoreKind::Postgres) {
+            store = std::make_unique<server::PostgresStore>(database);
+        } else {
+            store = std::make_unique<server::SqliteStore>(dir.path() / "server.db");
+        }
         actions = std::make_unique<server::Actions>(*store, [this] { return now; });
+    }
+    // Statements run on the database behind the store's back.
+    void ExecuteRaw(const std::string& sql) {
+        if (Kind() == StoreKind::Postgres) {
+            PostgresCluster::Execute(database, sql);
+        } else {
+            platform::sql::Connection(dir.path() / "server.db").ExecuteScript(sql);
+        }
     }
     void TearDown() override {
         unsetenv("TZ");
@@ -82,7 +117,23 @@ protected:
     }
 
     TempDir dir;
+    // The PostgreSQL database's connection URI.
+    std::string database;
     std::int64_t now = kWednesdayNoon;
-    std::unique_ptr<server::SqliteStore> store;
+    std::unique_ptr<server::Store> store;
     std::unique_ptr<server::Actions> actions;
 };
+
+// The same cases on each store.
+class StoreActionsTest : public ActionsTest, public testing::WithParamInterface<StoreKind> {
+protected:
+    StoreKind Kind() const override { return GetParam(); }
+};
+
+inline std::string StoreName(const testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Postgres ? "Postgres" : "Sqlite";
+}
+
+#define BG_INSTANTIATE_FOR_BOTH_STORES(suite) \
+    INSTANTIATE_TEST_SUITE_P(Stores, suite,   \
+                             testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName)

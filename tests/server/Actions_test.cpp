@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/sql/Connection.h"
 #include "tests/server/ActionsFixture.h"
 
 namespace json = platform::json;
@@ -17,23 +16,18 @@ std::vector<std::int32_t> Column(const json::Node& table, const char* member) {
     return values;
 }
 
-TEST_F(ActionsTest, RegistrationHandsOutIdsFromTwoAndNeverTheSameTwice) {
+TEST_P(StoreActionsTest, RegistrationHandsOutIdsFromTwoAndNeverTheSameTwice) {
     EXPECT_EQ(Register(), 2);
     EXPECT_EQ(Register(), 3);
     EXPECT_EQ(Register(), 4);
     // Even when the newest player is gone and the server restarts, 4 stays used.
-    {
-        platform::sql::Connection raw(dir.path() / "server.db");
-        raw.Execute("DELETE FROM players WHERE id = 4");
-    }
-    actions.reset();
-    store = std::make_unique<server::SqliteStore>(dir.path() / "server.db");
-    actions = std::make_unique<server::Actions>(*store, [this] { return now; });
+    ExecuteRaw("DELETE FROM players WHERE id = 4");
+    Open();
     EXPECT_EQ(Register(), 5);
     EXPECT_EQ(Payload({{"action", "registerUser"}}).Find("action")->Value(), "registerUser");
 }
 
-TEST_F(ActionsTest, UserDataStoresTheReportAndAnswersTheUsernameAsName) {
+TEST_P(StoreActionsTest, UserDataStoresTheReportAndAnswersTheUsernameAsName) {
     const std::int32_t id = Register();
     json::Node answer = Payload(Sync(id, "Ann"));
     EXPECT_EQ(answer.Find("action")->Value(), "getUserData");
@@ -58,14 +52,14 @@ TEST_F(ActionsTest, UserDataStoresTheReportAndAnswersTheUsernameAsName) {
     EXPECT_EQ(Payload(Sync(id)).Find("position")->AsInt(), 1);
 }
 
-TEST_F(ActionsTest, SqlInANicknameIsStoredAsText) {
+TEST_P(StoreActionsTest, SqlInANicknameIsStoredAsText) {
     const std::int32_t id = Register();
     const std::string name = "x'); DROP TABLE players;--";
     EXPECT_EQ(Payload(Sync(id, name)).Find("user_data")->Find("name")->Value(), name);
     EXPECT_EQ(Register(), id + 1);
 }
 
-TEST_F(ActionsTest, AGrantIsDeliveredOnceMergedWithTheOthersWaiting) {
+TEST_P(StoreActionsTest, AGrantIsDeliveredOnceMergedWithTheOthersWaiting) {
     const std::int32_t id = Register();
     ASSERT_TRUE(store->QueueDelivery(id, {5, 3}, now));
     ASSERT_TRUE(store->QueueDelivery(id, {0, 2}, now));
@@ -80,7 +74,7 @@ TEST_F(ActionsTest, AGrantIsDeliveredOnceMergedWithTheOthersWaiting) {
     EXPECT_FALSE(Payload(Sync(id)).Find("delivery"));
 }
 
-TEST_F(ActionsTest, RatingsRankByPointsThenWinsThenWhoGotThereFirst) {
+TEST_P(StoreActionsTest, RatingsRankByPointsThenWinsThenWhoGotThereFirst) {
     const std::int32_t a = Register(), b = Register(), c = Register(), d = Register();
     Payload(Win(a, 1, "100", 40, 0));  // 10
     Payload(Win(a, 2, "100", 40, 0));  // 20 in two wins
@@ -104,7 +98,7 @@ TEST_F(ActionsTest, RatingsRankByPointsThenWinsThenWhoGotThereFirst) {
     EXPECT_EQ(Payload(Sync(b)).Find("position")->AsInt(), 3);
 }
 
-TEST_F(ActionsTest, EveryRowHasWhatTheRatingsReadAsNumbersButTheName) {
+TEST_P(StoreActionsTest, EveryRowHasWhatTheRatingsReadAsNumbersButTheName) {
     const std::int32_t id = Register();
     Payload(Win(id, 1, "80", 20, 3));
     const json::Node row = (*Leaderboards(id).Find("day")->AsArray())[0];
@@ -117,7 +111,7 @@ TEST_F(ActionsTest, EveryRowHasWhatTheRatingsReadAsNumbersButTheName) {
                                                "wins_net", "quest", "points", "avatar"}));
 }
 
-TEST_F(ActionsTest, PeriodTablesEmptyWhenTheirPeriodEnds) {
+TEST_P(StoreActionsTest, PeriodTablesEmptyWhenTheirPeriodEnds) {
     const std::int32_t id = Register();
     Payload(Win(id, 1, "80", 20, 3));
     struct Step {
@@ -136,7 +130,7 @@ TEST_F(ActionsTest, PeriodTablesEmptyWhenTheirPeriodEnds) {
     }
 }
 
-TEST_F(ActionsTest, APlayerBelowTheShownPlacesFollowsWithTheirPlace) {
+TEST_P(StoreActionsTest, APlayerBelowTheShownPlacesFollowsWithTheirPlace) {
     std::int32_t last = 0;
     for (int i = 0; i < server::kRatingRows + 5; ++i) {
         last = Register();
@@ -154,7 +148,7 @@ TEST_F(ActionsTest, APlayerBelowTheShownPlacesFollowsWithTheirPlace) {
               static_cast<std::size_t>(server::kRatingRows));
 }
 
-TEST_F(ActionsTest, BestResultsAreTheSevenWithFewestDiceThenShortestTime) {
+TEST_P(StoreActionsTest, BestResultsAreTheSevenWithFewestDiceThenShortestTime) {
     const std::int32_t a = Register(), b = Register();
     Payload(Sync(a, "Ann"));
     Payload(Sync(b, "Bob"));
@@ -181,5 +175,7 @@ TEST_F(ActionsTest, BestResultsAreTheSevenWithFewestDiceThenShortestTime) {
     EXPECT_EQ(first.Find("name")->Value(), "Ann");
     EXPECT_EQ(first.Find("chips_left")->AsInt(), 2);
 }
+
+BG_INSTANTIATE_FOR_BOTH_STORES(StoreActionsTest);
 
 }  // namespace

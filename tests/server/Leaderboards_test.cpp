@@ -57,7 +57,7 @@ std::string Difference(const std::string& kept, const std::string& fresh) {
            "\nfresh ..." + fresh.substr(from, 120);
 }
 
-class LeaderboardsTest : public ActionsTest {
+class LeaderboardsTest : public StoreActionsTest {
 protected:
     // Every requester sees the answer the store gives at this moment.
     void ExpectFresh(const std::vector<std::int32_t>& requesters, const std::string& when) {
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(LeaderboardsTest, KeptTablesAnswerAsTheStoreAfterEveryWinAndEveryPeriodsEnd) {
+TEST_P(LeaderboardsTest, KeptTablesAnswerAsTheStoreAfterEveryWinAndEveryPeriodsEnd) {
     // More players than rows, so that the last ones follow as their own rows.
     std::vector<std::int32_t> players;
     for (int i = 0; i < server::kRatingRows + 3; ++i) {
@@ -103,7 +103,7 @@ TEST_F(LeaderboardsTest, KeptTablesAnswerAsTheStoreAfterEveryWinAndEveryPeriodsE
     }
 }
 
-TEST_F(LeaderboardsTest, ANewNameOrLevelOfAListedPlayerShowsInTheNextAnswer) {
+TEST_P(LeaderboardsTest, ANewNameOrLevelOfAListedPlayerShowsInTheNextAnswer) {
     const std::int32_t id = Register();
     Payload(Sync(id, "Ann"));
     Payload(Win(id, 1, "60", 20, 3));
@@ -116,5 +116,7 @@ TEST_F(LeaderboardsTest, ANewNameOrLevelOfAListedPlayerShowsInTheNextAnswer) {
     ExpectFresh({id}, "level 9");
     EXPECT_EQ((*Leaderboards(0).Find("total")->AsArray())[0].Find("level")->AsInt(), 9);
 }
+
+BG_INSTANTIATE_FOR_BOTH_STORES(LeaderboardsTest);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -41,6 +42,48 @@ SceneObject* BuildWindow(World& world, SceneObject* parent, bool withFrame = tru
     return wnd;
 }
 
+// A window for the keyboard: its close button closes it, and its frame holds "Cancel" and "Ok"
+// in one row, Ok being the default. Without `closable` it has no close button.
+SceneObject* BuildKeyWindow(World& world, SceneObject* parent, bool closable) {
+    SceneObject* wnd = BuildWindow(world, parent);
+    auto* script = wnd->GetComponent<WindowUIE>();
+    SceneObject* frame = wnd->FindChild("WindowFrame");
+    SceneObject* close = script->buttonClose.Get();
+    if (closable) {
+        close->AddComponent<platform::ui::Button>()->onClick.Add(
+            [ref = platform::ObjectRef<WindowUIE>(script)] {
+                if (ref) ref->Close();
+            });
+    } else {
+        world.Destroy(close);
+        script->buttonClose = nullptr;
+    }
+    for (const auto& [name, x] : {std::pair{"Cancel", -300.0f}, std::pair{"Ok", 300.0f}}) {
+        SceneObject* b = world.CreateObject(name, frame);
+        b->AddComponent<RectTransform>()->Place({0.5f, 0}, {0.5f, 0}, {x, 60}, {400, 120});
+        b->AddComponent<platform::ui::Image>();
+        b->AddComponent<platform::ui::Button>();
+    }
+    script->defaultButton = frame->FindChild("Ok");
+    return wnd;
+}
+
+// A scene script: the keys it still sees after the interface had its turn.
+class SceneKeys : public platform::Component {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void OnUpdate() override {
+        const platform::Input& in = world().input();
+        for (const auto& [key, name] :
+             {std::pair{platform::keys::Escape, "Esc"}, std::pair{platform::keys::Enter, "Enter"},
+              std::pair{platform::keys::Tab, "Tab"}}) {
+            if (in.KeyPressedThisFrame(key)) seen.push_back(name);
+        }
+    }
+};
+
 struct Windows : ::testing::Test {
     Kit kit;
     std::vector<std::string> journal;
@@ -49,6 +92,10 @@ struct Windows : ::testing::Test {
                                       [](World& w, SceneObject* p) { return BuildWindow(w, p); });
         kit.ui.world.RegisterTemplate(
             "NoFrameWnd", [](World& w, SceneObject* p) { return BuildWindow(w, p, false); });
+        kit.ui.world.RegisterTemplate(
+            "KeyWnd", [](World& w, SceneObject* p) { return BuildKeyWindow(w, p, true); });
+        kit.ui.world.RegisterTemplate(
+            "NoCloseWnd", [](World& w, SceneObject* p) { return BuildKeyWindow(w, p, false); });
     }
     WindowUIE* Create(const char* name = "TestWnd") {
         SceneObject* o = kit.ui.world.Instantiate(name, kit.ui.world.Find("Canvas"));
@@ -165,6 +212,100 @@ TEST_F(Windows, ATemplateWithoutFrameFailsWithTheMissingKey) {
     kit.ui.world.Destroy(frame->GetComponent<CanvasGroup>());
     kit.ui.Frame();
     EXPECT_TRUE(capture.Contains("Window template: 'WindowFrame' needs a CanvasGroup"));
+}
+
+// The keyboard's side of windows: the front-most open window is where Tab, Enter and Esc go.
+struct KeyWindows : Windows {
+    SceneKeys* scene = kit.ui.world.CreateObject("Scene")->AddComponent<SceneKeys>();
+    std::vector<std::string> presses;
+
+    WindowUIE* OpenWindow(const char* templateName, const std::string& label) {
+        WindowUIE* wnd = Create(templateName);
+        for (const char* name : {"Cancel", "Ok"}) {
+            wnd->GetChild(name)->GetComponent<platform::ui::Button>()->onClick.Add(
+                [this, label, name] { presses.push_back(label + " " + name); });
+        }
+        wnd->Open();
+        return wnd;
+    }
+    void Key(platform::KeyCode key, bool shift = false) {
+        platform::Input& in = kit.ui.world.input();
+        if (shift) in.InjectKeyDown(platform::keys::LeftShift);
+        in.InjectKeyDown(key);
+        in.InjectKeyUp(key);
+        kit.ui.Frame();
+        if (shift) in.InjectKeyUp(platform::keys::LeftShift);
+    }
+    // The focused object's name and the window it is in ("none" for none).
+    std::string Focus(WindowUIE* a, WindowUIE* b) const {
+        SceneObject* f = kit.ui.ui->focused();
+        if (!f) return "none";
+        const char* in = f->IsDescendantOf(&a->object())   ? "first"
+                         : f->IsDescendantOf(&b->object()) ? "second"
+                                                           : "scene";
+        return std::string(in) + " " + f->name();
+    }
+};
+
+TEST_F(KeyWindows, TabEnterAndEscBelongToTheFrontMostOpenWindow) {
+    SceneObject* behind = kit.Object("Behind");
+    behind->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -650}, {300, 100});
+    behind->AddComponent<platform::ui::Image>();
+    behind->AddComponent<platform::ui::Button>();
+    WindowUIE* first = OpenWindow("KeyWnd", "first");
+    WindowUIE* second = OpenWindow("KeyWnd", "second");
+    platform::ObjectRef<SceneObject> firstRef(&first->object()), secondRef(&second->object());
+    kit.Run(0.6);
+
+    Key(platform::keys::Enter);
+    EXPECT_EQ(presses, (std::vector<std::string>{"second Ok"})) << "the default button";
+    // The close button's row is above the frame's row of two.
+    struct Step {
+        bool shift;
+        const char* focus;
+    };
+    const Step steps[] = {{false, "second Close"}, {false, "second Cancel"},
+                          {false, "second Ok"},    {false, "second Close"},
+                          {true, "second Ok"},     {true, "second Cancel"}};
+    for (const Step& step : steps) {
+        Key(platform::keys::Tab, step.shift);
+        EXPECT_EQ(Focus(first, second), step.focus);
+    }
+    Key(platform::keys::Enter);
+    EXPECT_EQ(presses.back(), "second Cancel") << "a focused button wins over the default";
+
+    // Esc presses the front window's close button; a second Esc while it fades is its too.
+    Key(platform::keys::Escape);
+    Key(platform::keys::Escape);
+    kit.Run(0.4);
+    EXPECT_FALSE(secondRef);
+    ASSERT_TRUE(firstRef);
+    EXPECT_TRUE(first->IsModalOpen());
+    Key(platform::keys::Tab);
+    EXPECT_EQ(Focus(first, second), "first Close");
+    Key(platform::keys::Escape);
+    kit.Run(0.4);
+    EXPECT_FALSE(firstRef);
+    EXPECT_TRUE(scene->seen.empty()) << "no key a window took reached the scene";
+
+    // With no window open, Esc is the scene's and Tab reaches the buttons behind.
+    Key(platform::keys::Escape);
+    EXPECT_EQ(scene->seen, (std::vector<std::string>{"Esc"}));
+    Key(platform::keys::Tab);
+    EXPECT_EQ(kit.ui.ui->focused(), behind);
+    EXPECT_EQ(presses.size(), 2u);
+}
+
+TEST_F(KeyWindows, AWindowWithoutACloseButtonTakesEscAndStaysOpen) {
+    WindowUIE* wnd = OpenWindow("NoCloseWnd", "result");
+    kit.Run(0.6);
+    Key(platform::keys::Escape);
+    kit.Run(0.5);
+    ASSERT_TRUE(platform::ObjectRef<SceneObject>(&wnd->object()));
+    EXPECT_TRUE(wnd->IsModalOpen());
+    EXPECT_TRUE(scene->seen.empty());
+    Key(platform::keys::Enter);
+    EXPECT_EQ(presses, (std::vector<std::string>{"result Ok"}));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/net/HttpSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "profile/HTTPClient.h"
@@ -289,6 +290,53 @@ TEST_F(GameWindowsTest, TheResultWindowsButtonsLeaveOrStartANewMatch) {
     GameController& second = WinMatch();
     Tap(second.resultWindow(), "LeftButton");
     EXPECT_TRUE(s.world.QuitRequested()) << "no main menu yet: leaving ends the run";
+}
+
+// The result window has no close button: Esc leaves it up; Enter presses its default, New game.
+TEST_F(GameWindowsTest, TheResultWindowKeepsEscAndTakesEnterForANewMatch) {
+    GameController& gc = WinMatch();
+    platform::ObjectRef<GameController> ended(&gc);
+    s.Seconds(0.5);
+    for (const platform::KeyCode key : {platform::keys::Escape, platform::keys::Enter}) {
+        ASSERT_TRUE(ended);
+        ASSERT_NE(gc.resultWindow(), nullptr);
+        EXPECT_EQ(gc.exitDialog(), nullptr);
+        s.world.input().InjectKeyDown(key);
+        s.world.input().InjectKeyUp(key);
+        s.Seconds(0.5);
+    }
+    EXPECT_FALSE(ended) << "a new match replaced the scene";
+    ASSERT_NE(s.gc(), nullptr);
+    EXPECT_FALSE(s.gc()->gameOverShowed());
+}
+
+TEST_F(GameWindowsTest, F1AndTheHelpControlOpenTheRulesOnceAndEscClosesThem) {
+    GameController& gc = s.Start(1, SavedText(1, {{1, 24, 2}, {1, 13, 13}, {2, 12, 15}}));
+    auto press = [&](platform::KeyCode key) {
+        s.world.input().InjectKeyDown(key);
+        s.world.input().InjectKeyUp(key);
+        s.Seconds(0.6);
+    };
+    auto rulesWindows = [&] {
+        int n = 0;
+        platform::SceneObject* canvas = s.world.Find("Canvas");
+        for (std::size_t i = 0; i < canvas->ChildCount(); ++i)
+            n += canvas->Child(i)->name() == "RulesWindowUIE" && !canvas->Child(i)->IsDestroying();
+        return n;
+    };
+    press(platform::keys::F1);
+    EXPECT_EQ(rulesWindows(), 1);
+    EXPECT_NE(s.world.Find("Text2")->GetComponent<platform::ui::Text>()->text.find("head"),
+              std::string::npos)
+        << "the long game's rules";
+    press(platform::keys::F1);
+    EXPECT_EQ(rulesWindows(), 1) << "F1 again opens no second window";
+    press(platform::keys::Escape);
+    EXPECT_EQ(rulesWindows(), 0);
+    EXPECT_EQ(gc.exitDialog(), nullptr) << "Esc closed the rules, not more";
+    s.world.Find("RulesButton")->GetComponent<platform::ui::Button>()->onClick.Raise();
+    s.Seconds(0.6);
+    EXPECT_EQ(rulesWindows(), 1);
 }
 
 struct RussianGameWindowsTest : GameWindowsTest {

@@ -96,6 +96,8 @@ MenuScene::MenuScene(int checkerSets, bool nullRenderer) {
     metrics->AddTableData(owned);
     metrics->SetVariable("user_chip_id", std::int32_t{1});
     metrics->SetVariable("opponent_chip_id", std::int32_t{2});
+    // A returning player at the first level: no new-level window covers the menu.
+    metrics->SetVariable("level", std::int32_t{1});
     RegisterScene(world);
     singleplayer::RegisterScene(world);
     world.scriptError.Add([this](const std::string& line) { scriptErrors.push_back(line); });

@@ -29,5 +29,21 @@ TEST(Input, InjectedEventsBecomeTheNextFramesState) {
     EXPECT_TRUE(input.TextThisFrame().empty());
 }
 
+TEST(Input, AConsumedKeyIsNoLongerPressedThisFrameButStaysHeld) {
+    Input input;
+    input.InjectKeyDown(keys::Escape);
+    input.InjectKeyDown(keys::Space);
+    input.BeginFrame();
+    input.ConsumeKey(keys::Escape);
+    EXPECT_FALSE(input.KeyPressedThisFrame(keys::Escape));
+    EXPECT_TRUE(input.KeyHeld(keys::Escape));
+    EXPECT_TRUE(input.KeyPressedThisFrame(keys::Space)) << "only the consumed key";
+
+    input.InjectKeyUp(keys::Escape);
+    input.InjectKeyDown(keys::Escape);
+    input.BeginFrame();
+    EXPECT_TRUE(input.KeyPressedThisFrame(keys::Escape)) << "the next press is new";
+}
+
 }  // namespace
 }  // namespace platform

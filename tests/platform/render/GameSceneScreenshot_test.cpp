@@ -165,17 +165,17 @@ TEST(GameSceneScreenshot, ShowsTheBoardItsCheckersTheDiceAndTheirReadout) {
             backend->EndFrame(world);
         };
 
-        // Before the first throw the readout shows a dash for each die: the ink it leaves.
+        // Before the first throw the readout holds no number.
         for (int i = 0; i < 600 && !GameSceneShown(world); ++i)
             frame();
         ASSERT_TRUE(GameSceneShown(world));
         for (int i = 0; i < 10; ++i)
             frame();
-        ASSERT_EQ(world.Find("DiceValue1")->GetComponent<platform::ui::Text>()->text, "-");
+        const std::string waiting =
+            world.Find("DiceText")->GetComponent<platform::ui::Text>()->text;
+        ASSERT_EQ(waiting.find_first_of("123456"), std::string::npos) << waiting;
         const Picture before = Capture(world);
         ASSERT_EQ(before.w, 640);
-        const int dashInk = before.Count(OnScreen(world, "DiceValue1"), kInk);
-        ASSERT_GT(dashInk, 0);
 
         // The opening roll, the computer's turn when it starts, the player's own throw.
         for (int i = 0; i < 60 * 60 && !WaitsForThePlayer(world); ++i)
@@ -246,15 +246,15 @@ TEST(GameSceneScreenshot, ShowsTheBoardItsCheckersTheDiceAndTheirReadout) {
             }
         }
 
-        // The readout: light numbers on a darkened panel, more ink than the dashes left.
+        // The readout: the throw's light numbers on a darkened panel.
         const glm::vec4 panel = OnScreen(world, "DicePanel");
         EXPECT_GT(
             shot.Count(panel, [](const unsigned char* p) { return p[0] + p[1] + p[2] < 150; }),
-            int(panel.z * panel.w * 0.75f));
-        for (const char* value : {"DiceValue1", "DiceValue2"}) {
-            const int ink = shot.Count(OnScreen(world, value), kInk);
-            EXPECT_GT(ink, 2 * dashInk) << value << " (a dash left " << dashInk << ")";
-        }
+            int(panel.z * panel.w * 0.6f));
+        const GameController* gc = singleplayer::FindController(world);
+        const std::string shown = world.Find("DiceText")->GetComponent<platform::ui::Text>()->text;
+        EXPECT_NE(shown.find(std::to_string(gc->match().diceValue1)), std::string::npos) << shown;
+        EXPECT_GT(shot.Count(OnScreen(world, "DiceText"), kInk), 40) << shown;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ private:
     std::vector<std::string>* journal_;
     std::string label_;
     bool drags_;
+};
+
+// Writes the enter and exit events its object receives into a journal.
+class HoverProbe : public Component, public IPointerEnterHandler, public IPointerExitHandler {
+public:
+    explicit HoverProbe(std::vector<std::string>* journal) : journal_(journal) {}
+    void OnPointerEnter(PointerEventData&) override { journal_->push_back("enter"); }
+    void OnPointerExit(PointerEventData&) override { journal_->push_back("exit"); }
+
+private:
+    std::vector<std::string>* journal_;
 };
 
 struct Scene {
@@ -142,6 +154,82 @@ TEST(Button, TapRaisesOnClickOnlyWhileClickable) {
     ui.world.input().InjectPointerUp(ui.Window({600, 600}));
     ui.Frame();
     EXPECT_EQ(clicks, 1);
+}
+
+// Enter and exit follow the front-most object under the pointer, whether the pointer moves or
+// the interface changes under a still one; a button lights while hovered with no press going on.
+TEST(PointerEvents, HoverFollowsThePointerAndLightsButtons) {
+    UiWorld ui;
+    auto button = [&](const char* name, glm::vec2 pos) {
+        return ui.Panel(name, nullptr, pos, {300, 100})->object().AddComponent<Button>();
+    };
+    Button* left = button("Left", {-300, 0});
+    Button* right = button("Right", {300, 0});
+    // The enter of a plain image goes to its nearest handling ancestor.
+    std::vector<std::string> journal;
+    RectTransform* row = ui.Box("Row", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 300}, {300, 100});
+    row->object().AddComponent<HoverProbe>(&journal);
+    ui.Panel("Cell", &row->object(), {0, 0}, {300, 100});
+    RectTransform* cover = ui.Panel("Cover", nullptr, {300, 0}, {400, 200});
+    cover->object().SetActive(false);
+
+    auto& in = ui.world.input();
+    auto move = [&](glm::vec2 units) {
+        return [&in, &ui, units] { in.InjectPointerMove(ui.Window(units)); };
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const Button* lit;    // the one button drawn with the hover tint, or none
+        const char* hovered;  // the object that took the enter
+    };
+    const Step steps[] = {
+        {"a pointer that never moved is over nothing", [] {}, nullptr, nullptr},
+        {"over the left button", move({-300, 0}), left, "Left"},
+        {"on to the right one", move({300, 0}), right, "Right"},
+        {"pressed on the right",
+         [&] {
+             in.InjectPointerDown(ui.Window({300, 0}));
+         },
+         nullptr, "Right"},
+        {"carried to the left", move({-300, 0}), nullptr, "Left"},
+        {"released there",
+         [&] {
+             in.InjectPointerUp(ui.Window({-300, 0}));
+         },
+         left, "Left"},
+        {"over the row's cell", move({0, 300}), nullptr, "Row"},
+        {"over the right button again", move({300, 0}), right, "Right"},
+        {"covered under the still pointer", [&] { cover->object().SetActive(true); }, nullptr,
+         nullptr},
+        {"uncovered", [&] { cover->object().SetActive(false); }, right, "Right"},
+        {"hidden, left, and shown again",
+         [&] {
+             right->object().SetActive(false);
+             ui.Frame();
+             in.InjectPointerMove(ui.Window({0, -500}));
+             ui.Frame();
+             right->object().SetActive(true);
+         },
+         nullptr, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        // One frame for the events, one for a change that only the drawing sees.
+        ui.Frame();
+        ui.Frame();
+        EXPECT_EQ(ui.ui->hovered() ? ui.ui->hovered()->name() : "none",
+                  step.hovered ? step.hovered : "none");
+        for (const Button* b : {left, right})
+            EXPECT_EQ(b->CurrentTint() == b->hoverTint, b == step.lit) << b->object().name();
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter", "exit"}));
+    // The hover tint is what is drawn.
+    in.InjectPointerMove(ui.Window({-300, 0}));
+    ui.Frame();
+    EXPECT_EQ(ui.world.GetService<render::Renderer>()->canvas().Quads().at(0).color,
+              left->hoverTint);
 }
 
 TEST(PointerEvents, DragBeginsPastTheThresholdAndDropsOnTheObjectBelow) {

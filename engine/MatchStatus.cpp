@@ -1,0 +1,227 @@
+#include "engine/MatchStatus.h"
+
+#include <string>
+
+#include "app/G.h"
+#include "app/Global.h"
+#include "data/LocalizationManager.h"
+#include "engine/GameController.h"
+#include "engine/rules/Explain.h"
+#include "engine/rules/Rules.h"
+#include "platform/core/World.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+// The text of `key` in the interface language, else the English given.
+std::string Say(const char* key, const char* english) {
+    if (G::O && G::O->L10n) {
+        try {
+            if (auto text = G::O->L10n->GetText(key)) return *text;
+        } catch (const std::exception&) {
+        }
+    }
+    return english;
+}
+
+std::string Fill(std::string text, const char* slot, int32_t value) {
+    const std::string mark = std::string("{") + slot + "}";
+    if (auto at = text.find(mark); at != std::string::npos)
+        text.replace(at, mark.size(), std::to_string(value));
+    return text;
+}
+
+std::string ReasonText(rules::NoTargetReason reason) {
+    using R = rules::NoTargetReason;
+    switch (reason) {
+        case R::EnterFromBar:
+            return Say("reason_bar", "Enter your checker from the bar first");
+        case R::OneFromHead:
+            return Say("reason_head", "Only one checker may leave the head each turn");
+        case R::BlockOfSix:
+            return Say("reason_block", "A run of six points may not shut the opponent in");
+        case R::NotAllHome:
+            return Say("reason_not_home", "Bear off only when all your checkers are home");
+        case R::NoDieFits:
+            return Say("reason_no_die", "This checker cannot move with these dice");
+        case R::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+void MatchStatus::OnStart() {
+    GameController* gc = gameController;
+    if (!gc) return;
+    listeners_ = {
+        gc->phaseChanged.Add([this](MatchPhase p) { OnPhase(p); }),
+        gc->diceRead.Add([this](const DiceRead& d) { OnDice(d); }),
+        gc->moveMade.Add([this](const MoveMade& m) { OnMove(m); }),
+        gc->turnPassed.Add([this](int32_t p) { OnTurnPassed(p); }),
+        gc->checkerTapped.Add([this](const CheckerTapped& t) { OnTapped(t); }),
+        gc->moveUndone.Add([this] {
+            ShowDice();
+            ShowPips();
+            Note(Say("status_undone", "Move taken back"));
+        }),
+        gc->matchEnded.Add([this](const MatchOutcome& o) {
+            ended_ = true;
+            winner_ = o.winner;
+            note_.clear();
+            ShowLine();
+        }),
+    };
+    phase_ = gc->phase();
+    ShowLine();
+    ShowDice();
+    ShowPips();
+}
+
+void MatchStatus::OnDestroy() {
+    if (GameController* gc = gameController) {
+        gc->phaseChanged.Remove(listeners_[0]);
+        gc->diceRead.Remove(listeners_[1]);
+        gc->moveMade.Remove(listeners_[2]);
+        gc->turnPassed.Remove(listeners_[3]);
+        gc->checkerTapped.Remove(listeners_[4]);
+        gc->moveUndone.Remove(listeners_[5]);
+        gc->matchEnded.Remove(listeners_[6]);
+    }
+}
+
+void MatchStatus::OnUpdate() {
+    if (!note_.empty() && world().time().time >= noteUntil_) {
+        note_.clear();
+        ShowLine();
+    }
+}
+
+void MatchStatus::OnPhase(MatchPhase phase) {
+    phase_ = phase;
+    ShowLine();
+    ShowDice();
+    // The first phases come while the checkers are set up or restored.
+    ShowPips();
+}
+
+void MatchStatus::OnDice(const DiceRead& read) {
+    if (read.player == 0) {
+        // The opening: die 1 stands for the computer, die 2 for the player.
+        const int32_t computer = read.die1, you = read.die2;
+        if (computer == you) {
+            Note(Say("status_opening_again", "Equal dice: the opening roll is thrown again"));
+        } else {
+            const char* key = you > computer ? "status_you_start" : "status_computer_starts";
+            const char* english = you > computer ? "You start: {you} against {computer}"
+                                                 : "The computer starts: {computer} against {you}";
+            Note(Fill(Fill(Say(key, english), "you", you), "computer", computer));
+        }
+        return;
+    }
+    readPlayer_ = read.player;
+    movedSinceRead_ = false;
+    ShowDice();
+}
+
+void MatchStatus::OnMove(const MoveMade&) {
+    movedSinceRead_ = true;
+    ShowDice();
+    ShowPips();
+}
+
+void MatchStatus::OnTurnPassed(int32_t player) {
+    // A throw without a single move: the turn went on because none was possible.
+    if (readPlayer_ == rules::opponentOf(player) && !movedSinceRead_) {
+        Note(readPlayer_ == 1
+                 ? Say("status_no_move", "No move possible, the turn passes")
+                 : Say("status_computer_no_move", "The computer cannot move: your turn"));
+    }
+    readPlayer_ = 0;
+    ShowDice();
+    ShowPips();
+}
+
+void MatchStatus::OnTapped(const CheckerTapped& tap) {
+    if (!gameController || (tap.lifted && tap.targets > 0)) return;
+    const rules::MatchState& m = gameController->match();
+    const ChipData* chip = rules::topChip(m, tap.position);
+    if (!chip) return;
+    const std::string why = ReasonText(rules::noTargetReason(m, *chip));
+    if (!why.empty()) Note(why);
+}
+
+void MatchStatus::Note(const std::string& text) {
+    note_ = text;
+    noteUntil_ = world().time().time + noteSeconds;
+    ShowLine();
+}
+
+std::string MatchStatus::PhaseLine() const {
+    if (ended_) {
+        return winner_ == 1 ? Say("status_you_won", "You won the match!")
+                            : Say("status_computer_won", "The computer won the match");
+    }
+    const int32_t player = gameController ? gameController->match().currentPlayer : 0;
+    switch (phase_) {
+        case MatchPhase::OpeningRoll:
+            return Say("status_opening", "Opening roll: the higher die starts");
+        case MatchPhase::Throwing:
+        case MatchPhase::Reading:
+            return player == 1 ? Say("status_your_throw", "Your turn: throw the dice")
+                               : Say("status_computer_turn", "The computer's turn");
+        case MatchPhase::PlayerMove:
+        case MatchPhase::Flight:
+            return Say("status_your_move", "Your move");
+        case MatchPhase::ComputerMove:
+            return Say("status_computer_moving", "The computer is moving");
+        case MatchPhase::ConfirmTurn:
+            return Say("status_confirm", "Done? Or take a move back with Ctrl+Z");
+        case MatchPhase::GameOver:
+            return {};
+        case MatchPhase::Paused:
+            return Say("status_paused", "Paused");
+    }
+    return {};
+}
+
+void MatchStatus::ShowLine() {
+    status_ = note_.empty() ? PhaseLine() : note_;
+    if (statusLabel) statusLabel->text = status_;
+}
+
+void MatchStatus::ShowDice() {
+    if (!gameController) return;
+    const rules::MatchState& m = gameController->match();
+    const bool throwDue = phase_ == MatchPhase::Throwing || phase_ == MatchPhase::OpeningRoll;
+    if (readPlayer_ == 0 || m.availableMoves.empty() || throwDue) {
+        // Nothing of an earlier throw stays up: the next one is due.
+        dice_ = throwDue && m.currentPlayer != 2 ? Say("dice_throw", "Throw") : "–";
+    } else {
+        dice_.clear();
+        const bool twin = rules::isDouble(m);
+        for (std::size_t i = 0; i < m.availableMoves.size(); ++i) {
+            const int32_t value = twin || i == 0 ? m.diceValue1 : m.diceValue2;
+            if (!dice_.empty()) dice_ += "  ";
+            if (m.availableMoves[i] == 0) {
+                dice_ += "<color=#6F685B>" + std::to_string(value) + "</color>";
+            } else {
+                dice_ += std::to_string(value);
+            }
+        }
+    }
+    if (diceLabel) diceLabel->text = dice_;
+}
+
+void MatchStatus::ShowPips() {
+    if (!gameController) return;
+    const rules::MatchState& m = gameController->match();
+    if (playerPips) {
+        playerPips->text = Fill(Say("pips_you", "You: {pips}"), "pips", rules::pipCount(m, 1));
+    }
+    if (computerPips) {
+        computerPips->text =
+            Fill(Say("pips_computer", "Computer: {pips}"), "pips", rules::pipCount(m, 2));
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "ui/KorviBehavior.h"
+
+class GameController;
+
+namespace platform::ui {
+class RectTransform;
+class Text;
+}  // namespace platform::ui
+
+// A number over every stack of `threshold` or more checkers, so tall stacks need no counting:
+// each frame the labels go to the screen point over their stack's top checker.
+class StackCounts : public KorviBehavior {
+public:
+    struct Label {
+        platform::ui::RectTransform* rect = nullptr;
+        platform::ui::Text* text = nullptr;
+    };
+    GameController* gameController = nullptr;
+    // The labels to place, children of a full-screen rectangle anchored at its bottom left.
+    std::vector<Label> labels;
+    std::size_t threshold = 6;
+
+protected:
+    void LateUpdate();
+    void OnUpdate() override { LateUpdate(); }
+};
