@@ -170,7 +170,7 @@ TEST(DatabaseSources, TranslationsFillOnlyRowsTheTablesHaveAndKeepTheirPlacehold
          "de:3: 'play' already has a German text"},
         {"Russian", "key\ttext\nplay\tИграй\n", "de:2: 'play' already has a Russian text"},
         {"German", "key\ttext\nyou_in_top\tDu bist in den @@!\n",
-         "de:2: 'you_in_top' must keep the English text's @@ <b> </b>, not @@"},
+         "de:2: 'you_in_top' must keep the English text's </b> <b> @@, not @@"},
     };
     for (const Case& c : cases) {
         auto db = tables();

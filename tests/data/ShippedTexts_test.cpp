@@ -72,7 +72,7 @@ struct CodeKeys {
 CodeKeys ScanTheCode(const fs::path& root) {
     static const std::regex literal(R"re("([A-Za-z0-9_]+)")re");
     static const std::regex asked(
-        R"re((?:\bLocalized|\bGetText)\(\s*"([a-z0-9_]+)"|SetLocalized\([^;]*?,\s*"([a-z0-9_]+)"\)|GenericKey\s*=\s*"([a-z0-9_]+)")re");
+        R"re((?:\bLocalized|\bGetText|\bSay)\(\s*"([a-z0-9_]+)"|SetLocalized\([^;]*?,\s*"([a-z0-9_]+)"\)|GenericKey\s*=\s*"([a-z0-9_]+)")re");
     CodeKeys keys;
     for (const char* folder : {"app", "apps", "audio", "content", "data", "engine", "events",
                                "profile", "screens", "ui", "util"}) {
@@ -121,7 +121,7 @@ protected:
     std::vector<Language> offered;
 };
 
-TEST_F(ShippedTexts, TheOfferedLanguagesAreTheOnesTheSourcesFill) {
+TEST_F(ShippedTexts, TheOfferedLanguagesComeFromTheSourcesAndIncludeTheRequiredOnes) {
     auto names = [](auto languages) {
         std::set<std::string> out;
         for (Language l : languages)
@@ -129,9 +129,10 @@ TEST_F(ShippedTexts, TheOfferedLanguagesAreTheOnesTheSourcesFill) {
         return out;
     };
     const auto sources = names(LanguagesOfTheSources(SourceDir() / "content/db/l10n"));
-    EXPECT_EQ(names(offered), sources)
-        << "a language with a translation file that leaves texts out is not offered; the build "
-           "names the missing keys";
+    for (const std::string& language : names(offered))
+        EXPECT_TRUE(sources.count(language)) << language << " is offered without texts of its own";
+    // A translation that lags behind the keys only drops out, with a warning from the build that
+    // names the missing keys; these languages must never drop out.
     for (const char* required : {"English", "Russian", "Ukrainian", "German", "French", "Spanish",
                                  "Italian", "Portuguese", "Polish", "Turkish", "Dutch", "Czech"}) {
         EXPECT_THAT(names(offered), ::testing::Contains(required));

@@ -34,12 +34,16 @@ std::vector<std::string> KeptMarks(const std::string& text) {
     std::vector<std::string> marks;
     for (std::size_t at = text.find("@@"); at != std::string::npos; at = text.find("@@", at + 2))
         marks.emplace_back("@@");
-    for (std::size_t open = text.find('<'); open != std::string::npos;
-         open = text.find('<', open + 1)) {
-        const std::size_t close = text.find('>', open);
-        if (close == std::string::npos) break;
-        marks.push_back(text.substr(open, close - open + 1));
+    for (const auto& [open, close] : {std::pair{'<', '>'}, std::pair{'{', '}'}}) {
+        for (std::size_t at = text.find(open); at != std::string::npos;
+             at = text.find(open, at + 1)) {
+            const std::size_t end = text.find(close, at);
+            if (end == std::string::npos) break;
+            marks.push_back(text.substr(at, end - at + 1));
+        }
     }
+    // Another language may well name the two sides the other way round.
+    std::sort(marks.begin(), marks.end());
     return marks;
 }
 

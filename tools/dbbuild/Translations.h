@@ -15,13 +15,13 @@ namespace dbbuild {
 //
 // Fails with the source's line on a file name that is no language, a key or quest of no row, a
 // text the row already has in that language (a second row for a key, or a column the table
-// sources fill), an empty text, and a text whose "@@" placeholders or <markup> differ from the
-// English text's.
+// sources fill), an empty text, and a text whose placeholders or markup differ from the English
+// text's.
 void MergeTranslation(platform::sql::Connection& db, const std::string& language,
                       const TsvTable& table, const std::string& sourceName);
 
-// What a translation carries over unchanged from the English text: each "@@" the game fills in,
-// then every <tag> in order.
+// What a translation carries over from the English text, in any order: each "@@" and {name} the
+// game fills in, and every rich-text <tag>. Sorted, to compare.
 std::vector<std::string> KeptMarks(const std::string& text);
 
 // The Generic keys and "quest:<id>" names whose text in `language` is missing or empty, in row
