@@ -17,4 +17,7 @@ public:
     // The main menu opens its settings window at once: it was built again for a new language
     // while the player was choosing it.
     bool reopenSettings = false;
+    // The computer's opponent for this run's matches, "standard" or "strong", over the player's
+    // stored choice (the variable "opponent_strong"); empty: the stored choice.
+    std::string opponentForRun;
 };

@@ -7,6 +7,11 @@
 #include "audio/SimpleAudioManager.h"
 #include "data/DataManager.h"
 
+float StoredVolume(DataManager& metrics, const char* name, int fallback) {
+    const auto tenths = static_cast<int>(metrics.GetVariable(name).number);
+    return static_cast<float>(tenths >= 1 && tenths <= 10 ? tenths : fallback);
+}
+
 void onGlobalsLoaded::OnStart() {
     if (!G::O) throw std::runtime_error("onGlobalsLoaded: the registry does not exist");
     const auto index = static_cast<std::size_t>(nextSceneIndex);
@@ -22,4 +27,6 @@ void onGlobalsLoaded::OnStart() {
     G::O->SimpleAudioManager->SetAudioOnOff(soundOff == 0);
     const auto musicOff = static_cast<int>(G::O->Metrics->GetVariable("music_off").number);
     G::O->SimpleAudioManager->SetMusicOnOff(musicOff == 0);
+    G::O->SimpleAudioManager->SetVolumes(StoredVolume(*G::O->Metrics, "sound_volume", 10) / 10.0f,
+                                         StoredVolume(*G::O->Metrics, "music_volume", 5) / 10.0f);
 }

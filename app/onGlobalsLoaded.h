@@ -18,3 +18,7 @@ public:
 protected:
     void OnStart() override;
 };
+
+class DataManager;
+// The stored loudness `name` in tenths (1...10), or `fallback` when it was never set.
+float StoredVolume(DataManager& metrics, const char* name, int fallback);

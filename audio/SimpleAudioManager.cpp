@@ -1,5 +1,7 @@
 #include "audio/SimpleAudioManager.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -29,9 +31,16 @@ void SimpleAudioManager::OnStart() {
 void SimpleAudioManager::PlayOneShot(const std::string& name) {
     if (!EffectsAllowed()) return;
     auto it = clipLinks.find(name);
-    if (it == clipLinks.end() || !audioSource || !audioSource->PlayOneShot(it->second, 1.0f)) {
+    if (it == clipLinks.end() || !audioSource ||
+        !audioSource->PlayOneShot(it->second, effectsVolume)) {
         platform::log::Write("No such sound: " + name);
     }
+}
+
+void SimpleAudioManager::SetVolumes(float effects, float music) {
+    effectsVolume = std::clamp(effects, 0.0f, 1.0f);
+    musicVolume = std::clamp(music, 0.0f, 1.0f);
+    if (AudioSource* channel = musicChannel.Get()) channel->SetVolume(musicVolume);
 }
 
 void SimpleAudioManager::PlayLoopSound(const std::string& name) {

@@ -21,6 +21,8 @@ public:
     bool audioEnabled = true;
     bool musicEnabled = true;
     float musicVolume = 0.5f;
+    // The player's loudness of the effects, 0...1, over each effect's own.
+    float effectsVolume = 1.0f;
     // Every effect; a clip's name is the name callers play it by.
     std::vector<Clip> audioClips;
     std::vector<Clip> musicTracks;
@@ -48,6 +50,8 @@ public:
     void SetAudioOnOff(bool onOff);
     // Turning music off stops the track at once; turning it on lets the waiting routine go on.
     void SetMusicOnOff(bool onOff);
+    // The player's loudness of effects and music (0...1 each), the music's at once.
+    void SetVolumes(float effects, float music);
     // The music routine: one random track, its length, then the next routine.
     platform::Routine PlayMusic();
     void StopMusic();

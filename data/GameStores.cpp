@@ -30,7 +30,15 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
                              // 1, 2 or 4 (0 reads as 1): the pace of the computer and the flights.
                              "game_speed",
                              // 1: a turn whose dice are played waits for Done.
-                             "confirm_turn_end"}) {
+                             "confirm_turn_end",
+                             // 1...10 tenths of full loudness; 0 is the default (10 and 5).
+                             "sound_volume",
+                             "music_volume",
+                             "opponent_strong",
+                             "strong_games_1",
+                             "strong_wins_1",
+                             "strong_games_2",
+                             "strong_wins_2"}) {
         declaration.push_back({name, 0.0f, std::nullopt});
     }
     declaration.push_back({"username", 0.0f, std::string()});

@@ -18,6 +18,7 @@
 #include "engine/MatchEvents.h"
 #include "engine/rules/Board.h"
 #include "engine/rules/MoveVariant.h"
+#include "engine/rules/OpponentKind.h"
 #include "engine/rules/Rules.h"
 #include "engine/rules/SavedGame.h"
 #include "engine/rules/Undo.h"
@@ -135,6 +136,9 @@ public:
     bool escapeAvailable() const { return escapeAvailable_; }
     bool autoDropDice() const { return autoDropDice_; }
     bool showHints() const { return showHints_; }
+    // Who plays the computer's side: the variable "opponent_strong" (1 = strong), or the run's
+    // choice over it, read at set-up.
+    rules::OpponentKind opponent() const { return opponent_; }
     float gameTime() const { return gameTime_; }
     int32_t diceDrops() const { return diceDrops_; }
     const ChipController* selectedChip() const { return selectedChip_; }
@@ -204,6 +208,8 @@ private:
     // --- set-up, on the scene's first frame ---
     void SetUp();
     void ReadPlayerSettings();
+    // The run's choices over the stored ones (the opponent).
+    void ReadRunChoices();
     void CollectColumns();
     void GenerateChips();
     void initArrangeChips();
@@ -245,6 +251,8 @@ private:
     // --- the computer ---
     // The computer's next move, lifted; none when it has no move left.
     std::optional<MoveVariant> checkAllMoves();
+    // The strong opponent's next move, lifted.
+    std::optional<MoveVariant> StrongChoice();
     void noMoreMoves();
 
     // --- input and motion ---
@@ -316,6 +324,7 @@ private:
     bool escapeAvailable_ = false;
     bool autoDropDice_ = true;
     bool showHints_ = true;
+    rules::OpponentKind opponent_ = rules::OpponentKind::Standard;
     bool gameOverShowed_ = false;
     bool takeAvailable_ = false;
     float gameTime_ = 0.0f;

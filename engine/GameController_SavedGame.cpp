@@ -74,11 +74,14 @@ void GameController::checkGameOver() {
     outcome.results.game_dices = diceDrops_;
     outcome.results.game_time = Truncated(gameTime_);
     outcome.results.game_type = match_.gameTypeID;
+    outcome.opponent = opponent_;
     if (G::O && G::O->PlayerData) G::O->PlayerData->lastGameResults = outcome.results;
 
     // A store that fails to write costs the saved game's removal, never the end.
     DeleteSavedGamesOfType();
-    const bool reported = winner == 1 && ReportWin(outcome.results);
+    // The ratings compare wins against the standard opponent only.
+    const bool reported =
+        winner == 1 && opponent_ == rules::OpponentKind::Standard && ReportWin(outcome.results);
     OpenResultWindow(winner == 1, reported);
     SetPhase(MatchPhase::GameOver);
     matchEnded.Raise(outcome);

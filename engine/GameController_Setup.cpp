@@ -82,6 +82,8 @@ void GameController::SetUp() {
     }
 
     ReadPlayerSettings();
+    ReadRunChoices();
+    platform::log::Line("Opponent: ", rules::opponentName(opponent_));
 
     diceRotations_[0] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     diceRotations_[1] = Euler(90, 0, 0);
@@ -113,7 +115,7 @@ void GameController::SetUp() {
     statistics_ = std::make_unique<MatchStatistics>(Metrics());
     matchEnded.Add([stats = statistics_.get()](const MatchOutcome& o) { stats->OnMatchEnded(o); });
     if (isNewGame) {
-        statistics_->OnMatchStarted(gameTypeID);
+        statistics_->OnMatchStarted(gameTypeID, opponent_);
         match_.currentPlayer = 0;
     } else {
         match_.currentPlayer = 1;
@@ -152,6 +154,19 @@ void GameController::ReadPlayerSettings() {
     };
     if (auto id = number("user_chip_id")) Player1Material = dictSet(*id) - 1;
     if (auto id = number("opponent_chip_id")) Player2Material = dictSet(*id) - 1;
+    if (number("opponent_strong") == 1) opponent_ = rules::OpponentKind::Strong;
+}
+
+void GameController::ReadRunChoices() {
+    if (!G::O || !G::O->Variables) return;
+    const std::string& name = G::O->Variables->opponentForRun;
+    if (name.empty()) return;
+    if (const auto kind = rules::opponentFromName(name)) {
+        opponent_ = *kind;
+    } else {
+        platform::log::Line("Unknown opponent \"", name, "\", keeping ",
+                            rules::opponentName(opponent_));
+    }
 }
 
 void GameController::CollectColumns() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/rules/OpponentKind.h"
 #include "profile/GameStatsLocal.h"
 
 // What a match tells those who watch it: the head-up display, the records, scripted play and
@@ -61,4 +62,6 @@ struct MatchOutcome {
     // 1 the human, 2 the computer.
     int32_t winner = 0;
     GameStatsLocal results;
+    // Who played the computer's side.
+    rules::OpponentKind opponent = rules::OpponentKind::Standard;
 };

@@ -1,6 +1,7 @@
 #include "engine/MatchStatistics.h"
 
 #include <exception>
+#include <string>
 
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
@@ -27,12 +28,29 @@ void CountInGameStats(DataManager& metrics, int32_t gameType, int32_t games, int
     }
 }
 
+void AddToVariable(DataManager& metrics, const std::string& name, int32_t amount) {
+    DataVariable v = metrics.GetVariable(name);
+    v.number = static_cast<float>(static_cast<int32_t>(v.number) + amount);
+    metrics.SetVariable(v);
+}
+
+// The counters of a match against the strong opponent, per game type.
+void CountStrong(DataManager& metrics, int32_t gameType, int32_t games, int32_t wins) {
+    const std::string type = std::to_string(gameType);
+    if (games) AddToVariable(metrics, "strong_games_" + type, games);
+    if (wins) AddToVariable(metrics, "strong_wins_" + type, wins);
+}
+
 }  // namespace
 
-void MatchStatistics::OnMatchStarted(int32_t gameType) {
+void MatchStatistics::OnMatchStarted(int32_t gameType, rules::OpponentKind opponent) {
     if (!metrics_) return;
     try {
-        CountInGameStats(*metrics_, gameType, 1, 0);
+        if (opponent == rules::OpponentKind::Strong) {
+            CountStrong(*metrics_, gameType, 1, 0);
+        } else {
+            CountInGameStats(*metrics_, gameType, 1, 0);
+        }
     } catch (const std::exception& e) {
         platform::log::Line("Game records: ", e.what());
     }
@@ -41,19 +59,21 @@ void MatchStatistics::OnMatchStarted(int32_t gameType) {
 void MatchStatistics::OnMatchEnded(const MatchOutcome& outcome) {
     if (!metrics_ || outcome.winner != 1) return;
     try {
-        RecordWin(*metrics_, outcome.results.game_type);
+        RecordWin(*metrics_, outcome.results.game_type, outcome.opponent);
     } catch (const std::exception& e) {
         platform::log::Line("Game records: ", e.what());
     }
 }
 
-void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType) {
-    // A win without a counted start (a match resumed from an older store) counts as one game.
-    CountInGameStats(metrics, gameType, 0, 1);
-
-    DataVariable wins = metrics.GetVariable("wins");
-    wins.number = static_cast<float>(static_cast<int32_t>(wins.number) + 1);
-    metrics.SetVariable(wins);
+void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType,
+                                rules::OpponentKind opponent) {
+    if (opponent == rules::OpponentKind::Strong) {
+        CountStrong(metrics, gameType, 0, 1);
+    } else {
+        // A win without a counted start (a match resumed from an older store) counts as one game.
+        CountInGameStats(metrics, gameType, 0, 1);
+    }
+    AddToVariable(metrics, "wins", 1);
 
     const Korvi::Utils::UNIXTime now = Korvi::Utils::UNIXTime::Today();
     const int32_t today = now.day() * 1000000 + now.month() * 10000 + now.year();

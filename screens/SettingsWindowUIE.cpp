@@ -1,12 +1,15 @@
 #include "screens/SettingsWindowUIE.h"
 
 #include <algorithm>
+#include <exception>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/onGlobalsLoaded.h"
 #include "audio/SimpleAudioManager.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
@@ -37,6 +40,16 @@ std::int32_t NumberOf(const char* name) {
     return static_cast<std::int32_t>(G::O->Metrics->GetVariable(name).number);
 }
 
+std::string Say(const char* key, const char* english) {
+    if (G::O && G::O->L10n) {
+        try {
+            if (auto text = G::O->L10n->GetText(key)) return *text;
+        } catch (const std::exception&) {
+        }
+    }
+    return english;
+}
+
 glm::vec4 Colour(const char* hex) {
     return Korvi::Utils::ColorHexToRGB(hex);
 }
@@ -47,12 +60,17 @@ struct SwitchBinding {
     const char* switcher;
     const char* variable;
     const char* section;
+    // The stored number of the switch turned on: 0 for the "..._off" variables.
+    std::int32_t onValue = 0;
 };
 constexpr SwitchBinding kSwitches[] = {
     {"HintSwitcher", "moves_hint_off", "MiddleSection"},
     {"SoundSwitcher", "sound_off", "SoundSetting"},
     {"MusicSwitcher", "music_off", "MusicSetting"},
+    {"ConfirmSwitcher", "confirm_turn_end", "ConfirmSetting", 1},
 };
+
+constexpr std::int32_t kSpeeds[] = {1, 2, 4};
 
 }  // namespace
 
@@ -78,12 +96,16 @@ void SettingsWindowUIE::OnStart() {
                      chipsets::DictOfOwned(metrics, opponent).value_or(opponent));
         SetAutorollButtonState(NumberOf("autoroll_off") == 0);
         for (const SwitchBinding& b : kSwitches) {
+            if (!map.ContainsKey(b.switcher)) continue;
             auto* sw = map.at(b.switcher)->object().GetComponent<SettingSwitcherUIE>();
-            const bool on = NumberOf(b.variable) == 0;
+            const bool on = NumberOf(b.variable) == b.onValue;
             if (sw && sw->IsStateActive() != on) sw->SwitchState();
         }
     }
     ShowLanguage();
+    ShowSpeed();
+    ShowOpponent();
+    ShowVolumes();
     Initialize();
 }
 
@@ -177,12 +199,82 @@ void SettingsWindowUIE::OnSwitchSetting(SettingSwitcherUIE* switcher) {
             if (auto* text = label->GetComponent<platform::ui::Text>())
                 text->color = on ? activeFontColor : inactiveFontColor;
         }
-        G::O->Metrics->SetVariable(binding->variable, std::int32_t{on ? 0 : 1});
+        const std::int32_t stored = on ? binding->onValue : 1 - binding->onValue;
+        G::O->Metrics->SetVariable(binding->variable, stored);
         if (SimpleAudioManager* audio = G::O->SimpleAudioManager.Get()) {
             if (std::string(binding->variable) == "sound_off") audio->SetAudioOnOff(on);
             if (std::string(binding->variable) == "music_off") audio->SetMusicOnOff(on);
         }
     }
+    PlayUISound(world(), "button-press");
+}
+
+void SettingsWindowUIE::ShowSpeed() {
+    const KorviChildren& map = children();
+    if (!map.ContainsKey("SpeedValue") || !G::O || !G::O->Metrics) return;
+    std::int32_t speed = NumberOf("game_speed");
+    if (speed != 2 && speed != 4) speed = 1;
+    if (auto* text = map.at("SpeedValue")->textMesh()) text->text = std::to_string(speed) + "×";
+}
+
+void SettingsWindowUIE::OnSpeedStep(std::int32_t step) {
+    if (!G::O || !G::O->Metrics) return;
+    std::int32_t speed = NumberOf("game_speed");
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < std::size(kSpeeds); ++i) {
+        if (kSpeeds[i] == speed) at = i;
+    }
+    const auto n = static_cast<std::int32_t>(std::size(kSpeeds));
+    const auto next =
+        static_cast<std::size_t>(((static_cast<std::int32_t>(at) + step) % n + n) % n);
+    G::O->Metrics->SetVariable("game_speed", kSpeeds[next]);
+    ShowSpeed();
+    PlayUISound(world(), "button-press");
+}
+
+void SettingsWindowUIE::ShowOpponent() {
+    const KorviChildren& map = children();
+    if (!map.ContainsKey("OpponentValue") || !G::O || !G::O->Metrics) return;
+    const bool strong = NumberOf("opponent_strong") == 1;
+    if (auto* text = map.at("OpponentValue")->textMesh()) {
+        text->text =
+            strong ? Say("opponent_strong", "Strong") : Say("opponent_standard", "Standard");
+    }
+}
+
+void SettingsWindowUIE::OnOpponentStep(std::int32_t) {
+    if (!G::O || !G::O->Metrics) return;
+    const bool strong = NumberOf("opponent_strong") == 1;
+    G::O->Metrics->SetVariable("opponent_strong", std::int32_t{strong ? 0 : 1});
+    ShowOpponent();
+    PlayUISound(world(), "button-press");
+}
+
+void SettingsWindowUIE::ShowVolumes() {
+    if (!G::O || !G::O->Metrics) return;
+    const KorviChildren& map = children();
+    const std::pair<const char*, float> volumes[] = {
+        {"SoundVolumeValue", StoredVolume(*G::O->Metrics, "sound_volume", 10)},
+        {"MusicVolumeValue", StoredVolume(*G::O->Metrics, "music_volume", 5)}};
+    for (const auto& [name, tenths] : volumes) {
+        if (!map.ContainsKey(name)) continue;
+        if (auto* text = map.at(name)->textMesh())
+            text->text = std::to_string(static_cast<int>(tenths) * 10) + " %";
+    }
+}
+
+void SettingsWindowUIE::OnVolumeStep(bool music, std::int32_t step) {
+    if (!G::O || !G::O->Metrics) return;
+    DataManager& metrics = *G::O->Metrics;
+    const char* name = music ? "music_volume" : "sound_volume";
+    const auto tenths = std::clamp(
+        static_cast<std::int32_t>(StoredVolume(metrics, name, music ? 5 : 10)) + step, 1, 10);
+    metrics.SetVariable(name, tenths);
+    if (SimpleAudioManager* audio = G::O->SimpleAudioManager.Get()) {
+        audio->SetVolumes(StoredVolume(metrics, "sound_volume", 10) / 10.0f,
+                          StoredVolume(metrics, "music_volume", 5) / 10.0f);
+    }
+    ShowVolumes();
     PlayUISound(world(), "button-press");
 }
 

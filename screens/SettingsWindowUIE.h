@@ -27,6 +27,12 @@ public:
     // Steps through the shipped languages (+1 next, -1 previous), stores the choice and
     // applies it at once.
     void OnLanguageStep(std::int32_t step);
+    // Steps the pace of the computer and the flights through 1x, 2x and 4x.
+    void OnSpeedStep(std::int32_t step);
+    // Steps the loudness of the effects or the music by a tenth, between 1 and 10 tenths.
+    void OnVolumeStep(bool music, std::int32_t step);
+    // Switches the computer between the standard and the strong opponent.
+    void OnOpponentStep(std::int32_t step);
     // Opens the dice statistics over the settings.
     void OnDiceStatsButtonPress();
 
@@ -40,5 +46,8 @@ private:
     void ShowChipIcon(const char* iconName, platform::SceneObject* under, std::int32_t dictId);
     void OpenChipsWindow(ButtonUIE* button, const char* variable);
     void ShowLanguage();
+    void ShowSpeed();
+    void ShowOpponent();
+    void ShowVolumes();
     platform::ObjectRef<ChipsWindowUIE> chipsWindow_;
 };

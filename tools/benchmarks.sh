@@ -9,6 +9,8 @@ build=${BG_BUILD_DIR:-$root/build/release}
 bin=$build/bin
 frames=${BG_BENCH_FRAMES:-2400}
 out=$root/bench/RESULTS.md
+# The strong opponent's section is measured by tools/bench-strong.sh and kept as it is.
+strong_section=$(sed -n '/^## Strong opponent/,$p' "$out" 2>/dev/null || true)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
@@ -16,6 +18,7 @@ pin=()
 if command -v taskset >/dev/null; then pin=(taskset -c 0,1); fi
 game() { "${pin[@]}" "$bin/backgammon" --offline --seed 5 --data-dir "$work/data-$1" "${@:2}"; }
 
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "floor frame" >&2
 floor=$("${pin[@]}" "$bin/floor_frame" 1280x720 300 | awk '/^floor_ms/ {print $2}')
 
@@ -33,6 +36,16 @@ print("%.2f %.2f %.0f" % (statistics.median(float(r["wall_ms"]) for r in drawn),
                           max(float(r["wall_ms"]) for r in rows), 100 * full / len(drawn)))
 PY
 )"
+
+echo "the same at full scale ($((frames / 2)) frames)" >&2
+game full --autoplay 1 --game-type 1 --frames "$((frames / 2))" --render-scale 100 \
+    --frame-stats "$work/full.csv" >/dev/null
+full_median=$(python3 - "$work/full.csv" <<'PY'
+import csv, statistics, sys
+rows = [r for r in csv.DictReader(open(sys.argv[1])) if int(r["frame"]) > 30]
+print("%.2f" % statistics.median(float(r["wall_ms"]) for r in rows if r["redrawn"] == "1"))
+PY
+)
 
 echo "headless matches and rules" >&2
 match=$("${pin[@]}" "$bin/bench_engine_match" --benchmark_format=csv 2>/dev/null)
@@ -64,6 +77,7 @@ if [ -x "$root/tools/bench-server.sh" ]; then
 fi
 
 ratio=$(awk -v a="$median" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
+full_ratio=$(awk -v a="$full_median" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
 fps=$(awk -v a="$median" 'BEGIN { printf "%.1f", 1000 / a }')
 {
     echo "# Benchmark results"
@@ -71,12 +85,14 @@ fps=$(awk -v a="$median" 'BEGIN { printf "%.1f", 1000 / a }')
     echo "Measured by \`tools/benchmarks.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), machine:"
     echo "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores" \
         "(the game pinned to ${pin[*]:-no taskset}), $(glxinfo -B 2>/dev/null |
-        awk -F': ' '/OpenGL renderer/ {print $2}' || true)${SDL_VIDEODRIVER} video driver."
+        awk -F': ' '/OpenGL renderer/ {print $2}' || true)${SDL_VIDEODRIVER} video driver;" \
+        "load average $load when the run began (the machine is shared: wall times vary with it)."
     echo
     echo "| What | Goal | Measured |"
     echo "|---|---|---|"
     echo "| Floor: one bilinear-textured full-screen quad, 1280x720 | — | $floor ms |"
     echo "| Redrawn game frame while a match animates, 1280x720, Auto scale (median) | ≤ 1.5 × floor | $median ms = $ratio × floor ($scale_share % of them at full scale) |"
+    echo "| The same at 100 % scale (median) | — | $full_median ms = $full_ratio × floor |"
     echo "| Frames per second while animating (1000 / median redrawn frame) | ≥ 58 | $fps |"
     echo "| Worst frame after the start-up's first 30 frames | ≤ 50 ms | $worst ms |"
     for t in 1 2; do
@@ -98,6 +114,10 @@ fps=$(awk -v a="$median" 'BEGIN { printf "%.1f", 1000 / a }')
         echo "Measured by \`tools/bench-server.sh\`:$server_table"
     else
         echo "Not measured (\`tools/bench-server.sh\` needs wrk)."
+    fi
+    if [ -n "$strong_section" ]; then
+        echo
+        echo "$strong_section"
     fi
 } >"$out"
 cat "$out"

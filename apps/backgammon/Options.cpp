@@ -240,6 +240,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     AddWhole(cli, "--autoplay", o.autoplay, 0, 1000000,
              "Play N whole matches with scripted taps for the human side, print one JSON line "
              "per match and a summary, then exit (default: none, a person plays)");
+    cli.add_option("--opponent", o.opponent,
+                   "The computer's side for this run: standard (the rule table) or strong (a "
+                   "search over whole throws) (default: the player's stored choice)")
+        ->check(CLI::IsMember({"standard", "strong"}));
+    cli.add_option("--autoplay-policy", o.autoplayPolicy,
+                   "How --autoplay plays the human side: greedy or strong (default: greedy)")
+        ->check(CLI::IsMember({"greedy", "strong"}));
     cli.add_option("--frame-stats", o.frameStats,
                    "Write one CSV row per frame to FILE: frame, wall_ms (until the picture is "
                    "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene) "

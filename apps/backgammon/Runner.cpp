@@ -115,11 +115,20 @@ int Run(const Options& commandLine) {
             });
         }
         singleplayer::AutoplayDirector* director = nullptr;
+        if (options.opponent) {
+            // Every match of the run, over the player's stored choice; nothing is stored.
+            const std::string opponent = *options.opponent;
+            world.sceneLoaded.Add([opponent](const std::string& name, platform::LoadMode) {
+                if (name == shell::kGlobalsScene && G::O && G::O->Variables)
+                    G::O->Variables->opponentForRun = opponent;
+            });
+        }
         if (options.autoplay) {
             // Matches one after another; the human side is played by injected taps.
             platform::SceneObject* driver = world.CreateObject("Autoplay");
             world.KeepAcrossScenes(driver);
-            driver->AddComponent<singleplayer::ScriptedPlayer>();
+            driver->AddComponent<singleplayer::ScriptedPlayer>()->strong =
+                options.autoplayPolicy == "strong";
             director = driver->AddComponent<singleplayer::AutoplayDirector>();
             director->matches = *options.autoplay;
             director->gameType = options.gameType;

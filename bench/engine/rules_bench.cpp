@@ -5,6 +5,7 @@
 #include "engine/rules/Opponent.h"
 #include "engine/rules/OwnedMatch.h"
 #include "engine/rules/Rules.h"
+#include "engine/rules/StrongPlayer.h"
 #include "platform/core/Random.h"
 
 namespace {
@@ -50,6 +51,19 @@ void BM_checkAllMoves(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_checkAllMoves)->ArgNames({"type", "middle"})->ArgsProduct({{1, 2}, {0, 1}});
+
+// The strong opponent's first choice of a throw: the whole-throw search and its look-ahead.
+void BM_chooseStrongMove(benchmark::State& state) {
+    auto m = position(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 2);
+    platform::Random random(1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rules::chooseStrongMove(m->state, random));
+    }
+}
+BENCHMARK(BM_chooseStrongMove)
+    ->ArgNames({"type", "middle"})
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Every move of the current player, the full list (what a lifted checker's targets cost in sum).
 void BM_collectMoves(benchmark::State& state) {

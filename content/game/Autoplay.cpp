@@ -7,6 +7,7 @@
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
 #include "engine/GameOverWndUIE.h"
+#include "engine/rules/StrongPlayer.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -26,7 +27,8 @@ std::string MatchJson(const MatchRecord& r) {
            ",\"game_type\":" + std::to_string(r.game_type) +
            ",\"winner\":" + std::to_string(r.winner) + ",\"rounds\":" + std::to_string(r.rounds) +
            ",\"game_time\":" + std::to_string(r.game_time) +
-           ",\"dice_drops\":" + std::to_string(r.dice_drops) + "}";
+           ",\"dice_drops\":" + std::to_string(r.dice_drops) + ",\"opponent\":\"" + r.opponent +
+           "\"}";
 }
 
 std::string SummaryJson(int32_t matches, int32_t won, int32_t lost) {
@@ -91,7 +93,9 @@ void ScriptedPlayer::OnUpdate() {
         return;
     }
     platform::Random& rng = random ? *random : platform::RunRandom();
-    const std::optional<rules::PlannedMove> plan = rules::chooseGreedyMove(gc->match(), rng);
+    const std::optional<rules::PlannedMove> plan = strong
+                                                       ? rules::chooseStrongMove(gc->match(), rng)
+                                                       : rules::chooseGreedyMove(gc->match(), rng);
     if (!plan) return;
     expectedChip_ = rules::topChip(gc->match(), plan->from);
     pending_ = plan;
@@ -231,6 +235,7 @@ void AutoplayDirector::OnUpdate() {
             record.rounds = gc->match().roundNumber;
             record.game_time = outcome.results.game_time;
             record.dice_drops = outcome.results.game_dices;
+            record.opponent = rules::opponentName(outcome.opponent);
             ++finished;
             if (winner == 1) {
                 ++won;

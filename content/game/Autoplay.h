@@ -24,17 +24,23 @@ struct MatchRecord {
     int32_t rounds = 0;
     int32_t game_time = 0;
     int32_t dice_drops = 0;
+    // Who played the computer's side: "standard" or "strong".
+    std::string opponent = "standard";
 };
 
-// {"match":1,"game_type":2,"winner":1,"rounds":57,"game_time":841,"dice_drops":55}
+// {"match":1,"game_type":2,"winner":1,"rounds":57,"game_time":841,"dice_drops":55,
+//  "opponent":"standard"}
 std::string MatchJson(const MatchRecord& record);
 // {"matches":N,"won":W,"lost":L}
 std::string SummaryJson(int32_t matches, int32_t won, int32_t lost);
 
 // Plays the human side of the loaded match: when the board waits for player 1 it picks the
-// greedy policy's move and taps the checker's column, then the target (or the bear-off area).
+// greedy policy's move (or the strong player's) and taps the checker's column, then the target
+// (or the bear-off area).
 class ScriptedPlayer : public platform::Component {
 public:
+    // Plays the strong player's moves instead of the greedy policy's.
+    bool strong = false;
     // The policy's choice among equals; the run's seeded source unless a test hands in its own.
     platform::Random* random = nullptr;
     // Frames to wait after a tap before looking at its effect.

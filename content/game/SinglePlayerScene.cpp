@@ -95,7 +95,8 @@ SceneObject* AddMesh(World& world, const std::string& name, SceneObject* parent,
 
 // The looks shared by the scene and the checker templates, made once per world.
 struct Looks {
-    std::shared_ptr<Material> frameWood, fieldWood, redPoint, darkPoint, felt, trayWood;
+    std::shared_ptr<Material> frameWood, fieldWood, redPoint, darkPoint, felt, feltUnshaded,
+        trayWood;
     std::shared_ptr<Material> hint, house, dice;
     std::vector<std::shared_ptr<Material>> checkerSets;
     std::shared_ptr<Mesh> checkerMesh;
@@ -125,6 +126,8 @@ std::shared_ptr<Looks> MakeLooks() {
     l->redPoint = MakeMaterial({0.56f, 0.12f, 0.09f}, 0.2f, 30.0f);
     l->darkPoint = MakeMaterial({0.18f, 0.12f, 0.09f}, 0.2f, 30.0f);
     l->felt = MakeMaterial({0.09f, 0.24f, 0.15f}, 0.04f, 8.0f);
+    l->feltUnshaded = std::make_shared<Material>(*l->felt);
+    l->feltUnshaded->receiveShadows = false;
     l->hint = GlowMaterial({0.45f, 1.0f, 0.45f}, 0.55f);
     l->house = GlowMaterial({1.0f, 0.85f, 0.35f}, 0.35f);
     l->dice = MakeMaterial({1, 1, 1}, 0.45f, 60.0f);
@@ -325,6 +328,22 @@ void BuildBoard(World& world, SceneObject* board, const Looks& looks, GameContro
     SceneObject* side = AddCollider(world, "side-glow", board, {0.11f, 0.02f, 0.38f},
                                     trayPlaces[1] + glm::vec3(0, 0.01f, -0.012f), kColumnLayer);
     (void)side;
+}
+
+// The felt under the board. Only the part under and just around the board and its trays can
+// be shaded by them, the checkers or the dice; the rest does not look up the shadow map, which
+// is most of a table pixel's cost on software GL. A child of the board, so the shaded part
+// widens with it.
+void BuildTable(World& world, SceneObject* board, const Looks& looks) {
+    // How far past the board and the trays the light throws their shadows, and the houses' edge.
+    constexpr float kShadeMargin = 0.08f, kHouseHalfWidth = 0.05f;
+    const float shadedW = 2.0f * (kTrayX + kHouseHalfWidth + kShadeMargin);
+    const float shadedD = kFieldDepth + 2.0f * (kFrameWidth + kShadeMargin);
+    auto* table = AddMesh(world, "table", board, meshes::FramedPlane(6.0f, 6.0f, shadedW, shadedD),
+                          looks.felt, {0, -kBaseThickness, 0})
+                      ->GetComponent<MeshRenderer>();
+    table->materials = {looks.felt, looks.feltUnshaded};
+    table->castShadows = false;
 }
 
 void BuildDice(World& world, SceneObject* root, const Looks& looks, GameController& gc) {
@@ -636,10 +655,6 @@ void Build(World& world) {
     light->intensity = 1.05f;
     light->shadowExtent = 0.95f;
 
-    AddMesh(world, "table", root, meshes::Plane(6.0f, 6.0f), looks->felt, {0, -kBaseThickness, 0})
-        ->GetComponent<MeshRenderer>()
-        ->castShadows = false;
-
     SceneObject* controllerObject = world.CreateObject("GameController", root);
     auto* gc = controllerObject->AddComponent<GameController>();
     gc->WhiteChipTemplate = kWhiteChipTemplate;
@@ -652,6 +667,7 @@ void Build(World& world) {
     // so they keep their shape.
     SceneObject* board = world.CreateObject("GameBoard", root);
     BuildBoard(world, board, *looks, *gc);
+    BuildTable(world, board, *looks);
     gc->ChipContainer = world.CreateObject("Chips", root);
     BuildDice(world, root, *looks, *gc);
     BuildHud(world, root, *gc, board);

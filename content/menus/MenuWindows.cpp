@@ -14,8 +14,8 @@
 #include "content/game/GameWindows.h"
 #include "content/menus/MainMenuScene.h"
 #include "content/menus/MenuArt.h"
-#include "content/menus/RatingsWindows.h"
 #include "content/menus/ProgressionWindows.h"
+#include "content/menus/RatingsWindows.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
@@ -99,50 +99,74 @@ Image* Decor(World& world, SceneObject* parent, const std::string& name,
     return image;
 }
 
+// The settings in two columns of this width, either side of the frame's middle.
+constexpr float kColumnWidth = 820.0f;
+constexpr float kColumnX = 440.0f;
+
 // A row of the settings: a dark band with its label on the left.
 SceneObject* Row(World& world, SceneObject* frame, const char* name, const std::string& label,
-                 float y, const glm::vec4& labelColour) {
-    RectTransform* rect = kit::MakeRect(world, frame, name, {0.5f, 0.5f}, {0, y}, {1280, 118});
+                 glm::vec2 at, const glm::vec4& labelColour) {
+    RectTransform* rect = kit::MakeRect(world, frame, name, {0.5f, 0.5f}, at, {kColumnWidth, 112});
     auto* band = rect->object().AddComponent<Image>();
     band->sprite = kit::RowSprite();
     band->type = Image::Type::Sliced;
     band->color = glm::vec4(0.10f, 0.06f, 0.03f, 0.45f);
     band->raycastTarget = false;
-    Text* text = kit::MakeLabel(world, &rect->object(), "SettingName", label, 48, {-250, 0},
-                                {700, 100}, TextAlignment::Left, labelColour);
+    Text* text = kit::MakeLabel(world, &rect->object(), "SettingName", label, 44,
+                                {-kColumnWidth / 2 + 30 + 240, 0}, {480, 100}, TextAlignment::Left,
+                                labelColour);
     text->wordWrapping = false;
     return &rect->object();
 }
 
+// A value stepped with arrows at the right of its row ("<  2×  >").
+template <typename F>
+void Stepper(World& world, SceneObject* row, const std::string& prefix, F step) {
+    const float right = kColumnWidth / 2;
+    Text* value = kit::MakeLabel(world, row, prefix + "Value", "", 40, {right - 200, 0}, {250, 100},
+                                 TextAlignment::Center, kit::palette::Brass());
+    value->bold = true;
+    value->wordWrapping = false;
+    for (const auto& [suffix, direction, x] :
+         {std::tuple{"Prev", -1, right - 355.0f}, std::tuple{"Next", 1, right - 45.0f}}) {
+        Image* arrow = kit::MakeImage(world, row, prefix + suffix, art::ArrowIcon(direction > 0),
+                                      {x, 0}, {84, 84});
+        arrow->object().AddComponent<platform::ui::Button>()->onClick.Add(
+            [step, d = direction] { step(d); });
+    }
+}
+
 // The button of one side's checker set, with the set's picture.
 ButtonUIE* ChipButton(World& world, SceneObject* frame, const char* name, const char* icon,
-                      const std::string& label, float x) {
+                      const std::string& label, glm::vec2 at) {
     ButtonUIE* button =
-        kit::MakeButton(world, frame, name, label, {x, 330}, {600, 250}, kit::ButtonStyle::Wood);
+        kit::MakeButton(world, frame, name, label, at, {kColumnWidth, 190}, kit::ButtonStyle::Wood);
     SceneObject& o = button->object();
-    o.FindChild("Label")->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {80, 40},
-                                                               {380, 80});
+    o.FindChild("Label")->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {60, 30},
+                                                               {560, 80});
     o.FindChild("Label")->GetComponent<Text>()->fontSize = 44;
-    Image* disc = Decor(world, &o, "IconDisc", kit::DiscSprite(), {-190, 0}, {190, 190});
+    Image* disc = Decor(world, &o, "IconDisc", kit::DiscSprite(), {-300, 0}, {160, 160});
     disc->color = glm::vec4(0, 0, 0, 0.35f);
-    Image* picture = Decor(world, &o, icon, nullptr, {-190, 0}, {170, 170});
+    Image* picture = Decor(world, &o, icon, nullptr, {-300, 0}, {144, 144});
     picture->preserveAspect = true;
     return button;
 }
 
 SceneObject* BuildSettings(World& world, SceneObject* parent) {
     auto* window = kit::MakeWindow<SettingsWindowUIE>(
-        world, parent, "SettingsWindowUIE", {1500, 1260}, Localized("settings", "Settings"));
+        world, parent, "SettingsWindowUIE", {1840, 1240}, Localized("settings", "Settings"));
     SceneObject* frame = kit::WindowFrameOf(window);
     ObjectRef<SettingsWindowUIE> ref(window);
+    const float left = -kColumnX, right = kColumnX;
 
+    // The left column: the game.
     ButtonUIE* player = ChipButton(world, frame, "PlayerChipButton", "PlayerChipIcon",
-                                   Localized("your_checkers", "Your checkers"), -330);
-    kit::MakeLabel(world, &player->object(), "PlayerChipsCounter", "", 46, {80, -45}, {380, 70},
+                                   Localized("your_checkers", "Your checkers"), {left, 400});
+    kit::MakeLabel(world, &player->object(), "PlayerChipsCounter", "", 44, {60, -40}, {560, 70},
                    TextAlignment::Center, kit::palette::Cream())
         ->bold = true;
     ButtonUIE* opponent = ChipButton(world, frame, "OpponentChipButton", "OpponentChipIcon",
-                                     Localized("opponent_checkers", "Opponent"), 330);
+                                     Localized("opponent_checkers", "Opponent"), {left, 195});
     player->OnTap.Add([ref](ButtonUIE* b) {
         if (ref) ref->OnUserChipButtonPress(b);
     });
@@ -151,18 +175,19 @@ SceneObject* BuildSettings(World& world, SceneObject* parent) {
     });
 
     // Automatic throwing: a button that shows its state by its die, strike and checkmark.
-    ButtonUIE* autoroll = kit::MakeButton(world, frame, "AutorollButton", "", {0, 115}, {1280, 130},
-                                          kit::ButtonStyle::Wood);
+    ButtonUIE* autoroll = kit::MakeButton(world, frame, "AutorollButton", "", {left, 35},
+                                          {kColumnWidth, 118}, kit::ButtonStyle::Wood);
     SceneObject& a = autoroll->object();
     world.Destroy(a.FindChild("Label"));
-    Image* dim = Decor(world, &a, "SettingIcon", art::DieIcon(), {-560, 0}, {96, 96});
+    const float iconX = -kColumnWidth / 2 + 70;
+    Image* dim = Decor(world, &a, "SettingIcon", art::DieIcon(), {iconX, 0}, {88, 88});
     dim->color = glm::vec4(1, 1, 1, 0.45f);
-    Decor(world, &a, "SettingIconActive", art::DieIcon(), {-560, 0}, {96, 96});
-    Decor(world, &a, "Autobreak", art::StrikeIcon(), {-560, 0}, {110, 110});
-    kit::MakeLabel(world, &a, "SettingName", Localized("auto_throw", "Automatic throw"), 48,
-                   {-110, 0}, {760, 100}, TextAlignment::Left, kit::palette::Cream())
+    Decor(world, &a, "SettingIconActive", art::DieIcon(), {iconX, 0}, {88, 88});
+    Decor(world, &a, "Autobreak", art::StrikeIcon(), {iconX, 0}, {100, 100});
+    kit::MakeLabel(world, &a, "SettingName", Localized("auto_throw", "Automatic throw"), 44,
+                   {iconX + 60 + 270, 0}, {540, 100}, TextAlignment::Left, kit::palette::Cream())
         ->wordWrapping = false;
-    Decor(world, &a, "SettingCheckmark", art::CheckIcon(), {560, 0}, {84, 84});
+    Decor(world, &a, "SettingCheckmark", art::CheckIcon(), {kColumnWidth / 2 - 70, 0}, {80, 80});
     autoroll->OnTap.Add([ref](ButtonUIE* b) {
         if (ref) ref->OnAutorollButtonPress(b);
     });
@@ -172,39 +197,72 @@ SceneObject* BuildSettings(World& world, SceneObject* parent) {
         const char* switcher;
         const char* key;
         const char* english;
-        float y;
+        glm::vec2 at;
     };
     const SwitchRow rows[] = {
-        {"MiddleSection", "HintSwitcher", "move_hints", "Move hints", -35},
-        {"SoundSetting", "SoundSwitcher", "sound", "Sound", -170},
-        {"MusicSetting", "MusicSwitcher", "music", "Music", -305},
+        {"MiddleSection", "HintSwitcher", "move_hints", "Move hints", {left, -105}},
+        {"ConfirmSetting",
+         "ConfirmSwitcher",
+         "confirm_turn",
+         "Confirm the end of the turn",
+         {left, -240}},
+        {"SoundSetting", "SoundSwitcher", "sound", "Sound", {right, 400}},
+        {"MusicSetting", "MusicSwitcher", "music", "Music", {right, 130}},
     };
     for (const SwitchRow& r : rows) {
         SceneObject* row =
-            Row(world, frame, r.section, Localized(r.key, r.english), r.y, kActiveLabel);
-        SettingSwitcherUIE* sw = kit::MakeSwitch(world, row, r.switcher, {520, 0});
+            Row(world, frame, r.section, Localized(r.key, r.english), r.at, kActiveLabel);
+        SettingSwitcherUIE* sw =
+            kit::MakeSwitch(world, row, r.switcher, {kColumnWidth / 2 - 110, 0});
         sw->onSwitch.Add([ref](SettingSwitcherUIE* s) {
             if (ref) ref->OnSwitchSetting(s);
         });
     }
-
-    // The interface language, stepped through the shipped ones.
-    SceneObject* language =
-        Row(world, frame, "LanguageSetting", Localized("language", "Language"), -440, kActiveLabel);
-    kit::MakeLabel(world, language, "LanguageValue", "", 46, {370, 0}, {360, 100},
-                   TextAlignment::Center, kit::palette::Brass())
-        ->bold = true;
-    for (const auto& [name, step, x] :
-         {std::tuple{"LanguagePrev", -1, 150.0f}, std::tuple{"LanguageNext", 1, 590.0f}}) {
-        Image* arrow =
-            kit::MakeImage(world, language, name, art::ArrowIcon(step > 0), {x, 0}, {90, 90});
-        arrow->object().AddComponent<platform::ui::Button>()->onClick.Add([ref, step] {
-            if (ref) ref->OnLanguageStep(step);
-        });
+    // The confirm switch starts off, as the setting does.
+    if (auto* confirm = frame->FindChild("ConfirmSetting")) {
+        auto* sw = confirm->FindChild("ConfirmSwitcher")->GetComponent<SettingSwitcherUIE>();
+        sw->isStateActive = false;
+        confirm->FindChild("ConfirmSwitcher")
+            ->FindChild("SwitcherHanle")
+            ->GetComponent<RectTransform>()
+            ->SetAnchoredPosition({-67, 0});
+        confirm->FindChild("ConfirmSwitcher")
+            ->FindChild("SwitcherHanle")
+            ->FindChild("SwitcherHandleActive")
+            ->SetActive(false);
+        confirm->FindChild("SettingName")->GetComponent<Text>()->color =
+            Korvi::Utils::ColorHexToRGB("#6D6459");
     }
+    SceneObject* speed =
+        Row(world, frame, "SpeedSetting", Localized("speed", "Speed"), {left, -375}, kActiveLabel);
+    Stepper(world, speed, "Speed", [ref](std::int32_t d) {
+        if (ref) ref->OnSpeedStep(d);
+    });
+
+    // The right column: sound and the interface.
+    SceneObject* soundVolume = Row(world, frame, "SoundVolumeSetting",
+                                   Localized("volume", "Volume"), {right, 265}, kActiveLabel);
+    Stepper(world, soundVolume, "SoundVolume", [ref](std::int32_t d) {
+        if (ref) ref->OnVolumeStep(false, d);
+    });
+    SceneObject* musicVolume = Row(world, frame, "MusicVolumeSetting",
+                                   Localized("volume", "Volume"), {right, -5}, kActiveLabel);
+    Stepper(world, musicVolume, "MusicVolume", [ref](std::int32_t d) {
+        if (ref) ref->OnVolumeStep(true, d);
+    });
+    SceneObject* language = Row(world, frame, "LanguageSetting", Localized("language", "Language"),
+                                {right, -140}, kActiveLabel);
+    Stepper(world, language, "Language", [ref](std::int32_t d) {
+        if (ref) ref->OnLanguageStep(d);
+    });
+    SceneObject* opponentKind = Row(world, frame, "OpponentSetting",
+                                    Localized("opponent", "Opponent"), {right, -258}, kActiveLabel);
+    Stepper(world, opponentKind, "Opponent", [ref](std::int32_t d) {
+        if (ref) ref->OnOpponentStep(d);
+    });
     ButtonUIE* stats =
         kit::MakeButton(world, frame, "DiceStatsButton", Localized("dice_stats", "Dice statistics"),
-                        {0, -575}, {560, 100}, kit::ButtonStyle::Brass);
+                        {right, -375}, {kColumnWidth, 112}, kit::ButtonStyle::Brass);
     stats->OnTap.Add([ref](ButtonUIE*) {
         if (ref) ref->OnDiceStatsButtonPress();
     });

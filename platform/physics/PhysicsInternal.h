@@ -33,11 +33,35 @@ inline glm::quat ToGlm(const btQuaternion& q) {
 enum OwnerKind : int { kOwnerCollider = 1, kOwnerBody = 2 };
 
 struct PhysicsWorld::Engine {
-    btDefaultCollisionConfiguration config;
+    // Bullet's default pools hold 4,096 contact manifolds and algorithms (3.6 MB); two dice on a
+    // board meet a few dozen pairs at most, and a pool that runs out falls back to the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    // The world, and what a step of it does to its clock when there is nothing to move.
+    struct Dynamics : btDiscreteDynamicsWorld {
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        // stepSimulation's own sums, so that the sub-steps after an idle stretch fall exactly
+        // where they would have.
+        int AdvanceClock(btScalar timeStep, btScalar fixedTimeStep) {
+            m_fixedTimeStep = fixedTimeStep;
+            m_localTime += timeStep;
+            int steps = 0;
+            if (m_localTime >= fixedTimeStep) {
+                steps = int(m_localTime / fixedTimeStep);
+                m_localTime -= steps * fixedTimeStep;
+            }
+            return steps;
+        }
+    };
+    Dynamics dynamics{&dispatcher, &broadphase, &solver, &config};
 
     // Static colliders tell the broadphase themselves when they move (updateSingleAabb), so a
     // sub-step only needs to refresh the boxes of active bodies, not of the whole board.

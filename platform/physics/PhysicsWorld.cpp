@@ -405,6 +405,18 @@ void PhysicsWorld::Simulate(double dt) {
     engine_->dynamics.getSolverInfo().m_restitutionVelocityThreshold = bounceThreshold;
     const int allowed = static_cast<int>(
         std::clamp(std::ceil(dt / fixedTimeStep) + 1.0, 1.0, static_cast<double>(maxSubSteps)));
+    // Dice at rest most of a match: with every body asleep a step moves nothing (static
+    // colliders do not wake a sleeper either), so only the clock goes on.
+    const bool idle = std::all_of(bodies_.begin(), bodies_.end(), [](const RigidBody* rb) {
+        return !rb->isKinematic && rb->native_->body &&
+               rb->native_->body->getActivationState() == ISLAND_SLEEPING;
+    });
+    if (idle) {
+        engine_->dynamics.clearForces();
+        stepCount_ += static_cast<std::uint64_t>(engine_->dynamics.AdvanceClock(
+            static_cast<btScalar>(dt), static_cast<btScalar>(fixedTimeStep)));
+        return;
+    }
     stepCount_ += static_cast<std::uint64_t>(engine_->dynamics.stepSimulation(
         static_cast<btScalar>(dt), allowed, static_cast<btScalar>(fixedTimeStep)));
 

@@ -40,9 +40,31 @@ void GlRendererImpl::Collect(World& world, bool shadows) {
         if (glow != glowOf_.end()) {
             const HighlightEffect* h = glow->second;
             inst.glow = glm::vec4(glm::vec3(h->innerGlowColor), h->innerGlow * h->innerGlowColor.a);
-            if (r->enabled() || h->showWhenHidden) outlines_.push_back({r, h, 0});
+            if (r->enabled() || h->showWhenHidden) {
+                outlines_.push_back({r, h, 0});
+                Hasher look;
+                look.Add(inst.model);
+                look.Add(r->enabled());
+                look.Add(h->showWhenHidden);
+                look.Add(h->outlineColor);
+                look.Add(h->outlineWidth);
+                look.Add(r->mesh.get());
+                look.Add(r->mesh->version());
+                // The rims stand out by the width on every side; turned, a box's corner
+                // reaches a little further.
+                Bounds b = r->WorldBounds();
+                const float g = h->outlineWidth * 2.0f;
+                if (!b.empty) {
+                    b.min -= glm::vec3(g);
+                    b.max += glm::vec3(g);
+                }
+                drawnItems_.push_back({reinterpret_cast<const char*>(r) + 1, look.value, b, false});
+            }
         }
         if (!r->enabled()) continue;
+        const Material* first = r->MaterialFor(0);
+        drawnItems_.push_back({r, LookHash(*r, inst), r->WorldBounds(),
+                               shadows && r->castShadows && !(first && first->unlit)});
         if (Transparent(*r)) {
             const glm::vec3 p{inst.model[3]};
             transparent_.push_back(
@@ -71,8 +93,11 @@ void GlRendererImpl::Collect(World& world, bool shadows) {
 
 bool GlRendererImpl::CoversView(const MeshRenderer& r, const glm::mat4& model,
                                 const glm::mat4& inverseViewProj) {
-    const Material* m = r.MaterialFor(0);
-    if (!m || m->transparent || m->baseColor.a < 1.0f || r.mesh->SubMeshCount() != 1) return false;
+    // A flat mesh is taken to fill its bounds' rectangle, in one sub-mesh or in several.
+    for (std::size_t s = 0; s < r.mesh->SubMeshCount(); ++s) {
+        const Material* m = r.MaterialFor(s);
+        if (!m || m->transparent || m->baseColor.a < 1.0f) return false;
+    }
     const Bounds& b = r.mesh->bounds();
     const glm::vec3 size = b.Size();
     int flat = -1;

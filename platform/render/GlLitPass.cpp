@@ -99,7 +99,7 @@ void GlRendererImpl::DrawGroupLit(const Group& group, bool shadows) {
         int variant = m->texture ? kTextured : 0;
         if (m->unlit)
             variant |= kUnlit;
-        else if (shadows && r.receiveShadows)
+        else if (shadows && r.receiveShadows && m->receiveShadows)
             variant |= kShadowed;
         if (group.glowing && !m->unlit) variant |= kGlow;
         UseLit(variant);

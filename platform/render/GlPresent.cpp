@@ -11,13 +11,13 @@
 
 namespace platform::render::gl {
 
-void GlRendererImpl::Present(bool direct, glm::ivec2 scene, int width, int height) {
-    if (!direct) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-    }
+void GlRendererImpl::Present(glm::ivec2 scene, int width, int height) {
+    // At full scale a plain copy, which the driver does without shading a pixel.
+    const bool same = scene == glm::ivec2(width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     DrawCanvas(width, height);

@@ -110,18 +110,20 @@ void GlRendererImpl::QueueWarmSteps() {
     for (int t : {0, kTextured})
         for (int v : {0, kShadowed, kGlow, kShadowed | kGlow, kUnlit})
             variants.push_back(t | v);
-    for (bool window : {true, false}) {
-        for (int v : variants)
-            for (bool blended : {false, true})
-                for (bool repeat : {true, false}) {
-                    if (!(v & kTextured) && !repeat) continue;
-                    // Blended meshes are drawn without their shadow or glow.
-                    if (blended && (v & (kShadowed | kGlow))) continue;
-                    warmSteps_.push_back({v, blended, repeat, window});
-                }
-        for (int p : {kWarmDepth, kWarmOutline, kWarmParticles, kWarmCanvas})
-            warmSteps_.push_back({p, p != kWarmDepth, false, window});
-    }
+    // The scene is drawn into its own target only; the window's buffer, another pixel format
+    // and so another set of compiled shaders, gets the copy of it and the interface.
+    for (int v : variants)
+        for (bool blended : {false, true})
+            for (bool repeat : {true, false}) {
+                if (!(v & kTextured) && !repeat) continue;
+                // Blended meshes are drawn without their shadow or glow.
+                if (blended && (v & (kShadowed | kGlow))) continue;
+                warmSteps_.push_back({v, blended, repeat, false});
+            }
+    for (int p : {kWarmDepth, kWarmOutline, kWarmParticles})
+        warmSteps_.push_back({p, p != kWarmDepth, false, false});
+    warmSteps_.push_back({kWarmCanvas, true, false, true});
+    warmSteps_.push_back({kWarmCopy, false, false, true});
     warmSteps_.push_back({kWarmBlit, false, false, true});
     // Ends first: the steps are taken from the back.
     std::reverse(warmSteps_.begin(), warmSteps_.end());
@@ -215,13 +217,26 @@ void GlRendererImpl::WarmOne() {
             glDisable(GL_SCISSOR_TEST);
             break;
         }
+        case kWarmCopy: {
+            // The full-scale copy into the window, at the window's size.
+            const glm::ivec2 window = windowSize_;
+            if (window.x > 4 && EnsureTarget(window.x, window.y)) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, window.x, window.y, 0, 0, window.x, window.y,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            }
+            break;
+        }
         case kWarmBlit: {
             // At the window's size: a blit of a few pixels takes another path through the
             // rasteriser, and the first upscale of a whole frame still stalled it for 40 ms.
             const glm::ivec2 window = windowSize_;
             const glm::ivec2 scene{std::max(int(float(window.x) * 0.625f), 1),
                                    std::max(int(float(window.y) * 0.625f), 1)};
-            if (window.x > 4 && EnsureTarget(scene.x, scene.y)) {
+            // Out of a corner of the full-size target the first frames use anyway: a target
+            // of its own would leave a hole in the heap as large as itself.
+            if (window.x > 4 && EnsureTarget(window.x, window.y)) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
                 glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, window.x, window.y,
@@ -312,15 +327,10 @@ void GlRendererImpl::Render(World& world) {
     scale_ = camera ? WantedScale() : 1.0f;
     glm::ivec2 scene{std::max(int(float(width) * scale_ + 0.5f), 1),
                      std::max(int(float(height) * scale_ + 0.5f), 1)};
-    bool direct = scene == glm::ivec2(width, height);
-    if (!direct && !EnsureTarget(scene.x, scene.y)) {
-        direct = true;
-        scene = {width, height};
-    }
-    if (direct) {
-        scale_ = 1.0f;
-        ReleaseTarget();  // a whole frame's worth of memory that nothing uses now
-    }
+    if (scene == glm::ivec2(width, height)) scale_ = 1.0f;
+    // The scene is kept in a target of its own, so that a frame redraws only what changed in
+    // it; the window's buffer is not kept between frames.
+    if (!EnsureTarget(scene.x, scene.y)) return;
     opaque_.clear();
     transparent_.clear();
     staticCasters_.clear();
@@ -328,6 +338,7 @@ void GlRendererImpl::Render(World& world) {
     casterList_.clear();
     outlines_.clear();
     particleVertices_.clear();
+    drawnItems_.clear();
     if (camera) {
         const float aspect = float(width) / float(height);
         view_ = camera->ViewMatrix();
@@ -338,52 +349,63 @@ void GlRendererImpl::Render(World& world) {
         Collect(world, shadows);
         CollectParticles(world);
     }
-    // A board game stands still most of the time: a frame that would come out exactly as
-    // the last one is not drawn again, only shown again (the window keeps its picture).
-    // A scaled scene is kept in its own buffer, so an interface change redraws only the
-    // interface over the upscaled scene; at full scale the scene goes straight into the
-    // window, which saves a whole-window copy on every frame that moves.
-    const std::uint64_t sceneHash = SceneInputsHash(scene, direct, bg, camera != nullptr, light);
-    const std::uint64_t canvasHash = CanvasInputsHash(width, height);
     if (!camera) viewCovered_ = false;
+    FindChanges(scene, light, shadows);
+    // A board game stands still most of the time: a frame that would come out exactly as
+    // the last one is not drawn again, only shown again (the window keeps its picture), and
+    // an interface change draws only the interface over the kept scene.
+    const std::uint64_t sceneHash = SceneInputsHash(scene, bg, camera != nullptr, light);
+    const std::uint64_t canvasHash = CanvasInputsHash(width, height);
+    const std::uint64_t viewHash = ViewHash(scene, bg, camera != nullptr, light);
     const bool sceneChanged = sceneHash != sceneHash_;
+    // Particles move everywhere at once; a new target or warming left nothing to keep.
+    const bool whole = sceneHash_ == 0 || viewHash != viewHash_ || hadParticles_ ||
+                       !particleVertices_.empty() || changed_.Empty();
     presented_ = sceneChanged || canvasHash != canvasHash_ || forcePresent_;
-    sceneRedrawn_ = sceneChanged || (direct && presented_);
+    sceneRedrawn_ = sceneChanged;
     sceneHash_ = sceneHash;
     canvasHash_ = canvasHash;
+    viewHash_ = viewHash;
+    hadParticles_ = !particleVertices_.empty();
     if (sceneRedrawn_)
-        DrawScene(direct ? 0 : targetFbo_, camera != nullptr, light, shadows, bg, scene);
-    if (presented_) Present(direct, scene, width, height);
+        DrawScene(camera != nullptr, light, shadows, bg, scene, whole ? ScreenRect{} : changed_);
+    if (presented_) Present(scene, width, height);
     SweepDeadResources();
 }
 
-void GlRendererImpl::DrawScene(GLuint fbo, bool haveCamera, const DirectionalLight* light,
-                               bool shadows, const glm::vec4& bg, glm::ivec2 size) {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+void GlRendererImpl::DrawScene(bool haveCamera, const DirectionalLight* light, bool shadows,
+                               const glm::vec4& bg, glm::ivec2 size, const ScreenRect& only) {
+    if (haveCamera) {
+        UploadInstances();
+        if (shadows) DrawShadowMap(*light);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
     glViewport(0, 0, size.x, size.y);
-    glDisable(GL_SCISSOR_TEST);
+    // Clipped to the changed rectangle, every pass draws exactly the pixels a whole frame
+    // would draw there.
+    if (only.Empty()) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(only.x0, only.y0, only.x1 - only.x0, only.y1 - only.y0);
+    }
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(bg.r, bg.g, bg.b, bg.a);
     // A whole-window clear costs as much as a fifth of the scene on software GL.
     glClear(viewCovered_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (haveCamera) {
-        UploadInstances();
-        if (shadows) DrawShadowMap(*light);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, size.x, size.y);
         DrawMeshes(light, shadows);
         DrawParticles(size.y);
         DrawOutlines();
     }
+    glDisable(GL_SCISSOR_TEST);
 }
 
-std::uint64_t GlRendererImpl::SceneInputsHash(glm::ivec2 size, bool direct, const glm::vec4& bg,
-                                              bool haveCamera,
+std::uint64_t GlRendererImpl::SceneInputsHash(glm::ivec2 size, const glm::vec4& bg, bool haveCamera,
                                               const DirectionalLight* light) const {
     Hasher h;
     h.Add(size);
-    h.Add(direct);
     h.Add(bg);
     if (haveCamera) {
         h.Add(viewProj_);
@@ -413,6 +435,7 @@ std::uint64_t GlRendererImpl::SceneInputsHash(glm::ivec2 size, bool direct, cons
                     h.Add(m->emission);
                     h.Add(m->transparent);
                     h.Add(m->unlit);
+                    h.Add(m->receiveShadows);
                     h.Add(m->texture.get());
                     if (m->texture) h.Add(m->texture->version());
                 }

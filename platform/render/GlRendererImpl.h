@@ -25,6 +25,13 @@
 
 namespace platform::render::gl {
 
+// Pixels [x0, x1) × [y0, y1) of the scene's picture, rows counted from the bottom as GL does.
+struct ScreenRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const ScreenRect&) const = default;
+};
+
 class GlRendererImpl final : public GlRenderer {
 public:
     bool Init(std::string* error);
@@ -63,19 +70,21 @@ private:
     void QueueWarmSteps();
     void WarmOne();
 
-    void DrawScene(GLuint fbo, bool haveCamera, const DirectionalLight* light, bool shadows,
-                   const glm::vec4& bg, glm::ivec2 size);
+    // Draws the scene into the kept target, only inside `only` when it is not empty: the rest
+    // of the target still holds the last frame's picture, which is this frame's there.
+    void DrawScene(bool haveCamera, const DirectionalLight* light, bool shadows,
+                   const glm::vec4& bg, glm::ivec2 size, const ScreenRect& only);
     // Everything that decides the 3D scene's picture.
-    std::uint64_t SceneInputsHash(glm::ivec2 size, bool direct, const glm::vec4& bg,
-                                  bool haveCamera, const DirectionalLight* light) const;
+    std::uint64_t SceneInputsHash(glm::ivec2 size, const glm::vec4& bg, bool haveCamera,
+                                  const DirectionalLight* light) const;
 
     float WantedScale() const;
     // The colour and depth the frame is drawn into, kept between frames (the window's back
     // buffer is not).
     bool EnsureTarget(int width, int height);
     void ReleaseTarget();
-    // Puts the frame into the window: the scaled scene upscaled, then the interface over it.
-    void Present(bool direct, glm::ivec2 scene, int width, int height);
+    // Puts the frame into the window: the scene copied (or upscaled), then the interface.
+    void Present(glm::ivec2 scene, int width, int height);
 
     // Per-instance data, read by every mesh shader from attributes 3 to 7.
     struct Instance {
@@ -123,6 +132,31 @@ private:
                              const MeshRenderer* r, const Instance& inst);
 
     void UploadInstances();
+
+    // The part of the picture that a frame changes: a board game's frame moves a die or a
+    // checker over a still board, and redrawing only around them (their old and new places and
+    // their shadows) gives the same pixels at a fraction of a whole frame's cost. Everything
+    // drawn is noted with what decides its look and where it lands on screen; what changed
+    // look or place, came or went, marks its old and new rectangles. A change of view, light
+    // or size redraws the whole picture.
+    struct DrawnItem {
+        const void* key;  // the renderer, or one byte into it for its outline
+        std::uint64_t look;
+        Bounds bounds;  // in the world, outline included
+        bool caster;
+    };
+    struct Drawn {
+        std::uint64_t look = 0;
+        ScreenRect rect;
+        std::uint64_t frame = 0;
+    };
+    static std::uint64_t LookHash(const MeshRenderer& r, const Instance& inst);
+    std::uint64_t ViewHash(glm::ivec2 size, const glm::vec4& bg, bool haveCamera,
+                           const DirectionalLight* light) const;
+    // The screen rectangle of a box and, for a shadow caster, of the shadow it can throw.
+    ScreenRect ProjectedRect(const Bounds& b, bool withShadow, glm::ivec2 size,
+                             const DirectionalLight* light, float floorY) const;
+    void FindChanges(glm::ivec2 size, const DirectionalLight* light, bool shadows);
 
     // Points the mesh's instance attributes at `first` in the instance buffer.
     void BindInstances(GpuMesh& g, std::size_t first);
@@ -193,7 +227,12 @@ private:
     GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     glm::ivec2 targetSize_{0};
     glm::ivec2 windowSize_{0};  // of the last frame
-    std::uint64_t sceneHash_ = 0, canvasHash_ = 0;
+    std::uint64_t sceneHash_ = 0, canvasHash_ = 0, viewHash_ = 0;
+    std::vector<DrawnItem> drawnItems_;
+    std::unordered_map<const void*, Drawn> drawn_;
+    std::uint64_t drawnFrame_ = 0;
+    ScreenRect changed_;
+    bool hadParticles_ = false;
     float scale_ = 1.0f;
     AutoScale autoScale_;
     bool sceneRedrawn_ = false;
@@ -211,7 +250,7 @@ private:
         bool window;  // into the window's buffer rather than the scaled scene's
     };
     static constexpr int kWarmDepth = -1, kWarmOutline = -2, kWarmParticles = -3, kWarmCanvas = -4,
-                         kWarmBlit = -5;
+                         kWarmBlit = -5, kWarmCopy = -6;
     std::vector<WarmStep> warmSteps_;
     std::shared_ptr<Mesh> warmMesh_;
     std::shared_ptr<Image> warmImage_[2];

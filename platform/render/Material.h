@@ -55,6 +55,9 @@ struct Material {
     bool transparent = false;
     // Colour as is: no light, no shadow.
     bool unlit = false;
+    // Off for a surface that no shadow can reach, such as a table far from what stands on it:
+    // it is spared the shadow map's lookup, the dearest part of its pixels.
+    bool receiveShadows = true;
 };
 
 }  // namespace platform::render

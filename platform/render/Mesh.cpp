@@ -224,6 +224,29 @@ std::shared_ptr<Mesh> Plane(float width, float depth) {
     return mesh;
 }
 
+std::shared_ptr<Mesh> FramedPlane(float width, float depth, float innerWidth, float innerDepth) {
+    auto mesh = std::make_shared<Mesh>();
+    const float xs[4] = {-width * 0.5f, -innerWidth * 0.5f, innerWidth * 0.5f, width * 0.5f};
+    const float zs[4] = {-depth * 0.5f, -innerDepth * 0.5f, innerDepth * 0.5f, depth * 0.5f};
+    const glm::vec3 up{0, 1, 0};
+    for (float z : zs)
+        for (float x : xs)
+            mesh->AddVertex({x, 0, z}, up, {x / width + 0.5f, z / depth + 0.5f});
+    auto cell = [&](std::uint32_t i, std::uint32_t j) {
+        const std::uint32_t a = j * 4 + i;
+        mesh->AddTriangle(a, a + 4, a + 1);
+        mesh->AddTriangle(a + 1, a + 4, a + 5);
+    };
+    mesh->BeginSubMesh();
+    cell(1, 1);
+    mesh->BeginSubMesh();
+    for (std::uint32_t j = 0; j < 3; ++j)
+        for (std::uint32_t i = 0; i < 3; ++i)
+            if (i != 1 || j != 1) cell(i, j);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
 std::shared_ptr<Mesh> Triangle(float baseWidth, float length, float height) {
     auto mesh = std::make_shared<Mesh>();
     const float hw = baseWidth * 0.5f;

@@ -74,6 +74,10 @@ std::shared_ptr<Mesh> RoundedBox(const glm::vec3& size, float radius, int segmen
 std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments, float bevel = 0.0f);
 // A flat rectangle in the XZ plane facing +Y.
 std::shared_ptr<Mesh> Plane(float width, float depth);
+// The same rectangle in two sub-meshes that share their edges' vertices: 0 the centred
+// rectangle of innerWidth × innerDepth, 1 the frame around it. Lit per vertex, the two join
+// without a seam, so they can wear materials that differ only in what the renderer does.
+std::shared_ptr<Mesh> FramedPlane(float width, float depth, float innerWidth, float innerDepth);
 // A triangle prism lying in the XZ plane for the points of a board: its base edge on z = 0
 // (x from −baseWidth/2 to baseWidth/2), its point at z = length, its top at y = height and its
 // bottom at y = 0. Not centred: place it by its base.

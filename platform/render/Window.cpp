@@ -93,14 +93,27 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The scene has a depth buffer of its own; the window only takes its copy and the interface.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     // No stencil: a combined depth-stencil buffer doubles the cost of every draw on llvmpipe.
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    b->window_ =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         std::max(options.width, 1), std::max(options.height, 1), flags);
+    int width = std::max(options.width, 1), height = std::max(options.height, 1);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_DisplayMode desktop{};
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made at the desktop's size in its corner too: without a window manager the
+        // fullscreen wish alone leaves the window at its old size, drawn over by a frame of
+        // the new one.
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            width = desktop.w;
+            height = desktop.h;
+            x = y = 0;
+            flags |= SDL_WINDOW_BORDERLESS;
+        }
+    }
+    b->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (!b->window_) return fail(std::string("cannot create the window: ") + SDL_GetError());
     b->context_ = SDL_GL_CreateContext(b->window_);
     if (!b->context_)
@@ -169,6 +182,11 @@ bool WindowBackend::BeginFrame(World& world) {
     cpuAtBegin_ = ProcessCpuMs();
 
     bool running = true;
+    // The drawable's size is read every frame, not only on a resize event: a window made full
+    // screen without a window manager (or on some drivers) changes size without telling.
+    const int oldWidth = world.screenWidth, oldHeight = world.screenHeight;
+    UpdateSize(world);
+    if (world.screenWidth != oldWidth || world.screenHeight != oldHeight) renderer_->ForcePresent();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) running = false;

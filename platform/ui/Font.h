@@ -58,7 +58,8 @@ private:
     std::unordered_map<char32_t, char32_t> substitute_;
 };
 
-// Glyph bitmaps packed in shelves on 1024 × 1024 textures of the renderer.
+// Glyph bitmaps packed in shelves on 512 × 512 textures of the renderer: the game's texts at
+// their few sizes fill one or two, and a 1024 × 1024 page would hold 3 MB of mostly nothing.
 class GlyphAtlas {
 public:
     explicit GlyphAtlas(render::TextureStore& store) : store_(store) {}
@@ -68,7 +69,7 @@ public:
     std::size_t pages() const { return pages_.size(); }
 
 private:
-    static constexpr int kSize = 1024;
+    static constexpr int kSize = 512;
     struct Page {
         render::TextureId texture;
         int shelfY = 0, shelfH = 0, x = 0;

@@ -111,4 +111,24 @@ TEST(OptionsTest, RenderScaleTakesTheSettingsNamesOnly) {
     }
 }
 
+TEST(OptionsTest, OpponentAndAutoplayPolicyTakeTheirNamesOnly) {
+    EXPECT_EQ(Parse({}).options.opponent, std::nullopt) << "the stored choice";
+    EXPECT_EQ(Parse({}).options.autoplayPolicy, "greedy");
+    const app::ParseResult both =
+        Parse({"--opponent", "strong", "--autoplay-policy", "strong", "--autoplay", "3"});
+    ASSERT_FALSE(both.exitStatus);
+    EXPECT_EQ(both.options.opponent, "strong");
+    EXPECT_EQ(both.options.autoplayPolicy, "strong");
+    EXPECT_EQ(Parse({"--opponent", "standard"}).options.opponent, "standard");
+    for (const char* option : {"--opponent", "--autoplay-policy"}) {
+        for (const char* wrong : {"Strong", "standart", ""}) {
+            ::testing::internal::CaptureStderr();
+            const app::ParseResult parsed = Parse({option, wrong});
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(parsed.exitStatus, 2) << option << " " << wrong;
+            EXPECT_THAT(err, HasSubstr(option)) << wrong;
+        }
+    }
+}
+
 }  // namespace

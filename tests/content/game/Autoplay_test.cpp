@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,8 @@
 
 #include "content/game/Autoplay.h"
 #include "content/game/SinglePlayerScene.h"
+#include "data/DataManager.h"
+#include "data/MetricsTypes.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
 #include "platform/core/MainLoop.h"
@@ -69,12 +73,24 @@ void PlayOneMatch(int32_t type, std::uint64_t seed) {
     EXPECT_EQ(scene.player->lastGameResults->game_dices, r.dice_drops);
 }
 
-// What a whole seeded match leaves behind: its record and where every checker ended up.
-std::string MatchFingerprint(int32_t type, std::uint64_t seed) {
+// What a whole seeded match leaves behind: its record and where every checker ended up. The
+// strong player can play the computer's side and the scripted human side.
+// A saved game of the type, when given, is resumed instead of a new match.
+std::string MatchFingerprint(int32_t type, std::uint64_t seed, bool strongComputer = false,
+                             bool strongHuman = false,
+                             std::optional<std::string> savedGame = std::nullopt) {
     platform::SeedRunRandom(seed);
     GameScene scene;
+    if (strongComputer) scene.SetNumber("opponent_strong", 1);
+    if (savedGame) {
+        auto row = std::make_shared<MetricsTypes::SavedGames>();
+        row->game_type = type;
+        row->game_data = *savedGame;
+        scene.metrics->AddRowData(row);
+    }
     platform::SceneObject* driver = scene.world.CreateObject("Autoplay");
-    driver->AddComponent<ScriptedPlayer>();
+    auto* player = driver->AddComponent<ScriptedPlayer>();
+    player->strong = strongHuman;
     auto* director = driver->AddComponent<AutoplayDirector>();
     director->matches = 1;
     director->gameType = type;
@@ -92,6 +108,7 @@ std::string MatchFingerprint(int32_t type, std::uint64_t seed) {
     };
     for (int frame = 0; frame < 60 * 60 * 60 && !finished && !director->failed; ++frame)
         scene.world.Step(testing::kFrame);
+    EXPECT_EQ(player->failedTaps, 0);
     return finished ? fingerprint : std::string();
 }
 
@@ -99,6 +116,23 @@ TEST(Autoplay, TheSameSeedReplaysTheSameMatch) {
     const std::string first = MatchFingerprint(1, 7);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(MatchFingerprint(1, 7), first) << "dice, opponent and taps all draw from the seed";
+}
+
+TEST(Autoplay, TheSameSeedReplaysTheStrongPlayerOnBothSides) {
+    // A middle game, so the searches of the whole match stay few.
+    const std::string classic = testing::SavedText(1, {{1, 7, 4},
+                                                       {1, 8, 3},
+                                                       {1, 24, 3},
+                                                       {1, 13, 2},
+                                                       {1, 10, 3},
+                                                       {2, 18, 4},
+                                                       {2, 17, 3},
+                                                       {2, 1, 3},
+                                                       {2, 12, 2},
+                                                       {2, 15, 3}});
+    const std::string first = MatchFingerprint(1, 9, true, true, classic);
+    ASSERT_NE(first.find("\"opponent\":\"strong\""), std::string::npos) << first;
+    EXPECT_EQ(MatchFingerprint(1, 9, true, true, classic), first);
 }
 
 TEST(Autoplay, AWholeClassicMatchThroughScriptedTaps) {

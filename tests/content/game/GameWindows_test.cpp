@@ -195,6 +195,36 @@ TEST_F(ReportingTest, AWinReportsItsFieldsInTheDeviceNumberFormatAndAsksForBestR
     EXPECT_EQ(Field(best, "game_type"), "2");
 }
 
+TEST_F(ReportingTest, AMatchAgainstTheStrongOpponentStaysOutOfTheRatingsAndGameStats) {
+    GameScene& s = scene.s;
+    s.global->HTTPClient->host = server.BaseUrl();
+    platform::net::HttpSystem::Of(s.world).SetOffline(false);
+    s.SetNumber("opponent_strong", 1);
+    GameController& gc = scene.WinMatch();
+    ASSERT_EQ(gc.opponent(), rules::OpponentKind::Strong);
+    for (int i = 0; i < 400 && server.received().empty(); ++i) {
+        platform::net::HttpSystem::Of(s.world).WaitForActivity(10);
+        s.Frames(1);
+    }
+    s.Seconds(0.5);
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(Field(testing_profile::DecodeForm(server.received()[0].body), "action"),
+              "getBestResults")
+        << "no iWinLocally: the best results are asked for at once";
+    EXPECT_EQ(s.Wins(2), 0);
+    EXPECT_EQ(s.Number("strong_wins_2"), 1.0f);
+    EXPECT_EQ(s.Number("wins"), 1.0f) << "the win still counts towards the level";
+}
+
+TEST_F(GameWindowsTest, TheStrongOpponentEndsAMatchThroughTheSameTurn) {
+    // Its last checker needs a 1: only the lesser bear-off moves it with the 3-5.
+    s.SetNumber("opponent_strong", 1);
+    GameController& gc = LoseMatch();
+    ASSERT_TRUE(gc.gameOverShowed());
+    ASSERT_NE(gc.resultWindow(), nullptr);
+    EXPECT_FALSE(gc.resultWindow()->isUserWinner());
+}
+
 TEST_F(GameWindowsTest, TheBestResultsFillTheTableAndMarkThePlayersRow) {
     const std::string ann =
         R"({"position":1,"id":3,"name":"Ann","chips_left":9,"dice_drops":20,"time":95})";

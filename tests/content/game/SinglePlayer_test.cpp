@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/Variables.h"
 #include "content/game/SinglePlayerScene.h"
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
@@ -69,6 +70,25 @@ TEST_F(GameSceneTest, SetUpHonoursTheSceneContractAndPlacesTheStartPosition) {
     EXPECT_EQ(gc.phase(), MatchPhase::OpeningRoll);
     EXPECT_EQ(s.Games(2), 1);
     EXPECT_FALSE(gc.autoDropDice());
+}
+
+TEST(GameSceneOpponent, TheStoredChoiceAndTheRunsChoiceSelectTheOpponent) {
+    struct Case {
+        float stored;
+        const char* forRun;
+        rules::OpponentKind expected;
+    };
+    for (const Case& c :
+         {Case{0, "", rules::OpponentKind::Standard}, Case{1, "", rules::OpponentKind::Strong},
+          Case{0, "strong", rules::OpponentKind::Strong},
+          Case{1, "standard", rules::OpponentKind::Standard},
+          Case{1, "unknown", rules::OpponentKind::Strong}}) {
+        GameScene s;
+        s.SetNumber("opponent_strong", c.stored);
+        s.variables->opponentForRun = c.forRun;
+        EXPECT_EQ(s.Start(1).opponent(), c.expected) << c.stored << " " << c.forRun;
+        EXPECT_EQ(s.Number("opponent_strong"), c.stored) << "the run's choice is not stored";
+    }
 }
 
 TEST_F(GameSceneTest, OpeningRollDecidesTheStarterAndItsValuesAreNotPlayed) {

@@ -118,6 +118,49 @@ TEST(SettingsWindow, TheAutoThrowButtonTogglesItsVariableAndLook) {
     EXPECT_TRUE(shown("SettingCheckmark"));
 }
 
+TEST(SettingsWindow, EachStepperWritesItsVariableAndShowsIt) {
+    struct Case {
+        const char* arrow;
+        const char* variable;
+        float stored;
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"SpeedNext", "game_speed", 2, "SpeedValue", "2×"},
+        {"SpeedPrev", "game_speed", 4, "SpeedValue", "4×"},
+        {"SoundVolumePrev", "sound_volume", 9, "SoundVolumeValue", "90 %"},
+        {"MusicVolumeNext", "music_volume", 6, "MusicVolumeValue", "60 %"},
+        {"OpponentNext", "opponent_strong", 1, "OpponentValue", "Strong"},
+    };
+    for (const Case& c : cases) {
+        MenuScene s;
+        OpenSettings(s);
+        s.Tap(c.arrow);
+        EXPECT_EQ(s.Number(c.variable), c.stored) << c.arrow;
+        EXPECT_EQ(s.LabelOf(c.value), c.shown) << c.arrow;
+    }
+    MenuScene s;
+    OpenSettings(s);
+    s.Tap("MusicVolumeNext");
+    EXPECT_FLOAT_EQ(s.audio->musicVolume, 0.6f) << "applied at once";
+    for (int i = 0; i < 12; ++i)
+        s.Tap("MusicVolumeNext");
+    EXPECT_EQ(s.Number("music_volume"), 10.0f) << "never past full";
+}
+
+TEST(SettingsWindow, TheConfirmSwitchStartsOffAndStoresOneWhenOn) {
+    MenuScene s;
+    OpenSettings(s);
+    auto* sw = s.Find("ConfirmSwitcher")->GetComponent<SettingSwitcherUIE>();
+    EXPECT_FALSE(sw->IsStateActive());
+    s.Tap("ConfirmSwitcher");
+    EXPECT_EQ(s.Number("confirm_turn_end"), 1.0f);
+    s.Seconds(0.3);
+    s.Tap("ConfirmSwitcher");
+    EXPECT_EQ(s.Number("confirm_turn_end"), 0.0f);
+}
+
 TEST(ChipsWindow, FourSetsTwoOwnedShowTwoLockedTilesAndTheCounter) {
     MenuScene s(4);
     OpenSettings(s);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <glm/geometric.hpp>
 
@@ -33,6 +34,9 @@ TEST(ProceduralMeshes, EveryTriangleFacesOutwardAndBoundsFitTheSize) {
          {0.08f, 0.016f, 0.08f}},
         {"prism", [] { return meshes::Triangle(0.08f, 0.4f, 0.002f); }, {0.08f, 0.002f, 0.4f}},
         {"plane", [] { return meshes::Plane(2.0f, 1.0f); }, {2.0f, 0.0f, 1.0f}},
+        {"framed plane",
+         [] { return meshes::FramedPlane(2.0f, 1.0f, 0.5f, 0.25f); },
+         {2.0f, 0.0f, 1.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,6 +67,32 @@ TEST(ProceduralMeshes, EveryTriangleFacesOutwardAndBoundsFitTheSize) {
         EXPECT_NEAR(size.z, c.size.z, 1e-5f);
         for (const Vertex& v : mesh->vertices)
             EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+    }
+}
+
+// The renderer takes a flat mesh to fill its bounds' rectangle: the frame and the centre tile it
+// without a gap or an overlap, each sub-mesh over its own part.
+TEST(ProceduralMeshes, FramedPlaneTilesItsRectangleWithTheCentreApart) {
+    auto mesh = meshes::FramedPlane(2.0f, 1.0f, 0.5f, 0.25f);
+    ASSERT_EQ(mesh->SubMeshCount(), 2u);
+    auto area = [&](std::size_t s) {
+        const Mesh::SubMesh sub = mesh->GetSubMesh(s);
+        float sum = 0.0f;
+        for (std::uint32_t i = sub.firstIndex; i < sub.firstIndex + sub.indexCount; i += 3) {
+            const glm::vec3 a = mesh->vertices[mesh->indices[i]].position;
+            const glm::vec3 b = mesh->vertices[mesh->indices[i + 1]].position;
+            const glm::vec3 c = mesh->vertices[mesh->indices[i + 2]].position;
+            sum += glm::length(glm::cross(b - a, c - a)) * 0.5f;
+        }
+        return sum;
+    };
+    EXPECT_NEAR(area(0), 0.5f * 0.25f, 1e-5f);
+    EXPECT_NEAR(area(0) + area(1), 2.0f * 1.0f, 1e-5f);
+    const Mesh::SubMesh centre = mesh->GetSubMesh(0);
+    for (std::uint32_t i = centre.firstIndex; i < centre.firstIndex + centre.indexCount; ++i) {
+        const glm::vec3 p = mesh->vertices[mesh->indices[i]].position;
+        EXPECT_LE(std::abs(p.x), 0.25f + 1e-6f);
+        EXPECT_LE(std::abs(p.z), 0.125f + 1e-6f);
     }
 }
 

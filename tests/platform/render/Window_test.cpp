@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <glm/gtc/quaternion.hpp>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -162,6 +164,69 @@ TEST_F(OffscreenWindow, LitMeshAndTheGlowOfAHiddenHighlightedMesh) {
     glow->showWhenHidden = false;
     img = Frame();
     EXPECT_TRUE(Near(At(img, 80, 60), {0, 0, 0})) << "hidden and not shown when hidden";
+}
+
+// A frame redraws only around what changed; the kept rest must be what a whole redraw would
+// draw there, shadows and outlines included, to the last bit.
+TEST_F(OffscreenWindow, RedrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
+    SceneObject* cam = world.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform.localPosition = {0.0f, 1.2f, 1.0f};
+    cam->transform.localRotation =
+        glm::quatLookAt(glm::normalize(-cam->transform.localPosition), glm::vec3(0, 1, 0));
+    auto* camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = {0.1f, 0.1f, 0.2f, 1};
+    SceneObject* lightObject = world.CreateObject("Light");
+    lightObject->transform.localRotation =
+        glm::quatLookAt(glm::normalize(glm::vec3(0.4f, -1.0f, 0.3f)), glm::vec3(0, 1, 0));
+    lightObject->AddComponent<DirectionalLight>();
+
+    auto grey = std::make_shared<Material>();
+    grey->baseColor = {0.7f, 0.7f, 0.7f, 1.0f};
+    auto red = std::make_shared<Material>();
+    red->baseColor = {0.8f, 0.2f, 0.2f, 1.0f};
+    world.CreateObject("Floor")->AddComponent<MeshRenderer>(meshes::Plane(2.0f, 2.0f), grey);
+    SceneObject* still = world.CreateObject("Still");
+    still->transform.localPosition = {-0.3f, 0.1f, 0.0f};
+    still->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.2f)), grey);
+    SceneObject* mover = world.CreateObject("Mover");
+    mover->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.15f)), red);
+    auto* glow = mover->AddComponent<HighlightEffect>();
+    glow->outlineColor = {0, 1, 0, 1};
+    glow->outlineWidth = 0.02f;
+    SceneObject* leaver = world.CreateObject("Leaver");
+    leaver->transform.localPosition = {0.3f, 0.05f, 0.3f};
+    auto* leaverMesh = leaver->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.1f)), red);
+
+    // Moving high through the air, its shadow far from it, and across the still box's shadow, lit
+    // up on the way, while another box goes.
+    const glm::vec3 path[] = {{0.2f, 0.6f, -0.2f},
+                              {0.0f, 0.5f, 0.0f},
+                              {-0.2f, 0.15f, 0.1f},
+                              {-0.25f, 0.6f, 0.05f},
+                              {0.1f, 0.08f, 0.2f}};
+    for (std::size_t i = 0; i < std::size(path); ++i) {
+        mover->transform.localPosition = path[i];
+        glow->highlighted = i % 2 == 1;
+        if (i == 3) leaverMesh->SetEnabled(false);
+        Frame();
+    }
+    const Image kept = Frame();
+    // A change of view redraws all of it; back where it was, the picture is drawn afresh.
+    cam->transform.localPosition.x = 0.05f;
+    Frame();
+    cam->transform.localPosition.x = 0.0f;
+    const Image whole = Frame();
+    ASSERT_EQ(kept.rgba.size(), whole.rgba.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < kept.rgba.size(); ++i)
+        differ += kept.rgba[i] != whole.rgba[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0u);
+    std::size_t reddish = 0;
+    for (int y = 0; y < whole.height; ++y)
+        for (int x = 0; x < whole.width; ++x)
+            reddish += At(whole, x, y).r > At(whole, x, y).g + 60 ? 1 : 0;
+    EXPECT_GT(reddish, 50u) << "the mover is in the picture";
 }
 
 TEST(WindowOpen, NoDisplayIsRefusedWithAHintAndNeverAnInvisibleWindow) {
