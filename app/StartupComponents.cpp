@@ -30,7 +30,10 @@ void InitialMetrics::OnStart() {
         chip->dict_chip_id = dictChipId;
         starting.push_back(chip);
     }
-    metrics.AddTableData(starting);
-    metrics.SetVariable("user_chip_id", std::int32_t{1});
-    metrics.SetVariable("opponent_chip_id", std::int32_t{2});
+    // Together: owned sets without the choice of them would never be given again.
+    metrics.WriteTogether([&] {
+        metrics.AddTableData(starting);
+        metrics.SetVariable("user_chip_id", std::int32_t{1});
+        metrics.SetVariable("opponent_chip_id", std::int32_t{2});
+    });
 }

@@ -23,9 +23,9 @@ void onGlobalsLoaded::OnStart() {
         throw std::runtime_error("onGlobalsLoaded: no Metrics store or SimpleAudioManager");
     }
     // Stored numbers are floats; the switches are their integer parts.
-    const auto soundOff = static_cast<int>(G::O->Metrics->GetVariable("sound_off").number);
+    const auto soundOff = G::O->Metrics->GetVariable("sound_off").WholeNumber();
     G::O->SimpleAudioManager->SetAudioOnOff(soundOff == 0);
-    const auto musicOff = static_cast<int>(G::O->Metrics->GetVariable("music_off").number);
+    const auto musicOff = G::O->Metrics->GetVariable("music_off").WholeNumber();
     G::O->SimpleAudioManager->SetMusicOnOff(musicOff == 0);
     G::O->SimpleAudioManager->SetVolumes(StoredVolume(*G::O->Metrics, "sound_volume", 10) / 10.0f,
                                          StoredVolume(*G::O->Metrics, "music_volume", 5) / 10.0f);

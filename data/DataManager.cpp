@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cxxabi.h>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -52,6 +53,18 @@ bool IsSqliteInternal(const std::string& table) {
     return table.rfind("sqlite_", 0) == 0;
 }
 
+// Row ids tried one by one in a damaged table whose list of rows cannot be read; the player's
+// tables hold a few dozen rows.
+constexpr std::int64_t kSalvageProbes = 2000;
+
+struct RowId : platform::sql::Record {
+    std::int64_t rowid = 0;
+    static constexpr const char* kTableName = "rowid";
+    static void DescribeFields(platform::sql::FieldList<RowId>& f) {
+        f.Add("rowid", &RowId::rowid);
+    }
+};
+
 }  // namespace
 
 void DataManager::OnCreate() {
@@ -69,6 +82,7 @@ void DataManager::OnCreate() {
     if (!isReadOnly) {
         UpdateDatabaseVariables();
         UpdateDatabaseStructure();
+        if (damaged_) SalvageDamagedFile();
     }
     if (enableDataCaching) LoadDatabaseData();
 }
@@ -83,30 +97,161 @@ void DataManager::OpenConnection() {
         connection = std::make_shared<sql::Connection>(databaseFile, sql::OpenMode::ReadOnly);
         return;
     }
+    std::string damage;
+    std::uintmax_t pageSize = 0;
     try {
         connection = std::make_shared<sql::Connection>(databaseFile);
-        return;
+        damage = Damage(*connection, pageSize);
+        if (damage.empty()) return;
+        connection.reset();
     } catch (const sql::Error& e) {
         if (e.primaryCode() != SQLITE_NOTADB && e.primaryCode() != SQLITE_CORRUPT) throw;
-        // The player's data must never be lost: move the unreadable file (and any journal that
-        // belongs to it) out of the way and start over beside it.
-        const std::filesystem::path aside = AsideName(databaseFile);
-        std::filesystem::rename(databaseFile, aside);
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-            std::filesystem::path side = databaseFile;
-            side += suffix;
-            std::error_code ec;
-            if (std::filesystem::exists(side, ec)) {
-                std::filesystem::path sideAside = aside;
-                sideAside += suffix;
-                std::filesystem::rename(side, sideAside);
+        connection.reset();
+        damage = sqlite3_errstr(e.primaryCode());
+    }
+    // The player's data must never be lost: move the damaged file (and any journal that
+    // belongs to it) out of the way, start over beside it, and copy back what can be read.
+    const std::filesystem::path aside = AsideName(databaseFile);
+    std::filesystem::rename(databaseFile, aside);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        std::filesystem::path side = databaseFile;
+        side += suffix;
+        std::error_code ec;
+        if (std::filesystem::exists(side, ec)) {
+            std::filesystem::path sideAside = aside;
+            sideAside += suffix;
+            std::filesystem::rename(side, sideAside);
+        }
+    }
+    damaged_ = DamagedFile{aside, damage, pageSize};
+    connection = std::make_shared<sql::Connection>(databaseFile);
+}
+
+std::string DataManager::Damage(sql::Connection& db, std::uintmax_t& pageSize) const {
+    // Opening reads only the first page: a later one can be damaged, or the file cut short,
+    // and only reads long after would say so. A file cut by a few bytes can pass even the
+    // full check, so its size is checked too.
+    try {
+        const auto page = db.QueryValue("PRAGMA page_size");
+        const auto* bytes = page ? std::get_if<std::int64_t>(&*page) : nullptr;
+        if (bytes && *bytes > 0) pageSize = static_cast<std::uintmax_t>(*bytes);
+        const auto verdict = db.QueryValue("PRAGMA quick_check");
+        const auto* text = verdict ? std::get_if<std::string>(&*verdict) : nullptr;
+        if (!text || *text != "ok") {
+            std::string why = "quick_check: " + (text ? *text : std::string("no answer"));
+            std::replace(why.begin(), why.end(), '\n', ' ');
+            return why;
+        }
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(databaseFile, ec);
+        if (!ec && pageSize > 0 && size % pageSize != 0) {
+            return "its size of " + std::to_string(size) + " bytes is not a whole number of " +
+                   std::to_string(pageSize) + "-byte pages";
+        }
+    } catch (const sql::Error& e) {
+        return e.what();
+    }
+    return {};
+}
+
+void DataManager::SalvageDamagedFile() {
+    const DamagedFile damaged = std::move(*damaged_);
+    damaged_.reset();
+    std::vector<std::string> kept, lost;
+    auto note = [](std::vector<std::string>& list, const std::string& table, std::size_t n) {
+        if (n > 0) list.push_back(table + " " + std::to_string(n));
+    };
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(damaged.aside, ec);
+    const bool cut = !ec && damaged.pageSize > 0 && size % damaged.pageSize != 0;
+    try {
+        sql::Connection old(damaged.aside, sql::OpenMode::ReadOnly);
+        sql::Connection& db = Db();
+        // A file cut short ends in part of a page, which SQLite reads as if the rest were
+        // zeros: the table that page belongs to would come back with wrong values, so it is
+        // left out whole.
+        std::set<std::string> cutTables;
+        if (cut) {
+            const auto lastPage = static_cast<std::int64_t>(size / damaged.pageSize + 1);
+            try {
+                for (const Table& t : old.Query<Table>(
+                         "SELECT DISTINCT name FROM dbstat WHERE pageno = ?", {lastPage}))
+                    cutTables.insert(t.name);
+            } catch (const sql::Error&) {
+                // An SQLite without the page table: the rows are read as they come.
             }
         }
-        platform::log::Line("DataManager: '", databaseFile.string(),
-                            "' is not a readable database (", sqlite3_errstr(e.primaryCode()),
-                            "); kept it as '", aside.string(), "' and started a new one");
+        sql::Transaction transaction(db);
+        std::vector<const RecordType*> types =
+            sql::RecordRegistry::Global().TypesInNamespace(dataTypesNamespace);
+        const RecordType& variables = sql::RecordTypeOf<DataVariable>();
+        if (tables_.count(kVariables)) types.insert(types.begin(), &variables);
+        for (const RecordType* type : types) {
+            if (cutTables.count(type->name())) {
+                lost.push_back(type->name() + " (its last page is cut)");
+                continue;
+            }
+            std::size_t copied = 0, unreadable = 0;
+            bool probed = false;
+            const std::string from = "SELECT * FROM " + sql::QuoteIdentifier(type->name());
+            std::vector<std::int64_t> rowids;
+            try {
+                for (const auto& row : old.Query<RowId>("SELECT rowid AS rowid FROM " +
+                                                        sql::QuoteIdentifier(type->name()))) {
+                    rowids.push_back(row.rowid);
+                }
+            } catch (const sql::Error& e) {
+                // A list cut short by a damaged page: the rows are looked for one by one.
+                if (std::string(e.what()).find("no such table") != std::string::npos) continue;
+                rowids.clear();
+                probed = true;
+                for (std::int64_t id = 1; id <= kSalvageProbes; ++id)
+                    rowids.push_back(id);
+            }
+            for (std::int64_t rowid : rowids) {
+                std::vector<std::shared_ptr<sql::Record>> rows;
+                try {
+                    rows = old.Query(*type, from + " WHERE rowid = ?", {rowid});
+                } catch (const sql::Error&) {
+                    ++unreadable;
+                    continue;
+                }
+                for (const auto& row : rows) {
+                    if (type == &variables) {
+                        const auto& var = static_cast<const DataVariable&>(*row);
+                        db.Execute("UPDATE Variables SET number = ?, text = ? WHERE name = ?",
+                                   {static_cast<double>(var.number),
+                                    var.text ? sql::Value{*var.text} : sql::Value{}, var.name});
+                        copied += db.Changes() > 0;
+                    } else {
+                        db.Insert(*type, *row);
+                        ++copied;
+                    }
+                }
+            }
+            note(kept, type->name(), copied);
+            // Probed row ids say nothing of how many rows there were.
+            if (probed) {
+                lost.push_back(type->name() + (copied ? " (some rows)" : " (every row)"));
+            } else {
+                note(lost, type->name(), unreadable);
+            }
+        }
+        transaction.Commit();
+    } catch (const std::exception& e) {
+        lost.push_back("the rest (" + std::string(e.what()) + ")");
     }
-    connection = std::make_shared<sql::Connection>(databaseFile);
+    auto joined = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (const std::string& item : list)
+            text += (text.empty() ? "" : ", ") + item;
+        return text.empty() ? std::string("nothing") : text;
+    };
+    platform::log::Line("DataManager: '", databaseFile.string(), "' is damaged (", damaged.why,
+                        "); kept it as '", damaged.aside.string(),
+                        "' and started a new one; rows kept: ", joined(kept),
+                        "; unreadable rows lost: ", joined(lost));
+    DetectTables();
 }
 
 sql::Connection& DataManager::Db() {
@@ -151,8 +296,11 @@ void DataManager::UpdateDatabaseStructure() {
     sql::Connection& db = Db();
     const std::optional<DBInfoRecord> version = dbInfo_->Get(kDbVersion);
     const double stored = version ? std::trunc(static_cast<double>(version->number)) : 0.0;
-    if (stored == static_cast<double>(dataBaseVersion)) return;
+    const bool versionChanged = stored != static_cast<double>(dataBaseVersion);
 
+    // Checked at every start, not only on a version change: a table dropped or altered by
+    // anything but this code is rebuilt the same way a new version would rebuild it.
+    bool rebuilt = false;
     std::set<std::string> declared;
     for (const RecordType* type :
          sql::RecordRegistry::Global().TypesInNamespace(dataTypesNamespace)) {
@@ -161,8 +309,11 @@ void DataManager::UpdateDatabaseStructure() {
         auto old = tables_.find(name);
         if (old == tables_.end()) {
             CreateTable(name);
+            rebuilt = true;
             continue;
         }
+        if (!versionChanged && Fits(*type, old->second)) continue;
+        rebuilt = true;
         // The rename, the new table, the copy and the drop form one transaction, so a failure
         // anywhere leaves the old table as it was and the next start simply tries again.
         const std::string quoted = sql::QuoteIdentifier(name);
@@ -188,16 +339,29 @@ void DataManager::UpdateDatabaseStructure() {
         transaction.Commit();
     }
 
-    {
+    if (versionChanged) {
         sql::Transaction transaction(db);
         for (const auto& [name, table] : tables_) {
             if (declared.count(name) || name == kVariables || IsSqliteInternal(name)) continue;
             db.Execute("DROP TABLE " + sql::QuoteIdentifier(name));
         }
         transaction.Commit();
+        dbInfo_->Set(kDbVersion, static_cast<float>(dataBaseVersion));
     }
-    dbInfo_->Set(kDbVersion, static_cast<float>(dataBaseVersion));
-    DetectTables();
+    if (versionChanged || rebuilt) DetectTables();
+}
+
+bool DataManager::Fits(const RecordType& type, const Table& table) {
+    // Extra columns do no harm; a missing field or an id that is not the key does.
+    for (const sql::Field& field : type.fields()) {
+        bool found = false;
+        for (const Column& column : table.columns) {
+            if (column.name != field.name) continue;
+            found = &field != type.IdField() || column.pk == 1;
+        }
+        if (!found) return false;
+    }
+    return true;
 }
 
 void DataManager::LoadDatabaseData() {

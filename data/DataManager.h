@@ -75,6 +75,26 @@ public:
     void SetVariable(const std::string& name, const V& value);
     void UpdateVariableCache(const DataVariable& var);
 
+    // --- groups of writes ---
+    // Runs `writes` as one transaction, so every write of the group reaches the file or none
+    // does. On a failure the row cache is read again from the file, since the group may have
+    // changed cached records in place, and the failure is thrown on. Inside another group it
+    // simply joins that one.
+    void WriteTogether(const std::function<void()>& writes);
+
+    // --- records kept until they are written ---
+    // Writes a group as WriteTogether does, after every group still pending, in order. A group
+    // that fails is kept, with SQLite's reason, and tried again at the next call (the next save
+    // of the game), as is every later group until the earlier ones are through; so a full disk
+    // or a read-only folder costs nothing once it is fixed while the game runs. A group given
+    // under the `key` of one still pending replaces it (a newer saved game for an older one);
+    // an empty key never does. Never throws.
+    void Record(const std::string& key, std::function<void()> writes);
+    std::size_t pendingRecords() const { return pending_.size(); }
+    // Why progress cannot be saved, for the player: given the first time it is asked for after
+    // a failure, then never again in the run.
+    std::optional<std::string> TakeUnsavedNotice();
+
     // --- tables, generic over the record type T ---
     template <DataRecord T>
     std::vector<std::shared_ptr<T>> GetTableData();
@@ -117,11 +137,19 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     using RecordType = platform::sql::RecordType;
 
     void OpenConnection();
+    // Why an open file cannot be trusted (a damaged page, a cut size), or empty.
+    std::string Damage(platform::sql::Connection& db, std::uintmax_t& pageSize) const;
+    // Copies every readable row of the file kept aside into the fresh store and says in one
+    // line what was kept and what was lost.
+    void SalvageDamagedFile();
+    // Whether the table has every field of the type, with `id` as its key.
+    static bool Fits(const RecordType& type, const Table& table);
     platform::sql::Connection& Db();
     // T's descriptor, after checking that T belongs to this store's namespace.
     template <DataRecord T>
@@ -145,11 +173,29 @@ private:
     void DeleteRow(const RecordType& type, std::int32_t rowID);
     void RemoveFromCache(const RecordType& type, std::int32_t rowID);
     void ResetCache(const RecordType& type);
+    // Forgets every cached row and reads them again; a table that cannot be read is left to be
+    // read from the file on each use.
+    void ReloadCache();
 
     std::map<std::string, Table> tables_;
     std::map<std::string, Rows> cache_;
     std::optional<DBInfo> dbInfo_;
     std::unordered_map<std::type_index, const RecordType*> namespaceTypes_;
+    struct PendingRecord {
+        std::string key;
+        std::function<void()> writes;
+    };
+    std::vector<PendingRecord> pending_;
+    struct DamagedFile {
+        std::filesystem::path aside;
+        std::string why;
+        // 0 when the file could not be read as a database at all.
+        std::uintmax_t pageSize = 0;
+    };
+    // Set at the open when the file was damaged and kept aside, until its rows are copied.
+    std::optional<DamagedFile> damaged_;
+    std::string unsavedReason_;
+    bool unsavedNoticeGiven_ = false;
 };
 
 // --- template bodies ---

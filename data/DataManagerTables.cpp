@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include "data/DataManager.h"
+#include "platform/core/Log.h"
+#include "platform/sql/RecordRegistry.h"
 
 namespace sql = platform::sql;
 
@@ -126,4 +129,84 @@ void DataManager::RemoveFromCache(const RecordType& type, std::int32_t rowID) {
 void DataManager::ResetCache(const RecordType& type) {
     Rows rows = TableData(type);
     cache_[type.name()] = std::move(rows);
+}
+
+void DataManager::WriteTogether(const std::function<void()>& writes) {
+    sql::Connection& db = Db();
+    if (db.InTransaction()) {
+        writes();
+        return;
+    }
+    try {
+        sql::Transaction transaction(db);
+        writes();
+        transaction.Commit();
+    } catch (...) {
+        // The transaction has been rolled back by now; the cache may still show its writes.
+        ReloadCache();
+        throw;
+    }
+}
+
+void DataManager::ReloadCache() {
+    if (!enableDataCaching) return;
+    std::vector<std::string> names;
+    for (const auto& [name, rows] : cache_)
+        names.push_back(name);
+    cache_.clear();
+    for (const std::string& name : names) {
+        if (name == "Variables") {
+            cache_[name] = {};
+            continue;
+        }
+        const RecordType* type = sql::RecordRegistry::Global().Find(dataTypesNamespace, name);
+        if (!type) continue;
+        try {
+            ResetCache(*type);
+        } catch (const std::exception&) {
+            // Without an entry the table is read from the file, which says what is wrong.
+        }
+    }
+}
+
+void DataManager::Record(const std::string& key, std::function<void()> writes) {
+    auto queued = std::find_if(pending_.begin(), pending_.end(), [&](const PendingRecord& p) {
+        return !key.empty() && p.key == key;
+    });
+    if (queued != pending_.end()) {
+        queued->writes = std::move(writes);
+    } else {
+        pending_.push_back({key, std::move(writes)});
+    }
+    const bool retrying = !unsavedReason_.empty();
+    while (!pending_.empty()) {
+        try {
+            WriteTogether(pending_.front().writes);
+        } catch (const std::exception& e) {
+            // One line per new reason: a game that cannot save at all would otherwise log at
+            // every round.
+            if (unsavedReason_ != e.what()) {
+                unsavedReason_ = e.what();
+                platform::log::Line(
+                    "Records: ", pending_.size(),
+                    " group(s) of writes kept to write at the next save: ", unsavedReason_);
+            }
+            return;
+        }
+        pending_.erase(pending_.begin());
+    }
+    if (retrying) platform::log::Line("Records: the kept writes are saved now");
+    unsavedReason_.clear();
+}
+
+std::optional<std::string> DataManager::TakeUnsavedNotice() {
+    if (pending_.empty() || unsavedNoticeGiven_) return std::nullopt;
+    unsavedNoticeGiven_ = true;
+    return unsavedReason_;
+}
+
+void DataManager::OnDestroy() {
+    if (pending_.empty()) return;
+    platform::log::Line("Records: ", pending_.size(),
+                        " group(s) of writes could not be saved before the end: ", unsavedReason_);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,22 @@ public:
     // Whole numbers are exact up to 2^24.
     float number = 0.0f;
     std::optional<std::string> text;
+
+    // `number` truncated toward zero and held inside the 32-bit range (none as 0), so a damaged
+    // or huge stored value never overflows the integer it is read into.
+    std::int32_t WholeNumber() const {
+        if (std::isnan(number)) return 0;
+        if (number >= 2147483647.0f) return 2147483647;
+        if (number <= -2147483648.0f) return -2147483647 - 1;
+        return static_cast<std::int32_t>(number);
+    }
+    // One more than a counter in `number`; stops at the largest whole float below 2^31, so it
+    // never passes what WholeNumber can give back exactly.
+    static float CountedUp(float number) {
+        constexpr double kMax = 2147483520.0;
+        const double v = std::isnan(number) || number < 0.0f ? 0.0 : std::trunc(number);
+        return static_cast<float>(v + 1.0 > kMax ? kMax : v + 1.0);
+    }
 
     static constexpr const char* kTableName = "Variables";
     static void DescribeFields(platform::sql::FieldList<DataVariable>& f) {

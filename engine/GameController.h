@@ -219,7 +219,7 @@ private:
     bool RestoreTables(rules::SavedGameData& tables);
     void PlaceChip(ChipController& chip, std::array<int32_t, 3>& borneOff);
     // Run by saveGameState inside a guard: a failing store costs the save, never the match.
-    void SaveGameIn(DataManager& metrics);
+    static void WriteSavedGame(DataManager& metrics, int32_t type, const std::string& text);
 
     // --- the turn routine ---
     platform::Routine PlayMatch(bool resumed);

@@ -1,5 +1,7 @@
 // Throwing and reading the dice, and what is left of a throw after a move.
 
+#include <limits>
+
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
 #include "engine/ObjectsMovement.h"
@@ -14,7 +16,8 @@
 
 void GameController::dropDicesButton(bool isForced) {
     if (!isDropAvailable_ || gameOverShowed_ || paused_) return;
-    if (match_.currentPlayer > 0) diceDrops_ += 1;
+    if (match_.currentPlayer > 0 && diceDrops_ < std::numeric_limits<int32_t>::max())
+        diceDrops_ += 1;
     isForcedDrop_ = isForced;
     dropDices();
 }

@@ -6,6 +6,7 @@
 #include "data/MetricsTypes.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
+#include "engine/MatchStatistics.h"
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -15,13 +16,6 @@
 #include "util/Utils.h"
 
 namespace {
-
-void DeleteSavedGames(DataManager& metrics, int32_t type) {
-    const auto rows = metrics.FindAll<MetricsTypes::SavedGames>(
-        [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; });
-    for (const auto& row : rows)
-        metrics.DeleteRowData<MetricsTypes::SavedGames>(row->id);
-}
 
 int32_t Truncated(float seconds) {
     if (!(seconds > 0.0f)) return 0;
@@ -35,17 +29,15 @@ void GameController::saveGameState() {
     if (gameOverShowed_) return;
     DataManager* metrics = Metrics();
     if (!metrics) return;
-    try {
-        SaveGameIn(*metrics);
-    } catch (const std::exception& e) {
-        platform::log::Line("Saved game: ", e.what());
-    }
-}
-
-void GameController::SaveGameIn(DataManager& metrics) {
     std::vector<const ChipData*> entries(chips_.begin(), chips_.end());
     const std::string text = rules::savedGameText(gameTime_, diceDrops_, entries);
     const int32_t type = match_.gameTypeID;
+    // Kept by the store until written; a newer position of the same type replaces a kept one.
+    metrics->Record("SavedGames " + std::to_string(type),
+                    [metrics, type, text] { WriteSavedGame(*metrics, type, text); });
+}
+
+void GameController::WriteSavedGame(DataManager& metrics, int32_t type, const std::string& text) {
     auto rows = metrics.FindAll<MetricsTypes::SavedGames>(
         [type](const MetricsTypes::SavedGames& g) { return g.game_type == type; });
     for (auto& row : rows) {
@@ -77,8 +69,8 @@ void GameController::checkGameOver() {
     outcome.opponent = opponent_;
     if (G::O && G::O->PlayerData) G::O->PlayerData->lastGameResults = outcome.results;
 
-    // A store that fails to write costs the saved game's removal, never the end.
-    DeleteSavedGamesOfType();
+    // A store that fails to write costs the records, never the end.
+    if (statistics_) statistics_->OnMatchEnded(outcome);
     // The ratings compare wins against the standard opponent only.
     const bool reported =
         winner == 1 && opponent_ == rules::OpponentKind::Standard && ReportWin(outcome.results);
@@ -116,7 +108,7 @@ void GameController::DeleteSavedGamesOfType() {
     DataManager* metrics = Metrics();
     if (!metrics) return;
     try {
-        DeleteSavedGames(*metrics, match_.gameTypeID);
+        MatchStatistics::DeleteSavedGames(*metrics, match_.gameTypeID);
     } catch (const std::exception& e) {
         platform::log::Line("Game records: ", e.what());
     }

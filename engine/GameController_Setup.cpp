@@ -110,10 +110,7 @@ void GameController::SetUp() {
             platform::log::Line("Saved games: ", e.what());
         }
     }
-    // The statistics listen first, so the records are written before anyone else hears of the
-    // end.
     statistics_ = std::make_unique<MatchStatistics>(Metrics());
-    matchEnded.Add([stats = statistics_.get()](const MatchOutcome& o) { stats->OnMatchEnded(o); });
     if (isNewGame) {
         statistics_->OnMatchStarted(gameTypeID, opponent_);
         match_.currentPlayer = 0;
@@ -135,7 +132,7 @@ void GameController::ReadPlayerSettings() {
     if (!metrics) return;
     auto number = [&](const char* name) -> std::optional<int32_t> {
         try {
-            return static_cast<int32_t>(metrics->GetVariable(name).number);
+            return metrics->GetVariable(name).WholeNumber();
         } catch (const std::exception& e) {
             platform::log::Line("Game settings: ", e.what());
             return std::nullopt;

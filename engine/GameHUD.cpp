@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "app/G.h"
+#include "app/Global.h"
+#include "data/DataManager.h"
 #include "engine/GameController.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -28,6 +31,32 @@ void GameHUD::OnStart() {
     // checkers, which are not part of it, standing beside their points and on the trays. The
     // camera frames the whole board for the screen's shape instead.
     if (GameBoard) GameBoard->transform.localScale = glm::vec3(1.0f);
+}
+
+namespace {
+
+// Long enough to be read, short enough not to stay over the game.
+constexpr double kNoticeSeconds = 8.0;
+
+}  // namespace
+
+std::string GameHUD::unsavedNoticeText(const std::string& reason) {
+    return "Progress cannot be saved (" + reason + "); the game keeps it and tries again.";
+}
+
+void GameHUD::OnUpdate() {
+    if (!saveNotice) return;
+    const double now = world().time().unscaledTime;
+    if (G::O && G::O->Metrics) {
+        if (auto reason = G::O->Metrics->TakeUnsavedNotice()) {
+            saveNotice->text = unsavedNoticeText(*reason);
+            saveNotice->object().SetActive(true);
+            noticeHiddenAt_ = now + kNoticeSeconds;
+        }
+    }
+    if (saveNotice->object().activeSelf() && now >= noticeHiddenAt_) {
+        saveNotice->object().SetActive(false);
+    }
 }
 
 void GameHUD::showDiceValues(const DiceRead& dice) {

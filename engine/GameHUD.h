@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/Event.h"
 #include "ui/KorviBehavior.h"
 
@@ -13,23 +15,30 @@ class Text;
 }
 }  // namespace platform
 
-// The head-up display of the game screen: fits the board to the screen width and shows the
-// values of every throw as the match reads them.
+// The head-up display of the game screen: fits the board to the screen width, shows the values
+// of every throw as the match reads them, and tells the player once when the player's store
+// cannot save progress.
 class GameHUD : public KorviBehavior {
 public:
     platform::SceneObject* GameBoard = nullptr;
     platform::ui::Text* diceValue1 = nullptr;
     platform::ui::Text* diceValue2 = nullptr;
+    // Hidden until the store reports writes it could not save.
+    platform::ui::Text* saveNotice = nullptr;
     GameController* gameController = nullptr;
 
     void showDiceValues(const DiceRead& dice);
+    // The note shown on the board when progress cannot be saved.
+    static std::string unsavedNoticeText(const std::string& reason);
     // Reloads the game scene directly, without the scene loader.
     void restartScene();
 
 protected:
     void OnStart() override;
+    void OnUpdate() override;
     void OnDestroy() override;
 
 private:
     platform::ListenerId diceListener_ = 0;
+    double noticeHiddenAt_ = 0.0;
 };

@@ -40,7 +40,7 @@ std::optional<platform::json::Node> MemberValue(const JSONDict::String& row, con
 
 int32_t NumberVariable(const char* name) {
     if (!G::O || !G::O->Metrics) return 0;
-    return static_cast<int32_t>(G::O->Metrics->GetVariable(name).number);
+    return G::O->Metrics->GetVariable(name).WholeNumber();
 }
 
 void SetText(platform::SceneObject* label, const std::string& text) {

@@ -1,22 +1,28 @@
 #include "engine/MatchStatistics.h"
 
-#include <exception>
+#include <limits>
 #include <string>
 
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
-#include "platform/core/Log.h"
 #include "util/UNIXTime.h"
 
 namespace {
+
+// A counter stops at the largest 32-bit value instead of wrapping to a negative one.
+int32_t Added(int32_t counter, int32_t more) {
+    const int64_t sum = int64_t{counter} + more;
+    return sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                                                     : static_cast<int32_t>(sum);
+}
 
 // Adds to the games and wins of every GameStats row of the type, or adds the row.
 void CountInGameStats(DataManager& metrics, int32_t gameType, int32_t games, int32_t wins) {
     auto rows = metrics.FindAll<MetricsTypes::GameStats>(
         [gameType](const MetricsTypes::GameStats& g) { return g.game_type_id == gameType; });
     for (auto& row : rows) {
-        row->games += games;
-        row->wins += wins;
+        row->games = Added(row->games, games);
+        row->wins = Added(row->wins, wins);
         metrics.UpdateRowData(row);
     }
     if (rows.empty()) {
@@ -30,7 +36,7 @@ void CountInGameStats(DataManager& metrics, int32_t gameType, int32_t games, int
 
 void AddToVariable(DataManager& metrics, const std::string& name, int32_t amount) {
     DataVariable v = metrics.GetVariable(name);
-    v.number = static_cast<float>(static_cast<int32_t>(v.number) + amount);
+    v.number = static_cast<float>(Added(v.WholeNumber(), amount));
     metrics.SetVariable(v);
 }
 
@@ -45,24 +51,31 @@ void CountStrong(DataManager& metrics, int32_t gameType, int32_t games, int32_t 
 
 void MatchStatistics::OnMatchStarted(int32_t gameType, rules::OpponentKind opponent) {
     if (!metrics_) return;
-    try {
+    metrics_->Record({}, [metrics = metrics_, gameType, opponent] {
         if (opponent == rules::OpponentKind::Strong) {
-            CountStrong(*metrics_, gameType, 1, 0);
+            CountStrong(*metrics, gameType, 1, 0);
         } else {
-            CountInGameStats(*metrics_, gameType, 1, 0);
+            CountInGameStats(*metrics, gameType, 1, 0);
         }
-    } catch (const std::exception& e) {
-        platform::log::Line("Game records: ", e.what());
-    }
+    });
 }
 
 void MatchStatistics::OnMatchEnded(const MatchOutcome& outcome) {
-    if (!metrics_ || outcome.winner != 1) return;
-    try {
-        RecordWin(*metrics_, outcome.results.game_type, outcome.opponent);
-    } catch (const std::exception& e) {
-        platform::log::Line("Game records: ", e.what());
-    }
+    if (!metrics_) return;
+    // One group: a crash or a failed write between the removal of the saved game and the
+    // counts would lose the match, or count it in one place and not the other.
+    metrics_->Record({}, [metrics = metrics_, type = outcome.results.game_type,
+                          won = outcome.winner == 1, opponent = outcome.opponent] {
+        DeleteSavedGames(*metrics, type);
+        if (won) RecordWin(*metrics, type, opponent);
+    });
+}
+
+void MatchStatistics::DeleteSavedGames(DataManager& metrics, int32_t gameType) {
+    const auto rows = metrics.FindAll<MetricsTypes::SavedGames>(
+        [gameType](const MetricsTypes::SavedGames& g) { return g.game_type == gameType; });
+    for (const auto& row : rows)
+        metrics.DeleteRowData<MetricsTypes::SavedGames>(row->id);
 }
 
 void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType,
@@ -73,7 +86,10 @@ void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType,
         // A win without a counted start (a match resumed from an older store) counts as one game.
         CountInGameStats(metrics, gameType, 0, 1);
     }
-    AddToVariable(metrics, "wins", 1);
+
+    DataVariable wins = metrics.GetVariable("wins");
+    wins.number = DataVariable::CountedUp(wins.number);
+    metrics.SetVariable(wins);
 
     const Korvi::Utils::UNIXTime now = Korvi::Utils::UNIXTime::Today();
     const int32_t today = now.day() * 1000000 + now.month() * 10000 + now.year();
@@ -82,7 +98,7 @@ void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType,
     const float lastWin = metrics.GetVariable("last_win_date").number;
     if (static_cast<float>(today) == lastWin) {
         DataVariable todayWins = metrics.GetVariable("today_wins");
-        todayWins.number = static_cast<float>(static_cast<int32_t>(todayWins.number) + 1);
+        todayWins.number = DataVariable::CountedUp(todayWins.number);
         metrics.SetVariable(todayWins);
     } else {
         metrics.SetVariable("last_win_date", today);

@@ -26,6 +26,7 @@
 #include "platform/core/RunSeed.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
+#include "platform/device/InstanceLock.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -58,8 +59,6 @@ int Run(const Options& commandLine) {
     // Autoplay's standard output is its JSON lines and its standard error stays quiet: the
     // debug log goes only to --log, from the first line on.
     if (options.autoplay) platform::log::SetStderrEnabled(false);
-    platform::StartRunRandom(options.seed);
-
     const std::filesystem::path dataDir = options.dataDir.empty()
                                               ? platform::paths::DefaultPersistentDataDir()
                                               : std::filesystem::path(options.dataDir);
@@ -74,6 +73,21 @@ int Run(const Options& commandLine) {
         !problem.empty()) {
         platform::log::Line(problem);
     }
+
+    // Held for the whole run: a second run on the same folder would share its stores.
+    const platform::device::InstanceLock instance(dataDir);
+    if (instance.heldElsewhere()) {
+        const std::string line =
+            "backgammon is already running with the data folder " + dataDir.string();
+        std::cerr << "backgammon: " << line << "\n";
+        if (!options.headless) platform::render::ShowErrorBox("Backgammon", line);
+        return 3;
+    }
+    if (!instance.held()) {
+        platform::log::Line("Cannot lock the data folder, running without the lock: ",
+                            instance.error());
+    }
+    platform::StartRunRandom(options.seed);
 
     // Declared before the world, so an embedded server outlives every request of the run.
     const GameServerChoice server = ChooseGameServer(options, dataDir);

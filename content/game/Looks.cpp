@@ -5,11 +5,17 @@
 #include <cstdint>
 #include <map>
 
+#include "content/ui/CheckerArt.h"
+#include "platform/render/Mesh.h"
+
 namespace singleplayer {
 namespace {
 
 using platform::render::Image;
 using platform::render::Material;
+
+// Texels across a checker top: enough for the rosette at the board's usual distance.
+constexpr int kCheckerTexture = 128;
 
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -112,39 +118,35 @@ std::shared_ptr<Material> GlowMaterial(const glm::vec3& color, float alpha) {
 }
 
 std::shared_ptr<Material> CheckerMaterial(const std::string& setName) {
-    struct Look {
-        glm::vec3 color;
-        float specular;
-        float shininess;
-        float metallic;
-    };
-    static const std::map<std::string, Look> looks = {
-        {"classic_white", {{0.93f, 0.90f, 0.82f}, 0.35f, 40.0f, 0.0f}},
-        {"classic_black", {{0.16f, 0.14f, 0.13f}, 0.55f, 64.0f, 0.0f}},
-        {"ruby", {{0.62f, 0.08f, 0.12f}, 0.7f, 80.0f, 0.0f}},
-        {"sapphire", {{0.10f, 0.22f, 0.62f}, 0.7f, 80.0f, 0.0f}},
-        {"emerald", {{0.06f, 0.48f, 0.26f}, 0.7f, 80.0f, 0.0f}},
-        {"amber", {{0.85f, 0.52f, 0.12f}, 0.6f, 60.0f, 0.0f}},
-        {"ivory", {{0.98f, 0.95f, 0.86f}, 0.3f, 30.0f, 0.0f}},
-        {"onyx", {{0.06f, 0.06f, 0.07f}, 0.8f, 90.0f, 0.0f}},
-        {"pearl", {{0.90f, 0.90f, 0.94f}, 0.8f, 70.0f, 0.2f}},
-        {"copper", {{0.72f, 0.42f, 0.24f}, 0.9f, 70.0f, 1.0f}},
-    };
-    Look look{{0.5f, 0.5f, 0.5f}, 0.4f, 40.0f, 0.0f};
-    if (auto it = looks.find(setName); it != looks.end()) {
-        look = it->second;
-    } else {
-        std::uint32_t h = 2166136261u;
-        for (char c : setName)
-            h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-        look.color = {static_cast<float>(h & 0xFF) / 255.0f,
-                      static_cast<float>((h >> 8) & 0xFF) / 255.0f,
-                      static_cast<float>((h >> 16) & 0xFF) / 255.0f};
+    // The top carries the set's own picture, drawn unlit; the side takes the rim's colour from
+    // the picture's edge through CheckerMesh's top-down texture coordinates.
+    const content::ui::CheckerLook look = content::ui::CheckerLookOf(setName);
+    // Drawing a top costs a few milliseconds; the pictures never change, so each scene that
+    // builds the board shares the ones drawn before (and the renderer's copy of them).
+    static std::map<std::string, std::shared_ptr<Image>> drawn;
+    std::shared_ptr<Image>& image = drawn[setName];
+    if (!image) {
+        const content::ui::Raster top =
+            content::ui::DrawCheckerTop(setName, kCheckerTexture, false);
+        auto made = std::make_shared<Image>(top.width(), top.height());
+        made->rgba = top.ToRGBA8();
+        for (std::size_t i = 3; i < made->rgba.size(); i += 4)
+            made->rgba[i] = 255;
+        image = std::move(made);
     }
-    auto m = MakeMaterial(look.color, look.specular, look.shininess);
+    auto m = MakeMaterial({1.0f, 1.0f, 1.0f}, look.specular, look.shininess);
+    m->texture = image;
     m->metallic = look.metallic;
     m->name = setName;
     return m;
+}
+
+std::shared_ptr<platform::render::Mesh> CheckerMesh(float radius, float thickness) {
+    auto mesh = platform::render::meshes::Cylinder(radius, thickness, 40, 0.003f);
+    // Seen from above: the caps show the whole picture and the side its outer edge, the rim.
+    for (platform::render::Vertex& v : mesh->vertices)
+        v.uv = glm::vec2(0.5f) + 0.46f * glm::vec2(v.position.x, v.position.z) / radius;
+    return mesh;
 }
 
 const std::vector<std::string>& DefaultCheckerSets() {

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 
 // The materials of the game scene, made procedurally: wood for the board, the dice faces and
 // one look per checker set of the dictionary.
@@ -22,9 +23,12 @@ std::shared_ptr<platform::render::Image> DiceImage(int cell, const int (&valueOf
 // A glowing spot for hint markers and the bear-off area.
 std::shared_ptr<platform::render::Material> GlowMaterial(const glm::vec3& color, float alpha);
 
-// The look of a checker set by its sprite name ("classic_white", "ruby" ...); names without a
-// look of their own get a colour derived from the name.
+// The look of a checker set by its sprite name ("classic_white", "ruby" ...): the set's sprite
+// drawing on the top, its highlight by material; names without a look of their own get a
+// colour derived from the name.
 std::shared_ptr<platform::render::Material> CheckerMaterial(const std::string& setName);
+// A checker of the given size whose texture coordinates look down on it, for CheckerMaterial.
+std::shared_ptr<platform::render::Mesh> CheckerMesh(float radius, float thickness);
 // The checker set names in dictionary order, as shipped.
 const std::vector<std::string>& DefaultCheckerSets();
 

@@ -134,7 +134,7 @@ std::shared_ptr<Looks> MakeLooks() {
     l->dice->texture = DiceImage(64, kDieValueOfFace);
     for (const std::string& name : CheckerSetNames())
         l->checkerSets.push_back(CheckerMaterial(name));
-    l->checkerMesh = meshes::Cylinder(kCheckerRadius, kCheckerThickness, 40, 0.003f);
+    l->checkerMesh = CheckerMesh(kCheckerRadius, kCheckerThickness);
     return l;
 }
 
@@ -408,6 +408,42 @@ private:
 
 // The keys of the HUD's two controls: space asks for a throw, Esc opens the exit dialog (and
 // dismisses it again).
+// Keeps the head-up display's middle clear on narrow screens: the status line moves under the
+// corner controls and takes the screen's width, and the rules control moves under the pips.
+class HudArrange : public Component {
+public:
+    ui::RectTransform* statusBand = nullptr;
+    ui::Text* statusText = nullptr;
+    ui::RectTransform* rulesButton = nullptr;
+
+protected:
+    void OnUpdate() override {
+        const auto* hud = object().GetComponent<ui::RectTransform>();
+        if (!hud || !statusBand || !rulesButton) return;
+        const float width = hud->rect().width;
+        // The dice panel and the corner controls take 370 and 520 units of the top.
+        const bool roomy = width >= 1800.0f;
+        if (roomy) {
+            const float band = std::min(1100.0f, width - 2.0f * 520.0f);
+            statusBand->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {band, 84.0f});
+        } else {
+            // Beside the rules control, under the pips, in two lines if need be.
+            statusBand->Place({1.0f, 1.0f}, {1.0f, 1.0f}, {-40.0f, -335.0f},
+                              {width - 220.0f, 120.0f});
+        }
+        if (statusText) {
+            statusText->wordWrapping = !roomy;
+            statusText->object().GetComponent<ui::RectTransform>()->SetSizeDelta(
+                statusBand->sizeDelta() - glm::vec2(40.0f, 4.0f));
+        }
+        if (width >= 1300.0f) {
+            rulesButton->Place({1.0f, 1.0f}, {1.0f, 1.0f}, {-360.0f, -40.0f}, {120.0f, 120.0f});
+        } else {
+            rulesButton->Place({0.0f, 1.0f}, {0.0f, 1.0f}, {40.0f, -335.0f}, {120.0f, 120.0f});
+        }
+    }
+};
+
 class RollControl : public Component {
 public:
     GameController* controller = nullptr;
@@ -520,6 +556,11 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     diceText->bold = true;
     diceText->wordWrapping = false;
 
+    hud->saveNotice = Label(world, "SaveNotice", hudObject, "", {0.5f, 1.0f}, {0.0f, -140.0f},
+                            {1400.0f, 80.0f}, 34.0f);
+    hud->saveNotice->color = {1.0f, 0.78f, 0.45f, 1.0f};
+    hud->saveNotice->object().SetActive(false);
+
     // Both sides' pips under the dice.
     SceneObject* pips = UiBox(world, "PipsPanel", hudObject, {0.0f, 1.0f}, {0.0f, 1.0f},
                               {40.0f, -205.0f}, {330.0f, 110.0f});
@@ -610,6 +651,10 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     Label(world, "RulesText", help, "?", {0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 120.0f}, 60.0f)
         ->bold = true;
     help->AddComponent<ui::Button>()->onClick.Add([&world] { OpenRules(world); });
+    auto* arrange = hudObject->AddComponent<HudArrange>();
+    arrange->statusBand = band->GetComponent<ui::RectTransform>();
+    arrange->statusText = statusText;
+    arrange->rulesButton = help->GetComponent<ui::RectTransform>();
     auto* rollControl = root->AddComponent<RollControl>();
     rollControl->controller = controller;
     rollControl->rollButton = button;

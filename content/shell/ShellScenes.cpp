@@ -40,7 +40,7 @@ namespace shell {
 namespace {
 
 constexpr const char* kEffects[] = {"button-press", "click", "dice", "boom"};
-constexpr const char* kMusic[] = {"music-1", "music-2"};
+constexpr const char* kMusic[] = {"music-1", "music-2", "music-3"};
 // Seconds the full bar stays on screen once the new scene is active.
 constexpr float kLoadingSceneHideDelay = 0.4f;
 

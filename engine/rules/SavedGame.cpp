@@ -12,6 +12,10 @@ namespace {
 
 // A real saved text is well under a kilobyte; anything far larger is not one.
 constexpr std::size_t kMaxTextSize = 64 * 1024;
+// Far beyond any real match (months of play, a throw every few seconds), yet far enough below
+// the 32-bit limit that a resumed match can count on without overflowing.
+constexpr int32_t kMaxGameTime = 10'000'000;
+constexpr int32_t kMaxDiceDrops = 1'000'000;
 
 using Json = nlohmann::json;
 
@@ -79,10 +83,12 @@ SavedGameParse parseSavedGame(const std::string& text, int32_t gameType) {
     SavedGameData data;
     auto seconds = readCount(*gameTime);
     if (!seconds) return refuse("\"gameTime\" is not a whole number of seconds");
+    if (*seconds > kMaxGameTime) return refuse("\"gameTime\" is longer than any match");
     data.gameTime = *seconds;
     if (auto drops = root.find("dicesDrop"); drops != root.end()) {
         auto n = readCount(*drops);
         if (!n) return refuse("\"dicesDrop\" is not a whole number");
+        if (*n > kMaxDiceDrops) return refuse("\"dicesDrop\" is more than any match throws");
         data.diceDrops = *n;
     }
 
@@ -115,7 +121,8 @@ SavedGameParse parseSavedGame(const std::string& text, int32_t gameType) {
         chip.chipPosition = static_cast<int32_t>(position);
         chip.mileage = static_cast<int32_t>(mileage);
         if (chip.in_game) {
-            const bool onOwnBar = chip.chipPosition == barOf(c);
+            // Nothing is hit in the long variant, so no checker of it is ever on a bar.
+            const bool onOwnBar = chip.chipPosition == barOf(c) && gameType != 2;
             const bool onPoint = chip.chipPosition <= kPoints;
             if ((!onOwnBar && !onPoint) ||
                 chip.mileage != mileageAt(gameType, c, chip.chipPosition))

@@ -39,7 +39,8 @@ struct SavedGameParse {
 // Reads and checks a saved text for a match of `gameType`. A text is refused when it is not
 // JSON, has no "gameTime", has other than 15 checkers of each colour, or describes a position
 // play cannot reach (a checker off its path, a mileage that does not match its point, two
-// colours on one point, a colour with nothing left on the board). Never throws.
+// colours on one point, a colour with nothing left on the board, a checker on a bar in the long
+// variant) or counters no real match reaches. Never throws.
 SavedGameParse parseSavedGame(const std::string& text, int32_t gameType);
 
 }  // namespace rules

@@ -28,6 +28,7 @@ VoiceId SilentOutput::Play(const AudioClip& clip, float volume, bool loop, std::
     volume = std::clamp(volume, 0.0f, 1.0f);
     voices_.push_back({id, clip.id, clip.name, clip.length, loop, clip.streamed, volume});
     played_.push_back({clip.name, volume, loop, clip.streamed, id});
+    if (played_.size() > kMaxPlayed) played_.pop_front();
     return id;
 }
 

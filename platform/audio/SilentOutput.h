@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,8 +33,11 @@ public:
     void Advance(double dt) override;
     bool silent() const override { return true; }
 
-    // Every start, in order.
-    const std::vector<Played>& played() const { return played_; }
+    // The latest starts kept, so a headless run of thousands of matches stays flat.
+    static constexpr std::size_t kMaxPlayed = 256;
+
+    // The latest kMaxPlayed starts, oldest first.
+    const std::deque<Played>& played() const { return played_; }
     void ClearPlayed() { played_.clear(); }
     // The clips sounding now, in the order they started.
     std::vector<std::string> Sounding() const;
@@ -51,7 +56,7 @@ private:
     };
     std::map<std::uint32_t, bool> loaded_;
     std::vector<Voice> voices_;
-    std::vector<Played> played_;
+    std::deque<Played> played_;
     VoiceId next_ = 1;
 };
 

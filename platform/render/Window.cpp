@@ -20,6 +20,13 @@
 #include "platform/render/WindowInput.h"
 
 namespace platform::render {
+
+bool ShowErrorBox(const std::string& title, const std::string& message) {
+    // Works without SDL_Init and without a window; fails quietly where no display is.
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(),
+                                    nullptr) == 0;
+}
+
 namespace {
 
 constexpr const char* kNoDisplayHint =

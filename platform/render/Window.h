@@ -28,6 +28,10 @@ struct WindowOptions {
     std::filesystem::path frameStats;
 };
 
+// A message box for a failure that ends the run before any window opens. False when no
+// display can show one (the caller has written the line to standard error anyway).
+bool ShowErrorBox(const std::string& title, const std::string& message);
+
 // The real frame loop: an SDL2 window with an OpenGL 3.3 core context, events from the window
 // into the world's input, drawing through the GL renderer, and pacing to the world's frame-rate
 // wishes (World::targetFrameRate, 60 when unset; World::vsync where the driver offers it).

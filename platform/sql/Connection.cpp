@@ -135,6 +135,9 @@ Connection::Connection(const std::filesystem::path& file, OpenMode mode)
         throw Error(rc, message);
     }
     sqlite3_extended_result_codes(db_, 1);
+    // Another process holding a lock for a moment (a backup, an inspection) is waited for
+    // rather than failing the statement at once.
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // SQLite reads the file lazily; reading the schema now makes a file that is not a database
     // fail here, where the caller can still decide what to do with it.
     try {

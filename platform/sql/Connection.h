@@ -45,6 +45,9 @@ enum class OpenMode {
 // is thrown as Error with SQLite's message. Prepared statements are kept and reused per text.
 class Connection {
 public:
+    // How long a statement waits for another connection's lock before it fails as busy.
+    static constexpr int kBusyTimeoutMs = 3000;
+
     // ":memory:" opens a private in-memory database.
     explicit Connection(const std::filesystem::path& file,
                         OpenMode mode = OpenMode::ReadWriteCreate);

@@ -145,7 +145,7 @@ TEST_F(StartupTest, StoredSwitchesApplyToTheAudioManager) {
     EXPECT_FALSE(G::O->SimpleAudioManager->audioEnabled);
     EXPECT_TRUE(G::O->SimpleAudioManager->musicEnabled);
     EXPECT_EQ(G::O->SimpleAudioManager->clipLinks.size(), 4u);
-    EXPECT_EQ(G::O->SimpleAudioManager->musicTracks.size(), 2u);
+    EXPECT_EQ(G::O->SimpleAudioManager->musicTracks.size(), 3u);
 }
 
 TEST_F(StartupTest, TheChosenLanguageReachesTheLoadingScreen) {

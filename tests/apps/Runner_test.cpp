@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "content/game/SinglePlayerScene.h"
+#include "platform/device/InstanceLock.h"
 #include "platform/json/Reader.h"
 #include "server/Actions.h"
 #include "server/Form.h"
@@ -388,6 +389,23 @@ TEST(Runner, TheSettingsFileFillsWhatTheCommandLineLeavesOpenAndABadOneIsLeftAlo
     EXPECT_TRUE(fs::exists(data / "game-server.db")) << "the default, the embedded server";
 }
 
+TEST(Runner, ASecondRunOnTheSameDataFolderSaysSoInOneLineAndEndsWithStatus3) {
+    TempDir dir;
+    fs::create_directories(dir / "data");
+    const std::vector<std::string> args = {"--headless", "--frames",   "5",
+                                           "--offline",  "--data-dir", (dir / "data").string()};
+    {
+        const platform::device::InstanceLock running(dir / "data");
+        ASSERT_TRUE(running.held()) << running.error();
+        const Outcome second = RunGame(dir, "second", args);
+        EXPECT_EQ(second.status, 3);
+        EXPECT_EQ(second.err, "backgammon: backgammon is already running with the data folder " +
+                                  (dir / "data").string() + "\n");
+        EXPECT_FALSE(fs::exists(dir / "data" / "metrics.bytes")) << "its stores stay closed";
+    }
+    EXPECT_EQ(RunGame(dir, "alone", args).status, 0) << "the lock goes with its holder";
+}
+
 }  // namespace
 
 namespace {
@@ -409,9 +427,10 @@ TEST(Runner, AFreshRunRegistersWithTheEmbeddedServerAndAWinReachesItsRatings) {
     TempDir dir;
     const std::string data = (dir / "data").string();
     const std::string log = (dir / "game.log").string();
-    // Seed 1 wins its classic match for the scripted player.
+    // Seed 3 wins its classic match for the scripted player. The music's picks draw from the
+    // same seeded source as the dice, so the number of tracks is part of the outcome.
     const Outcome run = RunGame(dir, "win",
-                                {"--headless", "--autoplay", "1", "--seed", "1", "--game-type", "1",
+                                {"--headless", "--autoplay", "1", "--seed", "3", "--game-type", "1",
                                  "--data-dir", data, "--log", log});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_NE(run.out.find("\"winner\":1"), std::string::npos) << run.out;

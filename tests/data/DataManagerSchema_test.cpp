@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -280,6 +281,129 @@ TEST(DataManagerSchema, UnreadablePlayerDatabaseIsKeptAsideAndReplaced) {
     EXPECT_TRUE(log.Contains(file.string()));
     EXPECT_TRUE(log.Contains(aside[0].string()));
     EXPECT_EQ(run->store->GetVariable("keys").number, 0.0f);
+}
+
+// A player's store with something in every table the game fills, as the game writes it.
+void WritePlayedMetrics(const std::filesystem::path& dir) {
+    auto run = StartMetrics(dir, 1);
+    DataManager& m = *run->store;
+    m.SetVariable("wins", 7);
+    m.SetVariable("keys", 3);
+    m.SetVariable("username", std::string("ana"));
+    for (auto [type, games, wins] : {std::tuple{1, 5, 2}, std::tuple{2, 4, 3}}) {
+        auto row = std::make_shared<MetricsTypes::GameStats>();
+        row->game_type_id = type;
+        row->games = games;
+        row->wins = wins;
+        m.AddRowData(row);
+    }
+    auto saved = std::make_shared<MetricsTypes::SavedGames>();
+    saved->game_type = 2;
+    saved->game_data = std::string(2000, 'x');
+    m.AddRowData(saved);
+    for (int dict : {1, 2}) {
+        auto chip = std::make_shared<MetricsTypes::chips>();
+        chip->dict_chip_id = dict;
+        m.AddRowData(chip);
+    }
+}
+
+std::vector<std::filesystem::path> KeptAside(const TempDir& dir) {
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().rfind("metrics.bytes.broken-", 0) == 0 &&
+            entry.path().extension() != ".bytes-journal") {
+            aside.push_back(entry.path());
+        }
+    }
+    return aside;
+}
+
+std::int64_t Count(DataManager& store, const std::string& query) {
+    return std::get<std::int64_t>(*store.connection->QueryValue(query));
+}
+
+TEST(DataManagerSchema, DamageAnywhereIsFoundAtStartAndTheReadableRowsAreKept) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> damage;
+        bool keptAside;
+        // What sits on the damaged part is lost whole; nothing comes back with wrong values.
+        bool statsKept;
+        bool savedGameKept;
+    };
+    auto pageOf = [](const std::filesystem::path& file, const char* table) {
+        sql::Connection db(file, sql::OpenMode::ReadOnly);
+        return std::get<std::int64_t>(
+            *db.QueryValue("SELECT rootpage FROM sqlite_master WHERE name = ?", {table}));
+    };
+    const Case cases[] = {
+        {"random bytes over the saved games' page",
+         [&](const std::filesystem::path& file) {
+             const std::int64_t page = pageOf(file, "SavedGames");
+             std::mt19937 rng(3);
+             std::string noise(4096, '\0');
+             for (char& c : noise)
+                 c = static_cast<char>(rng());
+             std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+             out.seekp((page - 1) * 4096);
+             out.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+         },
+         true, true, false},
+        {"a file cut by one byte",
+         [](const std::filesystem::path& file) {
+             std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
+         },
+         true, false, true},
+        {"GameStats without id and SavedGames dropped",
+         [](const std::filesystem::path& file) {
+             sql::Connection db(file);
+             db.ExecuteScript(R"(
+                 CREATE TABLE g (game_type_id INTEGER, games INTEGER, wins INTEGER);
+                 INSERT INTO g SELECT game_type_id, games, wins FROM GameStats;
+                 DROP TABLE GameStats;
+                 ALTER TABLE g RENAME TO GameStats;
+                 DROP TABLE SavedGames;
+             )");
+         },
+         false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WritePlayedMetrics(dir.path());
+        c.damage(dir / kMetricsDatabaseFile);
+
+        platform::log::Capture log;
+        auto run = StartMetrics(dir.path(), 1);
+        ASSERT_TRUE(run->errors.empty()) << run->errors.front();
+        DataManager& m = *run->store;
+        EXPECT_EQ(KeptAside(dir).size(), c.keptAside ? 1u : 0u);
+        if (c.keptAside) {
+            int lines = 0;
+            for (const std::string& line : log.Lines())
+                lines += line.find("kept it as") != std::string::npos;
+            EXPECT_EQ(lines, 1) << "one line says what was kept and what was lost";
+        }
+        sql::Connection check(dir / kMetricsDatabaseFile, sql::OpenMode::ReadOnly);
+        EXPECT_EQ(check.QueryValue("PRAGMA integrity_check"), sql::Value{std::string("ok")});
+        EXPECT_EQ(ColumnNames(check, "GameStats"),
+                  (std::vector<std::string>{"id", "game_type_id", "games", "wins"}));
+        EXPECT_EQ(m.GetVariable("wins").number, 7.0f);
+        EXPECT_EQ(m.GetVariable("keys").number, 3.0f);
+        EXPECT_EQ(m.GetVariable("username").text, "ana");
+        if (c.statsKept) {
+            EXPECT_EQ(Count(m, "SELECT sum(wins) FROM GameStats"), 5);
+            EXPECT_EQ(Count(m, "SELECT sum(games) FROM GameStats WHERE game_type_id = 2"), 4);
+        }
+        EXPECT_EQ(m.GetTableData<MetricsTypes::GameStats>().size(), c.statsKept ? 2u : 0u);
+        EXPECT_EQ(m.GetTableData<MetricsTypes::chips>().size(), 2u);
+        EXPECT_EQ(m.GetTableData<MetricsTypes::SavedGames>().size(), c.savedGameKept ? 1u : 0u);
+        // The store takes new rows in every table.
+        auto saved = std::make_shared<MetricsTypes::SavedGames>();
+        saved->game_type = 1;
+        EXPECT_NO_THROW(m.AddRowData(saved));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,13 @@
 namespace soundgen {
 namespace {
 
+// Loudness of each effect over its loudest moment (see kMusicLoudnessDb): the board's sounds
+// loudest, the interface's quieter so tapping around the menus never tires.
+constexpr double kDiceDb = -13.0;
+constexpr double kBoomDb = -12.0;
+constexpr double kButtonDb = -15.0;
+constexpr double kClickDb = -18.0;
+
 // The board: a wooden box whose low modes ring briefly after every impact.
 const std::vector<Mode> kBoardModes = {
     {165.0, 0.045, 0.55}, {310.0, 0.035, 0.45},  {520.0, 0.022, 0.35},
@@ -57,10 +64,10 @@ Clip ButtonPress() {
     Clip clip = Make("button-press", 0.16);
     Noise noise(11);
     NoiseBurst(clip.samples, 0, 0.25, 0.0008, 4200.0, 1.0, noise);
-    Strike(clip.samples, 0, 1.0, {{1250.0, 0.012, 0.6}, {2480.0, 0.006, 0.3}, {330.0, 0.025, 0.4}},
+    Strike(clip.samples, 0, 1.0, {{1250.0, 0.016, 0.6}, {2480.0, 0.008, 0.3}, {330.0, 0.03, 0.4}},
            noise);
-    Normalize(clip.samples, 0.7);
     FadeEdges(clip.samples, 0.002);
+    NormalizeLoudness(clip.samples, kButtonDb, kEffectWindowSeconds, kPeakCeiling);
     return clip;
 }
 
@@ -68,9 +75,10 @@ Clip Click() {
     Clip clip = Make("click", 0.06);
     Noise noise(23);
     NoiseBurst(clip.samples, 0, 0.4, 0.0005, 6000.0, 1.5, noise);
-    Strike(clip.samples, 0, 1.0, {{3050.0, 0.003, 0.6}, {5200.0, 0.002, 0.4}}, noise);
-    Normalize(clip.samples, 0.6);
+    Strike(clip.samples, 0, 1.0, {{3050.0, 0.005, 0.6}, {5200.0, 0.003, 0.4}, {1150.0, 0.008, 0.3}},
+           noise);
     FadeEdges(clip.samples, 0.001);
+    NormalizeLoudness(clip.samples, kClickDb, kEffectWindowSeconds, kPeakCeiling);
     return clip;
 }
 
@@ -84,8 +92,8 @@ Clip Dice() {
     NoiseBurst(clip.samples, knock, 0.3, 0.0006, 5500.0, 1.5, noise);
     Strike(clip.samples, knock, 0.35, kDieModes, noise);
     TrimSilence(clip.samples, 0.001, 0.02);
-    Normalize(clip.samples, 0.85);
     FadeEdges(clip.samples, 0.003);
+    NormalizeLoudness(clip.samples, kDiceDb, kEffectWindowSeconds, kPeakCeiling);
     return clip;
 }
 
@@ -106,8 +114,8 @@ Clip Boom() {
     Strike(body, 0, 1.2, kBoardModes, noise);
     for (std::size_t i = 0; i < body.size(); ++i)
         clip.samples[i] += static_cast<float>(soften(body[i]));
-    Normalize(clip.samples, 0.85);
     FadeEdges(clip.samples, 0.002);
+    NormalizeLoudness(clip.samples, kBoomDb, kEffectWindowSeconds, kPeakCeiling);
     return clip;
 }
 

@@ -7,7 +7,8 @@
 namespace soundgen {
 
 // The background music: quiet, unhurried tracks of plucked chords, a soft pad, a bass line and a
-// marimba-like melody, each a whole number of bars so it ends on the beat.
+// marimba or flute melody. Each is a whole number of bars that starts and ends in silence on a
+// bar line, so the player can follow any track with any other, or with itself, without a click.
 std::vector<Clip> MusicTracks();
 
 }  // namespace soundgen

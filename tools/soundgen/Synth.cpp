@@ -1,6 +1,7 @@
 #include "tools/soundgen/Synth.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace soundgen {
 
@@ -40,6 +41,33 @@ void Normalize(std::vector<float>& samples, double peak) {
     const float scale = static_cast<float>(peak / top);
     for (float& s : samples)
         s *= scale;
+}
+
+double LoudnessDb(const std::vector<float>& samples, double windowSeconds) {
+    const std::size_t n = samples.size();
+    const std::size_t window =
+        windowSeconds > 0.0 ? std::min(n, std::max<std::size_t>(1, SampleAt(windowSeconds))) : n;
+    if (window == 0) return -std::numeric_limits<double>::infinity();
+    double sum = 0.0, loudest = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+        if (i >= window) sum -= static_cast<double>(samples[i - window]) * samples[i - window];
+        if (i + 1 >= window) loudest = std::max(loudest, sum);
+    }
+    return 10.0 * std::log10(std::max(loudest, 1e-20) / static_cast<double>(window));
+}
+
+void NormalizeLoudness(std::vector<float>& samples, double targetDb, double windowSeconds,
+                       double ceiling) {
+    float top = 0.0f;
+    for (float s : samples)
+        top = std::max(top, std::abs(s));
+    if (top <= 0.0f) return;
+    const double gain =
+        std::min(std::pow(10.0, (targetDb - LoudnessDb(samples, windowSeconds)) / 20.0),
+                 ceiling / static_cast<double>(top));
+    for (float& s : samples)
+        s = static_cast<float>(s * gain);
 }
 
 void TrimSilence(std::vector<float>& samples, double threshold, double padSeconds) {

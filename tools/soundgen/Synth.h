@@ -96,6 +96,20 @@ void NoiseBurst(std::vector<float>& out, std::size_t start, double amp, double s
 // Scales the clip so its peak is `peak`.
 void Normalize(std::vector<float>& samples, double peak);
 
+// How loud the sounds are against each other, as RMS in dBFS: the music over the whole track,
+// an effect over its loudest 30 ms. The effects sit 3 (a click) to 9 dB (a checker set down)
+// above the music at full volume, so every one is heard over it; the player's music volume,
+// half by default, lowers the music by 6 dB more. Nothing peaks above -1 dBFS.
+constexpr double kMusicLoudnessDb = -21.0;
+constexpr double kEffectWindowSeconds = 0.03;
+constexpr double kPeakCeiling = 0.89;
+
+// RMS in dBFS of the loudest `windowSeconds` of the clip, or of the whole clip when 0.
+double LoudnessDb(const std::vector<float>& samples, double windowSeconds);
+// Scales the clip to `targetDb` of that loudness, or less where its peak would pass `ceiling`.
+void NormalizeLoudness(std::vector<float>& samples, double targetDb, double windowSeconds,
+                       double ceiling);
+
 // Cuts the tail after the last sample louder than `threshold`, keeping `padSeconds` of it.
 void TrimSilence(std::vector<float>& samples, double threshold, double padSeconds);
 

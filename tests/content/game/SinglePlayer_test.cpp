@@ -408,6 +408,99 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
     EXPECT_EQ(s.Wins(2), 3);
 }
 
+TEST_F(GameSceneTest, TheRecordsOfAMatchEndAreWrittenTogetherOrNotAtAll) {
+    // A win already counted, so the row the cache shares is changed in place by the next one.
+    auto stats = std::make_shared<MetricsTypes::GameStats>();
+    stats->game_type_id = 2;
+    stats->games = 3;
+    stats->wins = 1;
+    s.metrics->AddRowData(stats);
+    s.SetNumber("wins", 1.0f);
+    // The last write of the group fails, as a crash or a full disk would stop it.
+    s.metrics->connection->Execute(
+        "CREATE TRIGGER fail_day BEFORE UPDATE ON Variables WHEN NEW.name = 'today_wins' "
+        "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    GameController& gc = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13));
+    s.Throw(1, 2);
+    s.Move(12, 0);
+    s.Move(11, 0);
+    s.Seconds(1.0);
+    ASSERT_TRUE(gc.gameOverShowed());
+    auto fromFile = [&](const char* query) {
+        return std::get<std::int64_t>(*s.metrics->connection->QueryValue(query));
+    };
+    // The file and the row cache both show the match as if it had not ended yet.
+    EXPECT_EQ(fromFile("SELECT sum(wins) FROM GameStats"), 1);
+    EXPECT_EQ(s.Wins(2), 1);
+    EXPECT_EQ(fromFile("SELECT count(*) FROM SavedGames"), 1);
+    EXPECT_EQ(s.SavedRows(2), 1) << "the saved game stays until the end is counted";
+    EXPECT_FLOAT_EQ(s.Number("wins"), 1.0f);
+    EXPECT_FLOAT_EQ(s.Number("today_wins"), 0.0f);
+}
+
+TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSave) {
+    GameController& gc = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13));
+    // Every write now fails in SQLite as in a read-only folder.
+    s.metrics->connection->Execute("PRAGMA query_only = 1");
+    platform::log::Capture log;
+    s.Throw(1, 2);
+    s.Move(12, 0);
+    s.Move(11, 0);
+    s.Seconds(1.0);
+    ASSERT_TRUE(gc.gameOverShowed());
+    EXPECT_EQ(s.metrics->pendingRecords(), 1u);
+    EXPECT_EQ(s.Wins(2), 0);
+    EXPECT_EQ(s.SavedRows(2), 1);
+    const platform::ui::Text* notice = gc.gameHUD->saveNotice;
+    EXPECT_TRUE(notice->object().activeSelf());
+    EXPECT_THAT(notice->text, ::testing::HasSubstr("readonly database"));
+    int lines = 0;
+    for (const std::string& line : log.Lines())
+        lines += line.rfind("Records:", 0) == 0;
+    EXPECT_EQ(lines, 1);
+    s.Seconds(10.0);
+    EXPECT_FALSE(notice->object().activeSelf()) << "the note goes after a while";
+
+    // Writable again: the next save, here the count of a new match, writes the kept win first.
+    s.metrics->connection->Execute("PRAGMA query_only = 0");
+    s.Start(1);
+    EXPECT_EQ(s.metrics->pendingRecords(), 0u);
+    EXPECT_EQ(s.Wins(2), 1);
+    EXPECT_EQ(s.SavedRows(2), 0);
+    EXPECT_FLOAT_EQ(s.Number("wins"), 1.0f);
+    EXPECT_EQ(s.Games(1), 1);
+    s.metrics->connection->Execute("PRAGMA query_only = 1");
+    s.Start(1);
+    s.Seconds(1.0);
+    EXPECT_EQ(s.metrics->pendingRecords(), 1u);
+    EXPECT_FALSE(s.gc()->gameHUD->saveNotice->object().activeSelf()) << "told once per run";
+    s.metrics->connection->Execute("PRAGMA query_only = 0");
+}
+
+TEST_F(GameSceneTest, CountersAtTheirLimitStayThereInsteadOfWrapping) {
+    auto stats = std::make_shared<MetricsTypes::GameStats>();
+    stats->game_type_id = 2;
+    stats->games = 2147483647;
+    stats->wins = 2147483647;
+    s.metrics->AddRowData(stats);
+    s.SetNumber("wins", 2147483647.0f);
+    s.SetNumber("today_wins", 2147483647.0f);
+    s.SetNumber("last_win_date", [] {
+        const auto now = Korvi::Utils::UNIXTime::Today();
+        return static_cast<float>(now.day() * 1000000 + now.month() * 10000 + now.year());
+    }());
+    GameController& gc = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13));
+    s.Throw(1, 2);
+    s.Move(12, 0);
+    s.Move(11, 0);
+    s.Seconds(1.0);
+    ASSERT_TRUE(gc.gameOverShowed());
+    EXPECT_EQ(s.Wins(2), 2147483647);
+    EXPECT_EQ(s.Games(2), 2147483647);
+    EXPECT_GT(s.Number("wins"), 2.0e9f);
+    EXPECT_GT(s.Number("today_wins"), 2.0e9f);
+}
+
 TEST_F(GameSceneTest, AComputerWinRecordsOnlyTheResultAndIsNotSavedAgain) {
     GameController& gc = s.Start(2, SavedText(2, {{2, 24, 1}, {1, 5, 15}}, 0, 14));
     std::vector<MatchOutcome> outcomes;

@@ -60,15 +60,9 @@ TEST(SavedGame, BadTextsAreRefusedWithAReason) {
         return t;
     };
     const std::string bad[] = {
-        "",
-        "not json at all",
-        "{\"gameTime\":\"95\"",
-        "[1, 2, 3]",
-        std::string(100000, '['),
-        std::string(200, '[') + std::string(200, ']'),
-        replaced("\"gameTime\"", "\"gameTimes\""),
-        replaced("\"10\"", "\"ten\""),
-        replaced("\"2\"", "\"-2\""),
+        "", "not json at all", "{\"gameTime\":\"95\"", "[1, 2, 3]", std::string(100000, '['),
+        std::string(200, '[') + std::string(200, ']'), replaced("\"gameTime\"", "\"gameTimes\""),
+        replaced("\"10\"", "\"ten\""), replaced("\"2\"", "\"-2\""),
         replaced("[[1, 13, 0, 1], ", "["),               // 29 entries
         replaced("[1, 1, 0, 2]", "[1, 13, 0, 1]"),       // 16 white
         replaced("[1, 13, 0, 1]", "[1, 27, 0, 1]"),      // off the board
@@ -79,6 +73,11 @@ TEST(SavedGame, BadTextsAreRefusedWithAReason) {
         replaced("[1, 13, 0, 1]", "[1, 25, -1, 1]"),     // the other colour's bar
         replaced("[1, 13, 0, 1]", "[1, 13, \"0\", 1]"),  // not a number
         replaced("[1, 13, 0, 1]", "[1, 13, 0]"),         // three numbers
+        // Values no real match reaches: counters near the 32-bit limit would overflow once
+        // the match goes on, and nothing is ever hit onto a bar in the long variant.
+        replaced("\"2\"", "\"2147483647\""),          // dice drops
+        replaced("\"10\"", "\"2147483647\""),         // game time
+        replaced("[1, 13, 0, 1]", "[1, 26, -1, 1]"),  // white on its bar
     };
     for (const std::string& text : bad) {
         const SavedGameParse parsed = parseSavedGame(text, 2);

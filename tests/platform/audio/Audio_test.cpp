@@ -128,6 +128,18 @@ TEST_F(Silent, ClipsLoadByNameAndFailuresSayWhyOnce) {
     EXPECT_EQ(audio.LoadFolder(dir / "none"), 0);
 }
 
+TEST_F(Silent, TheHistoryOfStartsStaysBoundedOverALongRun) {
+    auto click = audio.LoadClip("click", dir / "click.wav");
+    const std::size_t starts = 4 * SilentOutput::kMaxPlayed + 3;
+    for (std::size_t i = 0; i < starts; ++i) {
+        source->SetVolume(i == starts - 1 ? 0.5f : 1.0f);
+        ASSERT_TRUE(source->PlayOneShot(click));
+        Frames(1);
+    }
+    EXPECT_EQ(output.played().size(), SilentOutput::kMaxPlayed);
+    EXPECT_FLOAT_EQ(output.played().back().volume, 0.5f) << "the newest start is kept";
+}
+
 TEST_F(Silent, OneShotsOverlapAndEndLoopsGoOnUntilStopped) {
     auto boom = audio.LoadClip("boom", dir / "boom.wav");
     auto click = audio.LoadClip("click", dir / "click.wav");

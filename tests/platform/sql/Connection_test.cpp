@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -197,6 +198,35 @@ TEST(Connection, SqliteFailuresArriveWithSqlitesMessage) {
         EXPECT_EQ(e.primaryCode(), SQLITE_NOTADB);
     }
     EXPECT_THROW(sql::Connection(dir.path() / "missing.db", sql::OpenMode::ReadOnly), sql::Error);
+}
+
+TEST(Connection, AWriteWaitsForALockAnotherProcessHoldsForAMoment) {
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "busy.db";
+    { sql::Connection(file).Execute("CREATE TABLE t (v INTEGER)"); }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        (void)!write(ready[1], "x", 1);
+        usleep(300 * 1000);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    sql::Connection db(file);
+    EXPECT_NO_THROW(db.Execute("INSERT INTO t VALUES (1)"));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(db.QueryValue("SELECT count(*) FROM t"), sql::Value{std::int64_t{1}});
 }
 
 TEST(Connection, TransactionLeftWithoutCommitUndoesItsWrites) {

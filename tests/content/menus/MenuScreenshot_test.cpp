@@ -1,0 +1,103 @@
+// The main menu and its settings window as a player sees them, drawn through the window backend
+// on SDL's offscreen driver in English and Russian: the title's ink in its place, the play
+// button's felt, and the settings frame's wood with its light labels.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/content/menus/MenuScene.h"
+
+namespace {
+
+using menus::testing::MenuScene;
+using platform::ui::Rect;
+using platform::ui::RectTransform;
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    template <typename Fn>
+    int Count(const Rect& r, Fn test) const {
+        int n = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(h, int(r.y + r.height)); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(w, int(r.x + r.width)); ++x)
+                n += test(&rgba[(static_cast<std::size_t>(y) * w + x) * 4]) ? 1 : 0;
+        return n;
+    }
+};
+
+Rect OnScreen(platform::World& world, const std::string& name) {
+    auto& rt = *world.Find(name)->GetComponent<RectTransform>();
+    const Rect r = rt.rect();
+    const glm::vec3 a = rt.object().TransformPoint({r.x, r.y + r.height, 0.0f});
+    const glm::vec3 b = rt.object().TransformPoint({r.x + r.width, r.y, 0.0f});
+    return {a.x, world.screenHeight - a.y, b.x - a.x, a.y - b.y};
+}
+
+TEST(MenuScreenshot, TheMenuAndItsSettingsInBothLanguages) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::pair<Language, const char*> languages[] = {{Language::English, "GameNameEn"},
+                                                          {Language::Russian, "GameNameRu"}};
+    for (const auto& [language, title] : languages) {
+        MenuScene s(0, false);
+        s.language = language;
+        platform::render::WindowOptions options;
+        options.width = 1280;
+        options.height = 720;
+        std::string error;
+        auto backend = platform::render::WindowBackend::Open(s.world, options, &error);
+        ASSERT_TRUE(backend) << error;
+        backend->SetPacing(false);
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                backend->BeginFrame(s.world);
+                s.world.Step(1.0 / 60.0);
+                backend->EndFrame(s.world);
+            }
+        };
+        auto capture = [&](const char* what) {
+            platform::render::Image image;
+            EXPECT_TRUE(
+                s.world.GetService<platform::render::Renderer>()->CaptureFrame(s.world, image));
+            Shot shot{image.width, image.height, image.rgba};
+            if (const char* dir = std::getenv("BG_MENU_SCREENSHOTS")) {
+                const std::string file = std::string(dir) + "/" + what + "-" +
+                                         std::string(LanguageName(language)) + ".png";
+                stbi_write_png(file.c_str(), shot.w, shot.h, 4, shot.rgba.data(), shot.w * 4);
+            }
+            return shot;
+        };
+        s.world.LoadScene("MainMenu");
+        frames(20);
+        // A first visit raises the level and opens its window; it goes for this picture.
+        if (platform::SceneObject* level = s.world.Find("NewLevelWndUIE")) s.world.Destroy(level);
+        frames(5);
+        const Shot menu = capture("menu");
+        ASSERT_EQ(menu.w, 1280);
+        auto brass = [](const std::uint8_t* p) { return p[0] > 170 && p[1] > 140 && p[2] < 140; };
+        EXPECT_GT(menu.Count(OnScreen(s.world, title), brass), 3000) << title;
+        auto felt = [](const std::uint8_t* p) { return p[1] > p[0] + 30 && p[1] > p[2]; };
+        EXPECT_GT(menu.Count(OnScreen(s.world, "PlayButton"), felt), 20000);
+
+        s.Tap("SettingsButton");
+        frames(40);
+        const Shot settings = capture("settings");
+        const Rect frame = OnScreen(s.world, "WindowFrame");
+        auto wood = [](const std::uint8_t* p) { return p[0] > p[1] && p[1] > p[2] && p[0] > 50; };
+        EXPECT_GT(settings.Count(frame, wood), int(frame.width * frame.height * 0.5f));
+        auto light = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 180 && p[2] > 140; };
+        EXPECT_GT(settings.Count(OnScreen(s.world, "SoundSetting"), light), 100)
+            << "the row's label";
+    }
+}
+
+}  // namespace
