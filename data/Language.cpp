@@ -77,7 +77,9 @@ std::string_view LanguageEndonym(Language language) {
         case Language::Icelandic:
             return "Íslenska";
         case Language::Indonesian:
-            return "Bahasa Indonesia";
+            // The short form that language choices use: the full name does not fit beside the
+            // settings' arrows.
+            return "Indonesia";
         case Language::Italian:
             return "Italiano";
         case Language::Japanese:

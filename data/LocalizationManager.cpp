@@ -10,21 +10,31 @@ namespace {
 
 constexpr const char* kArrayFailure = "Failed to generate an array of strings.";
 
+template <typename Row>
+bool Complete(const std::vector<std::shared_ptr<Row>>& rows, std::string_view language) {
+    return std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
+        const auto& text = row->Text(language);
+        return text && !text->empty();
+    });
+}
+
 }  // namespace
 
 std::vector<Language> FilledLanguages(
     const std::vector<std::shared_ptr<L10nTypes::Generic>>& rows) {
+    return FilledLanguages(rows, {});
+}
+
+std::vector<Language> FilledLanguages(
+    const std::vector<std::shared_ptr<L10nTypes::Generic>>& generic,
+    const std::vector<std::shared_ptr<L10nTypes::Quests>>& quests) {
     std::vector<Language> filled;
-    if (rows.empty()) return filled;
+    if (generic.empty()) return filled;
     for (std::size_t i = 0; i < kLanguageCount; ++i) {
         const auto language = static_cast<Language>(i);
         if (language == Language::Unknown) continue;
         const std::string_view name = LanguageName(language);
-        const bool complete = std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
-            const auto& text = row->Text(name);
-            return text && !text->empty();
-        });
-        if (complete) filled.push_back(language);
+        if (Complete(generic, name) && Complete(quests, name)) filled.push_back(language);
     }
     return filled;
 }

@@ -18,6 +18,11 @@
 // The languages with a text in every Generic row, in the order of their values: what the
 // shipped texts support, so a language is supported as soon as its texts are filled in.
 std::vector<Language> FilledLanguages(const std::vector<std::shared_ptr<L10nTypes::Generic>>& rows);
+// As above, and with a text in every Quests row too: a language whose quest texts are missing
+// would show its players empty quests.
+std::vector<Language> FilledLanguages(
+    const std::vector<std::shared_ptr<L10nTypes::Generic>>& generic,
+    const std::vector<std::shared_ptr<L10nTypes::Quests>>& quests);
 
 // A device language to replace by another before the support check.
 struct LangSubstitute {

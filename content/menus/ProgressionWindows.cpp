@@ -328,10 +328,12 @@ SceneObject* BuildNewLevel(World& world, SceneObject* parent) {
     level->bold = true;
     const std::int32_t keys = G::O && G::O->Settings ? G::O->Settings->keysForNewLevel : 1;
     Decor(world, frame, "Key", art::KeyIcon(), {-190, -10}, {170, 170});
-    kit::MakeLabel(world, frame, "KeyText",
-                   "+" + std::to_string(keys) + " " + Localized("key_reward", "key"), 64, {90, -10},
-                   {420, 110}, TextAlignment::Left, brass)
-        ->bold = true;
+    Text* keyText = kit::MakeLabel(
+        world, frame, "KeyText", "+" + std::to_string(keys) + " " + Localized("key_reward", "key"),
+        64, {90, -10}, {420, 110}, TextAlignment::Left, brass);
+    keyText->bold = true;
+    // One line, running on to the right: the word for a key is long in some languages.
+    keyText->wordWrapping = false;
     kit::MakeLabel(world, frame, "WinsCaption",
                    Localized("wins_to_next_level", "Wins to the next level"), 48, {0, -160},
                    {1100, 80}, TextAlignment::Center, cream);

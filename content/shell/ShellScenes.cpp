@@ -45,15 +45,18 @@ constexpr const char* kMusic[] = {"music-1", "music-2", "music-3"};
 constexpr float kLoadingSceneHideDelay = 0.4f;
 
 // The languages the shipped texts fill completely; read once when the managers are built, so
-// a language joins by filling in its column of the text sources.
+// a language joins by filling in its texts (a translation source of its own).
 std::vector<Language> ShippedLanguages(const std::filesystem::path& shippedDataDir) {
     const auto file = shippedDataDir / kLocalizationDatabaseFile;
     try {
         platform::sql::Connection db(file, platform::sql::OpenMode::ReadOnly);
-        std::vector<std::shared_ptr<L10nTypes::Generic>> rows;
+        std::vector<std::shared_ptr<L10nTypes::Generic>> generic;
         for (auto& row : db.Query<L10nTypes::Generic>("SELECT * FROM Generic"))
-            rows.push_back(std::make_shared<L10nTypes::Generic>(std::move(row)));
-        return FilledLanguages(rows);
+            generic.push_back(std::make_shared<L10nTypes::Generic>(std::move(row)));
+        std::vector<std::shared_ptr<L10nTypes::Quests>> quests;
+        for (auto& row : db.Query<L10nTypes::Quests>("SELECT * FROM Quests"))
+            quests.push_back(std::make_shared<L10nTypes::Quests>(std::move(row)));
+        return FilledLanguages(generic, quests);
     } catch (const std::exception& e) {
         platform::log::Line("Localization: cannot read the languages of ", file.string(), " (",
                             e.what(), "); only the default language is used");

@@ -174,8 +174,8 @@ std::string LabelOf(const platform::json::Array& objects, const std::string& nam
 }
 
 TEST(Runner, StartUpLandsInTheMainMenuInTheInterfaceLanguage) {
-    const std::pair<const char*, const char*> languages[] = {{"English", "Play"},
-                                                             {"Russian", "Играть"}};
+    const std::pair<const char*, const char*> languages[] = {
+        {"English", "Play"}, {"Russian", "Играть"}, {"German", "Spielen"}, {"Turkish", "Oyna"}};
     for (const auto& [language, play] : languages) {
         TempDir dir;
         const std::string file = (dir / "scene.json").string();

@@ -106,7 +106,7 @@ TEST(LanguageTest, NamesAreTheColumnNamesAndReadBack) {
     EXPECT_THAT(LanguageNames(), ::testing::StartsWith("Afrikaans, Arabic, "));
 }
 
-TEST(LanguageTest, SupportedAreTheLanguagesFilledInEveryGenericRow) {
+TEST(LanguageTest, SupportedAreTheLanguagesFilledInEveryTextRow) {
     auto row = [](std::optional<std::string> english, std::optional<std::string> russian,
                   std::optional<std::string> german) {
         auto g = std::make_shared<Generic>();
@@ -120,6 +120,13 @@ TEST(LanguageTest, SupportedAreTheLanguagesFilledInEveryGenericRow) {
     EXPECT_THAT(FilledLanguages({row("Play", std::nullopt, "Spielen")}),
                 ElementsAre(Language::English, Language::German));
     EXPECT_THAT(FilledLanguages({}), ::testing::IsEmpty());
+
+    // A language whose quest texts are missing is not offered either.
+    auto quest = std::make_shared<Quests>();
+    quest->English = "Win 3 games";
+    quest->German = "Gewinne 3 Partien";
+    EXPECT_THAT(FilledLanguages({row("Play", "Играть", "Spielen")}, {quest}),
+                ElementsAre(Language::English, Language::German));
 }
 
 // --- the manager ------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +8,7 @@
 #include "data/L10nTypes.h"
 #include "platform/core/Paths.h"
 #include "tests/data/StoreHarness.h"
+#include "tools/dbbuild/Translations.h"
 #include "tools/dbbuild/TsvLoader.h"
 
 namespace sql = platform::sql;
@@ -134,6 +136,66 @@ TEST(DatabaseSources, BadSourcesAreRefusedWithTheirLine) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].pic, "a\tb\nc\\");
     EXPECT_FALSE(rows[1].pic);
+}
+
+TEST(DatabaseSources, TranslationsFillOnlyRowsTheTablesHaveAndKeepTheirPlaceholders) {
+    auto tables = [] {
+        auto db = std::make_unique<sql::Connection>(":memory:");
+        db->CreateTable<L10nTypes::Generic>();
+        db->CreateTable<L10nTypes::Quests>();
+        dbbuild::LoadTable(*db, sql::RecordTypeOf<L10nTypes::Generic>(),
+                           dbbuild::ParseTsv("id\tkey\tEnglish\tRussian\n"
+                                             "1\tplay\tPlay\tИграть\n"
+                                             "2\tyou_in_top\tYou are in the <b>@@</b>!\t\n",
+                                             "Generic"),
+                           "Generic");
+        dbbuild::LoadTable(*db, sql::RecordTypeOf<L10nTypes::Quests>(),
+                           dbbuild::ParseTsv("id\tEnglish\n1\tWin 3 games\n", "Quests"), "Quests");
+        return db;
+    };
+    struct Case {
+        std::string language;
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"Germn", "key\ttext\n",
+         "de: 'Germn' is not a language; a translation is named after its language"},
+        {"German", "key\tGerman\n", "de: the columns are 'key' and 'text'"},
+        {"German", "key\ttext\nplya\tSpielen\n", "de:2: no Generic text with the key 'plya'"},
+        {"German", "key\ttext\nquest:7\tx\n", "de:2: no quest text 'quest:7'"},
+        {"German", "key\ttext\nquest:one\tx\n", "de:2: no quest text 'quest:one'"},
+        {"German", "key\ttext\nplay\t\n", "de:2: 'play' has no text"},
+        {"German", "key\ttext\nplay\tSpielen\nplay\tLos\n",
+         "de:3: 'play' already has a German text"},
+        {"Russian", "key\ttext\nplay\tИграй\n", "de:2: 'play' already has a Russian text"},
+        {"German", "key\ttext\nyou_in_top\tDu bist in den @@!\n",
+         "de:2: 'you_in_top' must keep the English text's </b> <b> @@, not @@"},
+    };
+    for (const Case& c : cases) {
+        auto db = tables();
+        try {
+            dbbuild::MergeTranslation(*db, c.language, dbbuild::ParseTsv(c.text, "de"), "de");
+            ADD_FAILURE() << c.text;
+        } catch (const dbbuild::SourceError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_EQ(db->QueryValue("SELECT count(*) FROM Generic WHERE German IS NOT NULL"),
+                  sql::Value{std::int64_t{0}})
+            << "a failing translation leaves nothing behind";
+    }
+
+    auto db = tables();
+    dbbuild::MergeTranslation(
+        *db, "German",
+        dbbuild::ParseTsv("key\ttext\nplay\tSpielen\nquest:1\tGewinne 3 Partien\n", "de"), "de");
+    EXPECT_EQ(db->QueryValue("SELECT German FROM Generic WHERE key = 'play'"),
+              sql::Value{std::string("Spielen")});
+    EXPECT_EQ(db->QueryValue("SELECT German FROM Quests WHERE id = 1"),
+              sql::Value{std::string("Gewinne 3 Partien")});
+    EXPECT_THAT(dbbuild::MissingTexts(*db, "German"), ::testing::ElementsAre("you_in_top"));
+    EXPECT_THAT(dbbuild::MissingTexts(*db, "Russian"),
+                ::testing::ElementsAre("you_in_top", "quest:1"));
 }
 
 }  // namespace

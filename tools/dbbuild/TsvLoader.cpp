@@ -7,6 +7,7 @@
 #include "data/DataManager.h"
 #include "platform/core/World.h"
 #include "platform/sql/RecordRegistry.h"
+#include "tools/dbbuild/Translations.h"
 
 namespace dbbuild {
 namespace {
@@ -146,8 +147,22 @@ void LoadTable(platform::sql::Connection& db, const platform::sql::RecordType& t
     transaction.Commit();
 }
 
-void BuildDatabase(const std::string& nameSpace, int version, const std::filesystem::path& out,
-                   const std::vector<std::filesystem::path>& sources) {
+namespace {
+
+std::string ReadSource(const std::filesystem::path& source) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) throw SourceError(source.string() + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+std::vector<std::string> BuildDatabase(const std::string& nameSpace, int version,
+                                       const std::filesystem::path& out,
+                                       const std::vector<std::filesystem::path>& sources,
+                                       const std::vector<std::filesystem::path>& translations) {
     std::filesystem::path partial = out;
     partial += ".partial";
     std::filesystem::remove(partial);
@@ -175,14 +190,25 @@ void BuildDatabase(const std::string& nameSpace, int version, const std::filesys
         if (!type) {
             throw SourceError(source.string() + ": no table '" + table + "' in " + nameSpace);
         }
-        std::ifstream in(source, std::ios::binary);
-        if (!in) throw SourceError(source.string() + ": cannot be read");
-        std::stringstream text;
-        text << in.rdbuf();
-        LoadTable(*connection, *type, ParseTsv(text.str(), source.string()), source.string());
+        LoadTable(*connection, *type, ParseTsv(ReadSource(source), source.string()),
+                  source.string());
+    }
+    std::vector<std::string> warnings;
+    for (const std::filesystem::path& translation : translations) {
+        const std::string language = translation.stem().string();
+        MergeTranslation(*connection, language,
+                         ParseTsv(ReadSource(translation), translation.string()),
+                         translation.string());
+        const std::vector<std::string> missing = MissingTexts(*connection, language);
+        if (missing.empty()) continue;
+        std::string line = language + " is not offered: " + translation.string() + " lacks";
+        for (const std::string& key : missing)
+            line += " " + key;
+        warnings.push_back(line);
     }
     connection.reset();
     std::filesystem::rename(partial, out);
+    return warnings;
 }
 
 }  // namespace dbbuild

@@ -35,9 +35,13 @@ void LoadTable(platform::sql::Connection& db, const platform::sql::RecordType& t
                const TsvTable& table, const std::string& sourceName);
 
 // Creates `out` with the store's bookkeeping, the tables of every record type of `nameSpace`
-// at `version`, and the rows of each source file (named <table>.tsv). The file is written beside
-// `out` and moved into place only when complete.
-void BuildDatabase(const std::string& nameSpace, int version, const std::filesystem::path& out,
-                   const std::vector<std::filesystem::path>& sources);
+// at `version`, the rows of each source file (named <table>.tsv), then the texts of each
+// translation (named <Language>.tsv, see Translations.h). The file is written beside `out` and
+// moved into place only when complete. Returns one warning per translation that leaves texts
+// missing, naming its language and their keys.
+std::vector<std::string> BuildDatabase(const std::string& nameSpace, int version,
+                                       const std::filesystem::path& out,
+                                       const std::vector<std::filesystem::path>& sources,
+                                       const std::vector<std::filesystem::path>& translations = {});
 
 }  // namespace dbbuild

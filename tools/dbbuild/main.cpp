@@ -1,4 +1,4 @@
-// bg_dbbuild --namespace NAME --version N --out FILE SOURCE.tsv...
+// bg_dbbuild --namespace NAME --version N --out FILE SOURCE.tsv... [--translation LANGUAGE.tsv]...
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     int version = 1;
     std::filesystem::path out;
     std::vector<std::filesystem::path> sources;
+    std::vector<std::filesystem::path> translations;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
             version = std::atoi(argv[++i]);
         } else if (arg == "--out" && hasValue) {
             out = argv[++i];
+        } else if (arg == "--translation" && hasValue) {
+            translations.emplace_back(argv[++i]);
         } else if (!arg.empty() && arg.front() != '-') {
             sources.emplace_back(arg);
         } else {
@@ -28,11 +31,15 @@ int main(int argc, char** argv) {
         }
     }
     if (nameSpace.empty() || out.empty()) {
-        std::cerr << "usage: bg_dbbuild --namespace NAME --version N --out FILE SOURCE.tsv...\n";
+        std::cerr << "usage: bg_dbbuild --namespace NAME --version N --out FILE SOURCE.tsv... "
+                     "[--translation LANGUAGE.tsv]...\n";
         return 2;
     }
     try {
-        dbbuild::BuildDatabase(nameSpace, version, out, sources);
+        // A language left incomplete only stays out of the game's choices, so the build goes on.
+        for (const std::string& warning :
+             dbbuild::BuildDatabase(nameSpace, version, out, sources, translations))
+            std::cerr << "bg_dbbuild: warning: " << warning << "\n";
     } catch (const std::exception& e) {
         std::cerr << "bg_dbbuild: " << e.what() << "\n";
         return 1;
