@@ -4,6 +4,7 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "data/LocalizationManager.h"
 #include "engine/GameController.h"
 #include "engine/rules/Explain.h"
@@ -12,17 +13,6 @@
 #include "platform/ui/Text.h"
 
 namespace {
-
-// The text of `key` in the interface language, else the English given.
-std::string Say(const char* key, const char* english) {
-    if (G::O && G::O->L10n) {
-        try {
-            if (auto text = G::O->L10n->GetText(key)) return *text;
-        } catch (const std::exception&) {
-        }
-    }
-    return english;
-}
 
 std::string Fill(std::string text, const char* slot, int32_t value) {
     const std::string mark = std::string("{") + slot + "}";
@@ -35,15 +25,15 @@ std::string ReasonText(rules::NoTargetReason reason) {
     using R = rules::NoTargetReason;
     switch (reason) {
         case R::EnterFromBar:
-            return Say("reason_bar", "Enter your checker from the bar first");
+            return Localized("reason_bar", "Enter your checker from the bar first");
         case R::OneFromHead:
-            return Say("reason_head", "Only one checker may leave the head each turn");
+            return Localized("reason_head", "Only one checker may leave the head each turn");
         case R::BlockOfSix:
-            return Say("reason_block", "A run of six points may not shut the opponent in");
+            return Localized("reason_block", "A run of six points may not shut the opponent in");
         case R::NotAllHome:
-            return Say("reason_not_home", "Bear off only when all your checkers are home");
+            return Localized("reason_not_home", "Bear off only when all your checkers are home");
         case R::NoDieFits:
-            return Say("reason_no_die", "This checker cannot move with these dice");
+            return Localized("reason_no_die", "This checker cannot move with these dice");
         case R::None:
             break;
     }
@@ -64,7 +54,7 @@ void MatchStatus::OnStart() {
         gc->moveUndone.Add([this] {
             ShowDice();
             ShowPips();
-            Note(Say("status_undone", "Move taken back"));
+            Note(Localized("status_undone", "Move taken back"));
         }),
         gc->matchEnded.Add([this](const MatchOutcome& o) {
             ended_ = true;
@@ -77,7 +67,7 @@ void MatchStatus::OnStart() {
     // The controller may have set the match up before this frame, or does it on this one.
     if (gc->resumedMatch()) {
         resumeTold_ = true;
-        Note(Say("status_resumed", "Match resumed"));
+        Note(Localized("status_resumed", "Match resumed"));
     }
     ShowLine();
     ShowDice();
@@ -107,7 +97,7 @@ void MatchStatus::OnPhase(MatchPhase phase) {
     phase_ = phase;
     if (!resumeTold_ && gameController && gameController->resumedMatch()) {
         resumeTold_ = true;
-        Note(Say("status_resumed", "Match resumed"));
+        Note(Localized("status_resumed", "Match resumed"));
     }
     ShowLine();
     ShowDice();
@@ -120,12 +110,12 @@ void MatchStatus::OnDice(const DiceRead& read) {
         // The opening: die 1 stands for the computer, die 2 for the player.
         const int32_t computer = read.die1, you = read.die2;
         if (computer == you) {
-            Note(Say("status_opening_again", "Equal dice: the opening roll is thrown again"));
+            Note(Localized("status_opening_again", "Equal dice: the opening roll is thrown again"));
         } else {
             const char* key = you > computer ? "status_you_start" : "status_computer_starts";
             const char* english = you > computer ? "You start: {you} against {computer}"
                                                  : "The computer starts: {computer} against {you}";
-            Note(Fill(Fill(Say(key, english), "you", you), "computer", computer));
+            Note(Fill(Fill(Localized(key, english), "you", you), "computer", computer));
         }
         return;
     }
@@ -144,8 +134,8 @@ void MatchStatus::OnTurnPassed(int32_t player) {
     // A throw without a single move: the turn went on because none was possible.
     if (readPlayer_ == rules::opponentOf(player) && !movedSinceRead_) {
         Note(readPlayer_ == 1
-                 ? Say("status_no_move", "No move possible, the turn passes")
-                 : Say("status_computer_no_move", "The computer cannot move: your turn"));
+                 ? Localized("status_no_move", "No move possible, the turn passes")
+                 : Localized("status_computer_no_move", "The computer cannot move: your turn"));
     }
     readPlayer_ = 0;
     ShowDice();
@@ -169,28 +159,28 @@ void MatchStatus::Note(const std::string& text) {
 
 std::string MatchStatus::PhaseLine() const {
     if (ended_) {
-        return winner_ == 1 ? Say("status_you_won", "You won the match!")
-                            : Say("status_computer_won", "The computer won the match");
+        return winner_ == 1 ? Localized("status_you_won", "You won the match!")
+                            : Localized("status_computer_won", "The computer won the match");
     }
     const int32_t player = gameController ? gameController->match().currentPlayer : 0;
     switch (phase_) {
         case MatchPhase::OpeningRoll:
-            return Say("status_opening", "Opening roll: the higher die starts");
+            return Localized("status_opening", "Opening roll: the higher die starts");
         case MatchPhase::Throwing:
         case MatchPhase::Reading:
-            return player == 1 ? Say("status_your_throw", "Your turn: throw the dice")
-                               : Say("status_computer_turn", "The computer's turn");
+            return player == 1 ? Localized("status_your_throw", "Your turn: throw the dice")
+                               : Localized("status_computer_turn", "The computer's turn");
         case MatchPhase::PlayerMove:
         case MatchPhase::Flight:
-            return Say("status_your_move", "Your move");
+            return Localized("status_your_move", "Your move");
         case MatchPhase::ComputerMove:
-            return Say("status_computer_moving", "The computer is moving");
+            return Localized("status_computer_moving", "The computer is moving");
         case MatchPhase::ConfirmTurn:
-            return Say("status_confirm", "Done? Or take a move back with Ctrl+Z");
+            return Localized("status_confirm", "Done? Or take a move back with Ctrl+Z");
         case MatchPhase::GameOver:
             return {};
         case MatchPhase::Paused:
-            return Say("status_paused", "Paused");
+            return Localized("status_paused", "Paused");
     }
     return {};
 }
@@ -206,7 +196,7 @@ void MatchStatus::ShowDice() {
     const bool throwDue = phase_ == MatchPhase::Throwing || phase_ == MatchPhase::OpeningRoll;
     if (readPlayer_ == 0 || m.availableMoves.empty() || throwDue) {
         // Nothing of an earlier throw stays up: the next one is due.
-        dice_ = throwDue && m.currentPlayer != 2 ? Say("dice_throw", "Throw") : "–";
+        dice_ = throwDue && m.currentPlayer != 2 ? Localized("dice_throw", "Throw") : "–";
     } else {
         dice_.clear();
         const bool twin = rules::isDouble(m);
@@ -227,10 +217,11 @@ void MatchStatus::ShowPips() {
     if (!gameController) return;
     const rules::MatchState& m = gameController->match();
     if (playerPips) {
-        playerPips->text = Fill(Say("pips_you", "You: {pips}"), "pips", rules::pipCount(m, 1));
+        playerPips->text =
+            Fill(Localized("pips_you", "You: {pips}"), "pips", rules::pipCount(m, 1));
     }
     if (computerPips) {
         computerPips->text =
-            Fill(Say("pips_computer", "Computer: {pips}"), "pips", rules::pipCount(m, 2));
+            Fill(Localized("pips_computer", "Computer: {pips}"), "pips", rules::pipCount(m, 2));
     }
 }

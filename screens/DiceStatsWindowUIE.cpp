@@ -7,21 +7,12 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "data/LocalizationManager.h"
 #include "engine/DiceRecord.h"
 #include "platform/ui/Text.h"
 
 namespace {
-
-std::string Say(const char* key, const char* english) {
-    if (G::O && G::O->L10n) {
-        try {
-            if (auto text = G::O->L10n->GetText(key)) return *text;
-        } catch (const std::exception&) {
-        }
-    }
-    return english;
-}
 
 std::string Fill(std::string text, const char* slot, const std::string& value) {
     const std::string mark = std::string("{") + slot + "}";
@@ -54,20 +45,21 @@ void DiceStatsWindowUIE::OnStart() {
         set("Double" + face + "Count", std::to_string(tally.doubles[i]));
     }
     set("ThrowsText",
-        Fill(Say("dice_stats_throws", "Throws: {n}"), "n", std::to_string(tally.throws)));
+        Fill(Localized("dice_stats_throws", "Throws: {n}"), "n", std::to_string(tally.throws)));
     char chi[32];
     std::snprintf(chi, sizeof chi, "%.2f", tally.ChiSquare());
     std::string verdict;
     if (tally.throws < kFewThrows) {
-        verdict = Say("dice_stats_few", "Too few throws to judge the dice yet");
+        verdict = Localized("dice_stats_few", "Too few throws to judge the dice yet");
     } else if (tally.LooksFair()) {
-        verdict = Fill(Say("dice_stats_fair",
-                           "Chi-square {chi} (5 degrees of freedom): no sign of loaded dice"),
+        verdict = Fill(Localized("dice_stats_fair",
+                                 "Chi-square {chi} (5 degrees of freedom): no sign of loaded dice"),
                        "chi", chi);
     } else {
-        verdict = Fill(Say("dice_stats_uneven",
+        verdict =
+            Fill(Localized("dice_stats_uneven",
                            "Chi-square {chi} (5 degrees of freedom): unusually uneven so far"),
-                       "chi", chi);
+                 "chi", chi);
     }
     set("VerdictText", verdict);
     Initialize();

@@ -9,6 +9,7 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "app/onGlobalsLoaded.h"
 #include "audio/SimpleAudioManager.h"
 #include "data/DataManager.h"
@@ -38,16 +39,6 @@ constexpr const char* kOpponentChip = "opponent_chip_id";
 
 std::int32_t NumberOf(const char* name) {
     return static_cast<std::int32_t>(G::O->Metrics->GetVariable(name).number);
-}
-
-std::string Say(const char* key, const char* english) {
-    if (G::O && G::O->L10n) {
-        try {
-            if (auto text = G::O->L10n->GetText(key)) return *text;
-        } catch (const std::exception&) {
-        }
-    }
-    return english;
 }
 
 glm::vec4 Colour(const char* hex) {
@@ -237,8 +228,8 @@ void SettingsWindowUIE::ShowOpponent() {
     if (!map.ContainsKey("OpponentValue") || !G::O || !G::O->Metrics) return;
     const bool strong = NumberOf("opponent_strong") == 1;
     if (auto* text = map.at("OpponentValue")->textMesh()) {
-        text->text =
-            strong ? Say("opponent_strong", "Strong") : Say("opponent_standard", "Standard");
+        text->text = strong ? Localized("opponent_strong", "Strong")
+                            : Localized("opponent_standard", "Standard");
     }
 }
 

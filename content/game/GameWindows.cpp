@@ -4,6 +4,7 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
@@ -24,15 +25,6 @@ using platform::World;
 using platform::ui::Image;
 using platform::ui::Text;
 using platform::ui::TextAlignment;
-
-// The text of `key` in the interface language; the English one where the run has no
-// localization.
-std::string Localized(const char* key, const char* english) {
-    if (G::O && G::O->L10n) {
-        if (auto text = G::O->L10n->GetText(key)) return *text;
-    }
-    return english;
-}
 
 // A button whose label object carries the name the window's script looks up.
 ButtonUIE* Button(World& world, SceneObject* parent, const char* name, const char* labelName,

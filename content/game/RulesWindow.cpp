@@ -9,6 +9,7 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "content/ui/Raster.h"
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
@@ -31,16 +32,6 @@ using content::ui::RoundedBox;
 using platform::SceneObject;
 using platform::World;
 using platform::ui::TextAlignment;
-
-std::string Localized(const char* key, const char* english) {
-    if (G::O && G::O->L10n) {
-        try {
-            if (auto text = G::O->L10n->GetText(key)) return *text;
-        } catch (const std::exception&) {
-        }
-    }
-    return english;
-}
 
 // The start position of a variant as the player sees it from the near side.
 platform::ui::SpriteRef StartPicture(int32_t gameType) {

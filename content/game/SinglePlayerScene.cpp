@@ -11,6 +11,7 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "app/SceneLoader.h"
 #include "content/game/GameWindows.h"
 #include "content/game/Looks.h"
@@ -492,17 +493,6 @@ void LeaveTo(World& world, const std::string& sceneName) {
     } else {
         world.LoadScene(sceneName);
     }
-}
-
-// The text of `key` in the interface language, else the English given.
-std::string Localized(const char* key, const char* english) {
-    if (G::O && G::O->L10n) {
-        try {
-            if (auto text = G::O->L10n->GetText(key)) return *text;
-        } catch (const std::exception&) {
-        }
-    }
-    return english;
 }
 
 SceneObject* UiBox(World& world, const std::string& name, SceneObject* parent, glm::vec2 anchor,

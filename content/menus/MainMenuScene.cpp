@@ -9,6 +9,7 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "app/Settings.h"
 #include "app/Variables.h"
 #include "content/game/GameWindows.h"
@@ -51,18 +52,6 @@ using platform::ui::Image;
 using platform::ui::RectTransform;
 using platform::ui::Text;
 using platform::ui::TextAlignment;
-
-// The text of `key` in the interface language; the English one where the run has no
-// localization or the key is not shipped.
-std::string Localized(const char* key, const char* english) {
-    if (G::O && G::O->L10n) {
-        try {
-            if (auto text = G::O->L10n->GetText(key)) return *text;
-        } catch (const std::exception&) {
-        }
-    }
-    return english;
-}
 
 // Shrinks its object on narrow screens so that it stays clear of the panels along both edges:
 // its width (its layout's preferred width, or its rectangle's) at most the screen's less

@@ -11,6 +11,7 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "content/game/GameWindows.h"
 #include "content/menus/MainMenuScene.h"
 #include "content/menus/MenuArt.h"
@@ -47,16 +48,6 @@ using platform::ui::Image;
 using platform::ui::RectTransform;
 using platform::ui::Text;
 using platform::ui::TextAlignment;
-
-std::string Localized(const char* key, const char* english) {
-    if (G::O && G::O->L10n) {
-        try {
-            if (auto text = G::O->L10n->GetText(key)) return *text;
-        } catch (const std::exception&) {
-        }
-    }
-    return english;
-}
 
 // Places the active children of its object in a grid of `columns`, centred, row by row in child
 // order: the tiles of a picker are made at run time.

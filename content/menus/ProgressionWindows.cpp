@@ -14,6 +14,7 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "app/Settings.h"
 #include "content/menus/MainMenuScene.h"
 #include "content/menus/MenuArt.h"
@@ -58,16 +59,6 @@ using platform::ui::Image;
 using platform::ui::RectTransform;
 using platform::ui::Text;
 using platform::ui::TextAlignment;
-
-std::string Localized(const char* key, const char* english) {
-    if (G::O && G::O->L10n) {
-        try {
-            if (auto text = G::O->L10n->GetText(key)) return *text;
-        } catch (const std::exception&) {
-        }
-    }
-    return english;
-}
 
 Image* Decor(World& world, SceneObject* parent, const std::string& name,
              platform::ui::SpriteRef sprite, glm::vec2 pos, glm::vec2 size) {
