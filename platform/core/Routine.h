@@ -90,7 +90,10 @@ private:
 };
 
 // co_await Wait(s): resume after s seconds of scaled game time, at the earliest on the next frame.
+// Each awaiter has a constructor of its own: clang 14 (the fuzz build) has no parenthesised
+// initialisation of aggregates.
 struct Wait {
+    explicit Wait(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
@@ -100,6 +103,7 @@ struct Wait {
 // co_await WaitAtMost(s, pred): resume once pred() holds or s seconds of scaled game time have
 // passed, whichever comes first; at the earliest on the next frame.
 struct WaitAtMost {
+    WaitAtMost(double s, std::function<bool()> p) : seconds(s), predicate(std::move(p)) {}
     double seconds;
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
@@ -109,6 +113,7 @@ struct WaitAtMost {
 
 // co_await WaitRealtime(s): as Wait, in unscaled time.
 struct WaitRealtime {
+    explicit WaitRealtime(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
@@ -124,6 +129,7 @@ struct NextFrame {
 
 // co_await WaitUntil(pred): resume on the first later frame on which pred() holds.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) noexcept;
