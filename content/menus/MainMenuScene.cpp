@@ -117,13 +117,6 @@ void OnTap(ButtonUIE* button, T* target, F action) {
     });
 }
 
-Image* Decor(World& world, SceneObject* parent, const std::string& name,
-             platform::ui::SpriteRef sprite, glm::vec2 pos, glm::vec2 size) {
-    Image* image = kit::MakeImage(world, parent, name, std::move(sprite), pos, size);
-    image->raycastTarget = false;
-    return image;
-}
-
 // --- the scene ---
 
 // A variant button: its name, a line on how it plays, and the player's games and wins of it.
@@ -138,15 +131,15 @@ ButtonUIE* VariantButton(World& world, SceneObject* parent, const std::string& n
     o.FindChild("Label")->GetComponent<Text>()->fontSize = 52;
     kit::MakeLabel(world, &o, "About", about, 32, {0, 130}, {450, 90}, TextAlignment::Center,
                    kit::palette::Cream());
-    Decor(world, &o, "Board", art::BoardIcon(), {0, 0}, {190, 190});
+    kit::MakeDecor(world, &o, "Board", art::BoardIcon(), {0, 0}, {190, 190});
     const glm::vec4 brass = kit::palette::Brass();
-    Decor(world, &o, "GamesIcon", art::DieIcon(), {-110, -150}, {70, 70});
+    kit::MakeDecor(world, &o, "GamesIcon", art::DieIcon(), {-110, -150}, {70, 70});
     kit::MakeLabel(world, &o, "GamersText", "0", 60, {-110, -215}, {200, 70}, TextAlignment::Center,
                    brass)
         ->bold = true;
     kit::MakeLabel(world, &o, "GamesCaption", Localized("games", "Games"), 30, {-110, -262},
                    {220, 40}, TextAlignment::Center, kit::palette::Cream());
-    Decor(world, &o, "CupsIcon", art::CupIcon(), {110, -150}, {76, 76});
+    kit::MakeDecor(world, &o, "CupsIcon", art::CupIcon(), {110, -150}, {76, 76});
     kit::MakeLabel(world, &o, "CupsText", "0", 60, {110, -215}, {200, 70}, TextAlignment::Center,
                    brass)
         ->bold = true;
@@ -162,7 +155,7 @@ void BuildGamesMenus(World& world, SceneObject* layout) {
     SceneObject* games = &gamesRect->object();
     games->AddComponent<platform::ui::CanvasGroup>();
     auto* gamesMenu = games->AddComponent<GamesMenuUIE>();
-    Decor(world, games, "BoardPicture", art::BoardIcon(), {0, 120}, {360, 360});
+    kit::MakeDecor(world, games, "BoardPicture", art::BoardIcon(), {0, 120}, {360, 360});
     ButtonUIE* play = kit::MakeButton(world, games, "PlayButton", Localized("play", "Play"),
                                       {0, -200}, {640, 190}, kit::ButtonStyle::Felt);
     play->object().FindChild("Label")->GetComponent<Text>()->fontSize = 72;

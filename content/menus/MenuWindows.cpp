@@ -83,13 +83,6 @@ protected:
 // The settings window's colour of a label whose switch is on.
 const glm::vec4 kActiveLabel = Korvi::Utils::ColorHexToRGB("#EAD4B2");
 
-Image* Decor(World& world, SceneObject* parent, const std::string& name,
-             platform::ui::SpriteRef sprite, glm::vec2 pos, glm::vec2 size) {
-    Image* image = kit::MakeImage(world, parent, name, std::move(sprite), pos, size);
-    image->raycastTarget = false;
-    return image;
-}
-
 // The settings in two columns of this width, either side of the frame's middle.
 constexpr float kColumnWidth = 820.0f;
 constexpr float kColumnX = 440.0f;
@@ -136,9 +129,9 @@ ButtonUIE* ChipButton(World& world, SceneObject* frame, const char* name, const 
     o.FindChild("Label")->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {60, 30},
                                                                {560, 80});
     o.FindChild("Label")->GetComponent<Text>()->fontSize = 44;
-    Image* disc = Decor(world, &o, "IconDisc", kit::DiscSprite(), {-300, 0}, {160, 160});
+    Image* disc = kit::MakeDecor(world, &o, "IconDisc", kit::DiscSprite(), {-300, 0}, {160, 160});
     disc->color = glm::vec4(0, 0, 0, 0.35f);
-    Image* picture = Decor(world, &o, icon, nullptr, {-300, 0}, {144, 144});
+    Image* picture = kit::MakeDecor(world, &o, icon, nullptr, {-300, 0}, {144, 144});
     picture->preserveAspect = true;
     return button;
 }
@@ -171,14 +164,15 @@ SceneObject* BuildSettings(World& world, SceneObject* parent) {
     SceneObject& a = autoroll->object();
     world.Destroy(a.FindChild("Label"));
     const float iconX = -kColumnWidth / 2 + 70;
-    Image* dim = Decor(world, &a, "SettingIcon", art::DieIcon(), {iconX, 0}, {88, 88});
+    Image* dim = kit::MakeDecor(world, &a, "SettingIcon", art::DieIcon(), {iconX, 0}, {88, 88});
     dim->color = glm::vec4(1, 1, 1, 0.45f);
-    Decor(world, &a, "SettingIconActive", art::DieIcon(), {iconX, 0}, {88, 88});
-    Decor(world, &a, "Autobreak", art::StrikeIcon(), {iconX, 0}, {100, 100});
+    kit::MakeDecor(world, &a, "SettingIconActive", art::DieIcon(), {iconX, 0}, {88, 88});
+    kit::MakeDecor(world, &a, "Autobreak", art::StrikeIcon(), {iconX, 0}, {100, 100});
     kit::MakeLabel(world, &a, "SettingName", Localized("auto_throw", "Automatic throw"), 44,
                    {iconX + 60 + 270, 0}, {540, 100}, TextAlignment::Left, kit::palette::Cream())
         ->wordWrapping = false;
-    Decor(world, &a, "SettingCheckmark", art::CheckIcon(), {kColumnWidth / 2 - 70, 0}, {80, 80});
+    kit::MakeDecor(world, &a, "SettingCheckmark", art::CheckIcon(), {kColumnWidth / 2 - 70, 0},
+                   {80, 80});
     autoroll->OnTap.Add([ref](ButtonUIE* b) {
         if (ref) ref->OnAutorollButtonPress(b);
     });
@@ -281,14 +275,14 @@ SceneObject* BuildChipTile(World& world, SceneObject* parent) {
     click->onClick.Add([ref = ObjectRef<ChipViewUIE>(view)](platform::ui::PointerEventData&) {
         if (ref) ref->OnClick();
     });
-    Image* active = Decor(world, &o, "ChipBgActive", kit::PanelSprite(), {0, 0}, size);
+    Image* active = kit::MakeDecor(world, &o, "ChipBgActive", kit::PanelSprite(), {0, 0}, size);
     active->color = kit::palette::Felt();
     active->object().SetActive(false);
-    Image* shadow = Decor(world, &o, "ChipShadow", kit::DiscSprite(), {0, -6}, {200, 200});
+    Image* shadow = kit::MakeDecor(world, &o, "ChipShadow", kit::DiscSprite(), {0, -6}, {200, 200});
     shadow->color = glm::vec4(0, 0, 0, 0.3f);
-    Decor(world, &o, "ChipImage", nullptr, {0, 0}, {200, 200})->preserveAspect = true;
-    Decor(world, &o, "LockImage", art::LockIcon(), {0, 0}, {120, 120});
-    Decor(world, &o, "SettingCheckmark", art::CheckIcon(), {90, 100}, {72, 72})
+    kit::MakeDecor(world, &o, "ChipImage", nullptr, {0, 0}, {200, 200})->preserveAspect = true;
+    kit::MakeDecor(world, &o, "LockImage", art::LockIcon(), {0, 0}, {120, 120});
+    kit::MakeDecor(world, &o, "SettingCheckmark", art::CheckIcon(), {90, 100}, {72, 72})
         ->object()
         .SetActive(false);
     return &o;
@@ -372,7 +366,7 @@ SceneObject* BuildDiceStats(World& world, SceneObject* parent) {
     for (int v = 1; v <= 6; ++v) {
         const std::string face = std::to_string(v);
         const float y = 360.0f - 80.0f * static_cast<float>(v);
-        Decor(world, frame, "Face" + face, art::DieFace(v), {columns[0], y}, {64, 64});
+        kit::MakeDecor(world, frame, "Face" + face, art::DieFace(v), {columns[0], y}, {64, 64});
         kit::MakeLabel(world, frame, "Face" + face + "Count", "0", 40, {columns[1], y}, {280, 70},
                        TextAlignment::Center, cream);
         kit::MakeLabel(world, frame, "Face" + face + "Share", "–", 40, {columns[2], y}, {280, 70},

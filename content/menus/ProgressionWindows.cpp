@@ -60,13 +60,6 @@ using platform::ui::RectTransform;
 using platform::ui::Text;
 using platform::ui::TextAlignment;
 
-Image* Decor(World& world, SceneObject* parent, const std::string& name,
-             platform::ui::SpriteRef sprite, glm::vec2 pos, glm::vec2 size) {
-    Image* image = kit::MakeImage(world, parent, name, std::move(sprite), pos, size);
-    image->raycastTarget = false;
-    return image;
-}
-
 template <typename T, typename F>
 void OnTap(ButtonUIE* button, T* target, F action) {
     button->OnTap.Add([ref = ObjectRef<T>(target), action](ButtonUIE*) {
@@ -187,10 +180,10 @@ Image* SparkleRing(World& world, SceneObject* parent, const char* name, const ch
                              random.Range(-spread, spread) * 0.5f, random.Range(24.0f, 64.0f),
                              random.Range(0.0f, 6.28f)});
     }
-    Image* ring = Decor(world, parent, name, nullptr, pos, glm::vec2(2.0f * radius));
+    Image* ring = kit::MakeDecor(world, parent, name, nullptr, pos, glm::vec2(2.0f * radius));
     ring->color = glm::vec4(0.0f);
     for (const Twinkle& t : *twinkles)
-        Decor(world, &ring->object(), "Twinkle", art::Spark(), {0, 0}, glm::vec2(t.size));
+        kit::MakeDecor(world, &ring->object(), "Twinkle", art::Spark(), {0, 0}, glm::vec2(t.size));
     const float sign = clockwise ? -1.0f : 1.0f;
     const float period = clockwise ? 7.0f : 9.0f;
     auto turn = std::make_shared<AnimationClip>(state, period, true);
@@ -299,7 +292,7 @@ private:
 Image* Animated(World& world, SceneObject* parent, const char* name, platform::ui::SpriteRef sprite,
                 glm::vec2 pos, glm::vec2 size, std::shared_ptr<const AnimatorController> c,
                 float alpha) {
-    Image* image = Decor(world, parent, name, std::move(sprite), pos, size);
+    Image* image = kit::MakeDecor(world, parent, name, std::move(sprite), pos, size);
     image->color.a = alpha;
     image->object().AddComponent<platform::animation::Animator>(std::move(c));
     return image;
@@ -312,13 +305,13 @@ SceneObject* BuildNewLevel(World& world, SceneObject* parent) {
                                                    Localized("new_level", "New level!"));
     SceneObject* frame = kit::WindowFrameOf(window);
     const glm::vec4 brass = kit::palette::Brass(), cream = kit::palette::Cream();
-    Decor(world, frame, "Glow", art::Glow(), {0, 230}, {620, 620})->color.a = 0.55f;
-    Decor(world, frame, "Star", art::StarIcon(), {0, 230}, {380, 380});
+    kit::MakeDecor(world, frame, "Glow", art::Glow(), {0, 230}, {620, 620})->color.a = 0.55f;
+    kit::MakeDecor(world, frame, "Star", art::StarIcon(), {0, 230}, {380, 380});
     Text* level = kit::MakeLabel(world, frame, "LevelNum", "", 120, {0, 222}, {300, 160},
                                  TextAlignment::Center, kit::palette::Ink());
     level->bold = true;
     const std::int32_t keys = G::O && G::O->Settings ? G::O->Settings->keysForNewLevel : 1;
-    Decor(world, frame, "Key", art::KeyIcon(), {-190, -10}, {170, 170});
+    kit::MakeDecor(world, frame, "Key", art::KeyIcon(), {-190, -10}, {170, 170});
     Text* keyText = kit::MakeLabel(
         world, frame, "KeyText", "+" + std::to_string(keys) + " " + Localized("key_reward", "key"),
         64, {90, -10}, {420, 110}, TextAlignment::Left, brass);
@@ -354,7 +347,8 @@ SceneObject* BuildAward(World& world, SceneObject* parent) {
                             LightAnimator(), 0.0f);
     light->object().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.0f}, {0, -190},
                                                          {520, 760});
-    Image* chest = Decor(world, magic, "Chest", art::ChestFrames().front(), {0, -200}, {440, 440});
+    Image* chest =
+        kit::MakeDecor(world, magic, "Chest", art::ChestFrames().front(), {0, -200}, {440, 440});
     auto* frames = chest->object().AddComponent<ImageAnimation>();
     frames->sprites = art::ChestFrames();
     frames->loop = false;
@@ -377,18 +371,20 @@ SceneObject* BuildAward(World& world, SceneObject* parent) {
     const glm::vec4 cream = kit::palette::Cream(), brass = kit::palette::Brass();
     SceneObject* chipView =
         &kit::MakeRect(world, award, "Chip", {0.5f, 0.5f}, {0, 0}, {520, 560})->object();
-    Decor(world, chipView, "ChipShadow", kit::DiscSprite(), {0, -20}, {400, 400})->color =
+    kit::MakeDecor(world, chipView, "ChipShadow", kit::DiscSprite(), {0, -20}, {400, 400})->color =
         glm::vec4(0, 0, 0, 0.3f);
-    Decor(world, chipView, "ChipImg", nullptr, {0, -10}, {380, 380})->preserveAspect = true;
+    kit::MakeDecor(world, chipView, "ChipImg", nullptr, {0, -10}, {380, 380})->preserveAspect =
+        true;
     kit::MakeLabel(world, chipView, "ChipCaption", Localized("award_chips", "New checkers!"), 56,
                    {0, 228}, {900, 90}, TextAlignment::Center, cream)
         ->bold = true;
     chipView->SetActive(false);
     SceneObject* avatarView =
         &kit::MakeRect(world, award, "Avatar", {0.5f, 0.5f}, {0, 0}, {520, 560})->object();
-    Decor(world, avatarView, "AvatarFrame", kit::DiscSprite(), {0, -10}, {390, 390})->color = brass;
-    Decor(world, avatarView, "AvatarImg", kit::DiscSprite(), {0, -10}, {360, 360})->preserveAspect =
-        true;
+    kit::MakeDecor(world, avatarView, "AvatarFrame", kit::DiscSprite(), {0, -10}, {390, 390})
+        ->color = brass;
+    kit::MakeDecor(world, avatarView, "AvatarImg", kit::DiscSprite(), {0, -10}, {360, 360})
+        ->preserveAspect = true;
     kit::MakeLabel(world, avatarView, "AvatarCaption", Localized("award_avatar", "New avatar!"), 56,
                    {0, 228}, {900, 90}, TextAlignment::Center, cream)
         ->bold = true;
@@ -449,7 +445,7 @@ SceneObject* BuildQuest(World& world, SceneObject* parent) {
 
     SceneObject* complete = QuestView(world, frame, "CompleteView");
     title(complete, "CompleteTitle", Localized("quest_complete", "Quest complete!"));
-    Decor(world, complete, "Key", art::KeyIcon(), {-130, 60}, {200, 200});
+    kit::MakeDecor(world, complete, "Key", art::KeyIcon(), {-130, 60}, {200, 200});
     kit::MakeLabel(world, complete, "RewardText", "+" + std::to_string(window->reward), 90,
                    {110, 60}, {300, 140}, TextAlignment::Left, brass)
         ->bold = true;
@@ -492,9 +488,10 @@ SceneObject* BuildAvatarItem(World& world, SceneObject* parent) {
     SceneObject& o = bg->object();
     o.AddComponent<KorviObject>();
     o.AddComponent<ClickHandler>();
-    Decor(world, &o, "BgSelected", kit::DiscSprite(), {0, 0}, {230, 230})->color =
+    kit::MakeDecor(world, &o, "BgSelected", kit::DiscSprite(), {0, 0}, {230, 230})->color =
         kit::palette::Brass();
-    Decor(world, &o, "Avatar", kit::DiscSprite(), {0, 0}, {196, 196})->preserveAspect = true;
+    kit::MakeDecor(world, &o, "Avatar", kit::DiscSprite(), {0, 0}, {196, 196})->preserveAspect =
+        true;
     return &o;
 }
 
@@ -549,7 +546,7 @@ SceneObject* BuildChangeNick(World& world, SceneObject* parent) {
     hint->wordWrapping = false;
     field->textComponent = text;
     field->placeholder = hint;
-    Decor(world, panel, "Galko", art::CheckIcon(), {490, 0}, {100, 100});
+    kit::MakeDecor(world, panel, "Galko", art::CheckIcon(), {490, 0}, {100, 100});
 
     ButtonUIE* change = kit::MakeButton(world, frame, "ChangeButton", Localized("change", "Change"),
                                         {0, -380}, {520, 140}, kit::ButtonStyle::Felt);
@@ -580,15 +577,15 @@ void BuildProfilePanel(World& world, SceneObject* place) {
     OnTap(button, panel, [](NicknamePanelUIE& p) { p.OnPanelPressed(); });
     const glm::vec2 size = place->GetComponent<RectTransform>()->size();
     const float left = -size.x / 2.0f;
-    Decor(world, place, "AvatarFrame", kit::DiscSprite(), {left + 105, 0}, {172, 172})->color =
-        kit::palette::Brass();
-    Decor(world, place, "AvatarImage", kit::DiscSprite(), {left + 105, 0}, {156, 156})
+    kit::MakeDecor(world, place, "AvatarFrame", kit::DiscSprite(), {left + 105, 0}, {172, 172})
+        ->color = kit::palette::Brass();
+    kit::MakeDecor(world, place, "AvatarImage", kit::DiscSprite(), {left + 105, 0}, {156, 156})
         ->preserveAspect = true;
     Text* name = kit::MakeLabel(world, place, "NicknameText", "", 50, {left + 215 + 190, 38},
                                 {380, 70}, TextAlignment::Left, kit::palette::Cream());
     name->bold = true;
     name->wordWrapping = false;
-    Decor(world, place, "LevelStar", art::StarIcon(), {left + 245, -42}, {76, 76});
+    kit::MakeDecor(world, place, "LevelStar", art::StarIcon(), {left + 245, -42}, {76, 76});
     Text* caption = kit::MakeLabel(world, place, "LevelCaption", Localized("level", "Level"), 38,
                                    {left + 295 + 100, -42}, {200, 60}, TextAlignment::Left,
                                    kit::palette::Cream());
@@ -623,7 +620,7 @@ void BuildWinsPanel(World& world, SceneObject* place) {
     Text* values[3] = {};
     int i = 0;
     for (const Row& r : rows) {
-        Decor(world, place, std::string(r.name) + "Icon", r.icon, {-160, r.y}, {64, 64});
+        kit::MakeDecor(world, place, std::string(r.name) + "Icon", r.icon, {-160, r.y}, {64, 64});
         Text* caption = kit::MakeLabel(world, place, std::string(r.name) + "Caption",
                                        Localized(r.key, r.english), 34, {-10, r.y}, {240, 70},
                                        TextAlignment::Left, cream);
@@ -641,7 +638,7 @@ void BuildWinsPanel(World& world, SceneObject* place) {
 void BuildChest(World& world, SceneObject* place) {
     auto* chest = place->AddComponent<UIEChest>();
     Image* picture =
-        Decor(world, place, "ChestImage", art::ChestFrames().front(), {0, 40}, {300, 300});
+        kit::MakeDecor(world, place, "ChestImage", art::ChestFrames().front(), {0, 40}, {300, 300});
     picture->object().AddComponent<ImageDimEffect>();
     auto* frames = picture->object().AddComponent<ImageAnimation>();
     frames->sprites = art::ChestFrames();
@@ -658,7 +655,7 @@ void BuildChest(World& world, SceneObject* place) {
     band->type = Image::Type::Sliced;
     band->color = glm::vec4(0.10f, 0.06f, 0.03f, 0.6f);
     band->raycastTarget = false;
-    Decor(world, &keys->object(), "ChestKeyIcon", art::KeyIcon(), {-80, 0}, {80, 80});
+    kit::MakeDecor(world, &keys->object(), "ChestKeyIcon", art::KeyIcon(), {-80, 0}, {80, 80});
     kit::MakeLabel(world, &keys->object(), "ChestLabel", "0/1", 52, {40, 0}, {170, 80},
                    TextAlignment::Center, kit::palette::Brass())
         ->bold = true;

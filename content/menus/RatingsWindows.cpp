@@ -42,13 +42,6 @@ using platform::ui::RectTransform;
 using platform::ui::Text;
 using platform::ui::TextAlignment;
 
-Image* Decor(World& world, SceneObject* parent, const std::string& name,
-             platform::ui::SpriteRef sprite, glm::vec2 pos, glm::vec2 size) {
-    Image* image = kit::MakeImage(world, parent, name, std::move(sprite), pos, size);
-    image->raycastTarget = false;
-    return image;
-}
-
 // Shrinks the label on its object until its text fits the label's width, down to `smallest`:
 // nicknames run up to 32 characters, and a column title that wraps must not break inside a
 // word (`eachWord`). Measured whenever the text changes.
@@ -130,10 +123,10 @@ const glm::vec4 kEmptySeat{0.36f, 0.23f, 0.14f, 1.0f};
 
 // An avatar in a brass ring; the picture is "AvatarImage", a dim disc until a row names one.
 void AvatarDisc(World& world, SceneObject* parent, glm::vec2 pos, float size) {
-    Decor(world, parent, "AvatarFrame", kit::DiscSprite(), pos, {size, size})->color =
+    kit::MakeDecor(world, parent, "AvatarFrame", kit::DiscSprite(), pos, {size, size})->color =
         kit::palette::Brass();
-    Image* picture =
-        Decor(world, parent, "AvatarImage", kit::DiscSprite(), pos, {size * 0.9f, size * 0.9f});
+    Image* picture = kit::MakeDecor(world, parent, "AvatarImage", kit::DiscSprite(), pos,
+                                    {size * 0.9f, size * 0.9f});
     picture->preserveAspect = true;
     picture->color = kEmptySeat;
 }
@@ -186,10 +179,11 @@ SceneObject* BuildRow(World& world, SceneObject* parent, const std::string& name
         if (label == "Avatar") {
             RectTransform* avatar =
                 kit::MakeRect(world, row, "AvatarCell", {0.5f, 0.5f}, {c.center, 0}, cell);
-            Decor(world, &avatar->object(), "AvatarRing", kit::DiscSprite(), {0, 0}, {62, 62})
+            kit::MakeDecor(world, &avatar->object(), "AvatarRing", kit::DiscSprite(), {0, 0},
+                           {62, 62})
                 ->color = kit::palette::Brass();
-            Image* picture =
-                Decor(world, &avatar->object(), "Avatar", kit::DiscSprite(), {0, 0}, {56, 56});
+            Image* picture = kit::MakeDecor(world, &avatar->object(), "Avatar", kit::DiscSprite(),
+                                            {0, 0}, {56, 56});
             picture->preserveAspect = true;
             picture->color = kEmptySeat;
         } else if (label == "PlayerName") {
@@ -246,13 +240,13 @@ void BuildLeaderBoard(World& world, SceneObject* view) {
     plate->raycastTarget = false;
 
     SceneObject* icon = FadingGroup(world, board, "UserIcon", glm::vec2(-300, -10), {380, 460});
-    Decor(world, icon, "Crown", kit::CrownSprite(), {0, 170}, {170, 128});
+    kit::MakeDecor(world, icon, "Crown", kit::CrownSprite(), {0, 170}, {170, 128});
     RectTransform* avatar =
         kit::MakeRect(world, icon, "Avatar", {0.5f, 0.5f}, {0, -30}, {320, 320});
     AvatarDisc(world, &avatar->object(), {0, 0}, 320);
 
     SceneObject* level = FadingGroup(world, board, "Level", glm::vec2(-170, -150), {110, 110});
-    Decor(world, level, "LevelBadge", kit::DiscSprite(), {0, 0}, {110, 110})->color =
+    kit::MakeDecor(world, level, "LevelBadge", kit::DiscSprite(), {0, 0}, {110, 110})->color =
         kit::palette::Brass();
     kit::MakeLabel(world, level, "LevelText", "", 50, {0, 0}, {110, 110}, TextAlignment::Center,
                    kit::palette::Ink())
@@ -260,7 +254,7 @@ void BuildLeaderBoard(World& world, SceneObject* view) {
 
     const float right = 230;
     SceneObject* cup = FadingGroup(world, board, "Cup", glm::vec2(right - 270, 195), {90, 90});
-    Decor(world, cup, "CupIcon", art::CupIcon(), {0, 0}, {90, 90});
+    kit::MakeDecor(world, cup, "CupIcon", art::CupIcon(), {0, 0}, {90, 90});
     Text* caption = kit::MakeLabel(
         world, board, "LeaderCaption", Localized("leader_of_day", "Leader of the day"), 50,
         glm::vec2(right + 50, 195), {540, 90}, TextAlignment::Center, kit::palette::Brass());
@@ -288,7 +282,7 @@ void BuildLeaderBoard(World& world, SceneObject* view) {
 void BuildPeriodHeading(World& world, SceneObject* view, const std::string& text) {
     RectTransform* rect = kit::MakeRect(world, view, "PeriodHeading", {0.5f, 1.0f}, {0, -30},
                                         {1116, 240}, {0.5f, 1.0f});
-    Decor(world, &rect->object(), "PeriodCup", art::CupIcon(), {0, 50}, {120, 120});
+    kit::MakeDecor(world, &rect->object(), "PeriodCup", art::CupIcon(), {0, 50}, {120, 120});
     Text* t = kit::MakeLabel(world, &rect->object(), "PeriodTitle", text, 54, {0, -75}, {1080, 90},
                              TextAlignment::Center, kit::palette::Brass());
     t->bold = true;
@@ -336,8 +330,8 @@ SceneObject* BuildRatingsWindow(World& world, SceneObject* parent) {
     for (int i = 1; i <= 4; ++i) {
         SceneObject* view = tabs->object().FindChild("View" + std::to_string(i));
         Image* backdrop =
-            Decor(world, view, "ViewBackgroud" + std::to_string(i), kit::PanelSprite(), {0, 0},
-                  {tabsWidth, RatingsWndUIE::kBackdropHeight});
+            kit::MakeDecor(world, view, "ViewBackgroud" + std::to_string(i), kit::PanelSprite(),
+                           {0, 0}, {tabsWidth, RatingsWndUIE::kBackdropHeight});
         backdrop->color = glm::vec4(0.22f, 0.13f, 0.07f, 0.85f);
         backdrop->object().GetComponent<RectTransform>()->Place(
             {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {tabsWidth, RatingsWndUIE::kBackdropHeight});
@@ -410,7 +404,7 @@ void BuildLeaderPanel(World& world, SceneObject* place) {
     SceneObject* level =
         &kit::MakeRect(world, place, "Level", {0.5f, 0.5f}, glm::vec2(-55, -85), {66, 66})
              ->object();
-    Decor(world, level, "LevelBadge", kit::DiscSprite(), {0, 0}, {66, 66})->color =
+    kit::MakeDecor(world, level, "LevelBadge", kit::DiscSprite(), {0, 0}, {66, 66})->color =
         kit::palette::Brass();
     kit::MakeLabel(world, level, "LevelText", "", 32, {0, 0}, {66, 66}, TextAlignment::Center,
                    kit::palette::Ink())
@@ -423,7 +417,7 @@ void BuildLeaderPanel(World& world, SceneObject* place) {
         .SetActive(false);
     SceneObject* wins =
         &kit::MakeRect(world, place, "Wins", {0.5f, 0.5f}, glm::vec2(75, -60), {220, 70})->object();
-    Decor(world, wins, "WinsIcon", art::CupIcon(), {-70, 0}, {60, 60});
+    kit::MakeDecor(world, wins, "WinsIcon", art::CupIcon(), {-70, 0}, {60, 60});
     kit::MakeLabel(world, wins, "WinsNumber", "", 44, {30, 0}, {150, 70}, TextAlignment::Center,
                    kit::palette::Brass())
         ->bold = true;
@@ -447,7 +441,7 @@ void BuildRatingPanel(World& world, SceneObject* place) {
     frame->type = Image::Type::Sliced;
     frame->raycastTarget = false;
     const glm::vec2 size = place->GetComponent<RectTransform>()->size();
-    Decor(world, place, "RatingCup", art::CupIcon(), glm::vec2(0, 62), {84, 84});
+    kit::MakeDecor(world, place, "RatingCup", art::CupIcon(), glm::vec2(0, 62), {84, 84});
     kit::MakeLabel(world, place, "RatingText", "", 32, glm::vec2(0, -42), {size.x - 70, 120},
                    TextAlignment::Center, kit::palette::Cream());
     place->AddComponent<RatingPanelUIE>();

@@ -1,5 +1,7 @@
 #include "content/ui/UiKit.h"
 
+#include <utility>
+
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/ui/Button.h"
@@ -53,6 +55,13 @@ Image* MakeImage(World& world, SceneObject* parent, const std::string& name,
     image->sprite = std::move(sprite);
     if (image->sprite && image->sprite->border != glm::vec4(0.0f))
         image->type = Image::Type::Sliced;
+    return image;
+}
+
+Image* MakeDecor(World& world, SceneObject* parent, const std::string& name,
+                 platform::ui::SpriteRef sprite, glm::vec2 pos, glm::vec2 size) {
+    Image* image = MakeImage(world, parent, name, std::move(sprite), pos, size);
+    image->raycastTarget = false;
     return image;
 }
 

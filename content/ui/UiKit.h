@@ -45,6 +45,9 @@ platform::ui::Text* MakeLabel(
     glm::vec4 color = palette::Cream());
 platform::ui::Image* MakeImage(World& world, SceneObject* parent, const std::string& name,
                                platform::ui::SpriteRef sprite, glm::vec2 pos, glm::vec2 size);
+// An image that only decorates: taps go through it to what lies under it.
+platform::ui::Image* MakeDecor(World& world, SceneObject* parent, const std::string& name,
+                               platform::ui::SpriteRef sprite, glm::vec2 pos, glm::vec2 size);
 
 // The tap-and-blink animation of buttons: "ButtonTap" with its marked moment at 0.1 s, and
 // the "BlinkOn" / "BlinkOff" triggers.
