@@ -24,6 +24,8 @@ constexpr std::size_t kMaxVersionBytes = 64;
 constexpr double kMaxGameSeconds = 7 * 24 * 3600;
 constexpr std::int32_t kMaxDiceDrops = 100'000;
 constexpr std::int32_t kCheckersPerSide = 15;
+// What the game holds as its nickname before it has heard one from the server.
+constexpr std::string_view kNoNameYet = "-=Nickname=-";
 
 // Thrown by the field readers; turned into a 400 answer by Handle.
 struct Refused {
@@ -131,9 +133,10 @@ Answer Actions::GetUserData(const Form& form) {
     report.version = TextField(form, "version");
     BooleanField(form, "check_games");
     report.questId = IntegerField(form, "quest_id", 0, kMaxCounter);
-    // The game sends the field on every sync, empty until the player has chosen a nickname:
-    // empty keeps the stored name.
-    if (const std::string* name = form.Find("username"); name && !name->empty()) {
+    // The game sends the field on every sync, empty (or its own "no name yet" text) until the
+    // player has a nickname: either keeps the stored name.
+    if (const std::string* name = form.Find("username");
+        name && !name->empty() && *name != kNoNameYet) {
         if (!IsValidNickname(*name)) throw Refused{"bad field username"};
         report.name = *name;
     }

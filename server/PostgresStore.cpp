@@ -74,6 +74,11 @@ CREATE INDEX deliveries_pending ON deliveries (player_id) WHERE delivered_at IS 
 CREATE TABLE ratings_counter (value BIGINT NOT NULL);
 INSERT INTO ratings_counter (value) VALUES (0);
 )sql",
+    R"sql(
+-- Players registered before new players were named kept the game's "no name yet" text, which
+-- the ratings showed as a name.
+UPDATE players SET name = 'Player_' || id WHERE name = '-=Nickname=-';
+)sql",
 };
 static_assert(std::size(kMigrations) == PostgresStore::kSchemaVersion);
 
@@ -359,9 +364,12 @@ PostgresStore::~PostgresStore() = default;
 std::int32_t PostgresStore::CreatePlayer(std::int64_t now) {
     Lease c(*this);
     // The identity's sequence never hands out a value twice, whichever process asks.
-    const auto r =
-        c->Exec("INSERT INTO players (registered_at, last_seen_at) VALUES ($1, $1) RETURNING id",
-                {Int(now)});
+    // The name a player has until they choose one is the same the game gives itself.
+    const auto r = c->Exec(
+        "WITH next AS (SELECT nextval(pg_get_serial_sequence('players', 'id')) AS id) "
+        "INSERT INTO players (id, name, registered_at, last_seen_at) "
+        "SELECT id, 'Player_' || id, $1, $1 FROM next RETURNING id",
+        {Int(now)});
     return r.Int32(0, 0);
 }
 

@@ -28,7 +28,7 @@ namespace server {
 class PostgresStore final : public Store {
 public:
     // The schema version this server writes.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // Connections one process keeps open at most; a call finding all of them busy waits.
     static constexpr std::size_t kMaxConnections = 16;
 

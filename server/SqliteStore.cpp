@@ -70,6 +70,11 @@ CREATE TABLE deliveries (
 );
 CREATE INDEX deliveries_pending ON deliveries (player_id) WHERE delivered_at IS NULL;
 )sql",
+    R"sql(
+-- Players registered before new players were named kept the game's "no name yet" text, which
+-- the ratings showed as a name.
+UPDATE players SET name = 'Player_' || id WHERE name = '-=Nickname=-';
+)sql",
 };
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 
@@ -283,12 +288,17 @@ SqliteStore::~SqliteStore() = default;
 std::int32_t SqliteStore::CreatePlayer(std::int64_t now) {
     return Guarded([&] {
         std::lock_guard lock(writeMutex_);
+        WriteTransaction t(*writer_);
         writer_->Execute("INSERT INTO players (registered_at, last_seen_at) VALUES (?, ?)",
                          {now, now});
         const sqlite3_int64 id = sqlite3_last_insert_rowid(writer_->handle());
         if (id > std::numeric_limits<std::int32_t>::max()) {
             throw StoreError("Game server database: player ids are exhausted.");
         }
+        // The name a player has until they choose one, the same the game gives itself.
+        writer_->Execute("UPDATE players SET name = 'Player_' || id WHERE id = ?",
+                         {std::int64_t{id}});
+        t.Commit();
         return static_cast<std::int32_t>(id);
     });
 }

@@ -28,7 +28,7 @@ namespace server {
 class SqliteStore final : public Store {
 public:
     // The schema version this server writes.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // Opens or creates the file. Throws StoreError when it cannot be opened, is not a database,
     // or was made by a newer server.

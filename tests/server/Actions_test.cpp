@@ -52,6 +52,25 @@ TEST_P(StoreActionsTest, UserDataStoresTheReportAndAnswersTheUsernameAsName) {
     EXPECT_EQ(Payload(Sync(id)).Find("position")->AsInt(), 1);
 }
 
+TEST_P(StoreActionsTest, APlayerWithoutANicknameIsCalledAsTheGameCallsThem) {
+    const std::int32_t id = Register();
+    const std::string own = "Player_" + std::to_string(id);
+    const auto shownName = [&](Fields sync) {
+        return Payload(std::move(sync)).Find("user_data")->Find("name")->Value();
+    };
+    EXPECT_EQ(shownName(Sync(id)), own);
+    // The game's text for "no name heard yet" is not a name to keep.
+    EXPECT_EQ(shownName(Sync(id, "-=Nickname=-")), own);
+    Payload(Win(id, 1, "95.5", 30, 4));
+    EXPECT_EQ((*Leaderboards(id).Find("total")->AsArray())[0].Find("username")->Value(), own);
+
+    // A database from before new players were named gets its unnamed players named once.
+    ExecuteRaw("UPDATE players SET name = '-=Nickname=-'; UPDATE schema_version SET version = 1");
+    Open();
+    EXPECT_EQ(shownName(Sync(id)), own);
+    EXPECT_EQ(shownName(Sync(id, "Ann")), "Ann");
+}
+
 TEST_P(StoreActionsTest, SqlInANicknameIsStoredAsText) {
     const std::int32_t id = Register();
     const std::string name = "x'); DROP TABLE players;--";

@@ -60,7 +60,7 @@ TEST(SqliteStore, ReadsDoNotWaitForAWriteInProgress) {
     EXPECT_TRUE(store.PlayerExists(id));
     const auto ranking = store.Ranking({}, 10);
     ASSERT_EQ(ranking.size(), 1u);
-    EXPECT_EQ(ranking[0].name, "-=Nickname=-") << "the committed state";
+    EXPECT_EQ(ranking[0].name, "Player_" + std::to_string(id)) << "the committed state";
     EXPECT_EQ(store.BestResults(1, 7).size(), 1u);
     other.Execute("ROLLBACK");
 }
