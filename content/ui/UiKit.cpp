@@ -1,5 +1,6 @@
 #include "content/ui/UiKit.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/animation/AnimationClip.h"
@@ -180,6 +181,31 @@ ScrollTable* MakeList(World& world, SceneObject* parent, const std::string& name
     return table;
 }
 
+namespace {
+
+// Shrinks a window's frame on screens too small for it, so that its edges and close button stay
+// in sight (a 4:3 screen is narrower than the layout's reference). Never enlarges it.
+class FitOnScreen : public platform::Component {
+public:
+    glm::vec2 frameSize{0.0f};
+
+protected:
+    void OnUpdate() override {
+        const SceneObject* root = object().parent();
+        const auto* area = root ? root->GetComponent<RectTransform>() : nullptr;
+        if (!area || frameSize.x <= 0.0f || frameSize.y <= 0.0f) return;
+        // Room for the close button, which stands out of the frame's corner.
+        constexpr float kMargin = 60.0f;
+        const platform::ui::Rect screen = area->rect();
+        const float scale = std::min({1.0f, (screen.width - 2.0f * kMargin) / frameSize.x,
+                                      (screen.height - 2.0f * kMargin) / frameSize.y});
+        object().transform.localScale =
+            glm::vec3(std::max(scale, 0.1f), std::max(scale, 0.1f), 1.0f);
+    }
+};
+
+}  // namespace
+
 namespace detail {
 
 SceneObject* BuildWindow(World& world, SceneObject* parent, const std::string& name,
@@ -197,6 +223,7 @@ SceneObject* BuildWindow(World& world, SceneObject* parent, const std::string& n
     Image* frame = MakeImage(world, root, "WindowFrame", FrameSprite(), {0, 0}, frameSize);
     frame->object().AddComponent<platform::ui::CanvasGroup>()->alpha = 0.0f;
     SceneObject* fo = &frame->object();
+    fo->AddComponent<FitOnScreen>()->frameSize = frameSize;
     Text* heading = MakeLabel(world, fo, "Title", title, 60.0f, {0, frameSize.y / 2.0f - 70.0f},
                               {frameSize.x - 260.0f, 90.0f}, platform::ui::TextAlignment::Center,
                               palette::Brass());

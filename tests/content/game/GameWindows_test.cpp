@@ -24,6 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "profile/HTTPClient.h"
 #include "profile/PlayerData.h"
 #include "tests/content/game/GameScene.h"
@@ -367,6 +368,39 @@ TEST_F(GameWindowsTest, F1AndTheHelpControlOpenTheRulesOnceAndEscClosesThem) {
     s.world.Find("RulesButton")->GetComponent<platform::ui::Button>()->onClick.Raise();
     s.Seconds(0.6);
     EXPECT_EQ(rulesWindows(), 1);
+}
+
+// A window wider or taller than the screen's layout shrinks until its close button is in sight
+// and takes a tap, on 4:3 and portrait screens as on wide ones.
+TEST(GameWindowsShape, TheRulesWindowsCloseButtonIsOnScreenAndClosesItAtEveryWindowShape) {
+    const std::pair<int, int> sizes[] = {{800, 600}, {1280, 720}, {2560, 1080}, {720, 1280}};
+    for (const auto& [w, h] : sizes) {
+        GameScene s;
+        platform::SeedRunRandom(5);
+        s.SetNumber("autoroll_off", 1);
+        s.world.screenWidth = w;
+        s.world.screenHeight = h;
+        s.Start(1, SavedText(1, {{1, 24, 2}, {1, 13, 13}, {2, 12, 15}}));
+        s.world.input().InjectKeyDown(platform::keys::F1);
+        s.world.input().InjectKeyUp(platform::keys::F1);
+        s.Seconds(0.6);
+        platform::SceneObject* rules = s.world.Find("RulesWindowUIE");
+        ASSERT_NE(rules, nullptr) << w << "x" << h;
+        const platform::SceneObject* close =
+            rules->FindChild("WindowFrame")->FindChild("ButtonClose");
+        auto* ui = platform::ui::UISystem::Find(s.world);
+        std::optional<glm::vec2> seen;
+        for (int y = 2; y < h && !seen; y += 6) {
+            for (int x = 2; x < w && !seen; x += 6) {
+                if (ui->Raycast({x, y}) == close) seen = glm::vec2(x, y);
+            }
+        }
+        ASSERT_TRUE(seen) << w << "x" << h << ": the close button is off the screen";
+        s.world.input().InjectPointerDown(*seen);
+        s.world.input().InjectPointerUp(*seen);
+        s.Seconds(0.6);
+        EXPECT_EQ(s.world.Find("RulesWindowUIE"), nullptr) << w << "x" << h;
+    }
 }
 
 struct RussianGameWindowsTest : GameWindowsTest {
