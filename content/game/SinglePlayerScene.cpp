@@ -446,7 +446,7 @@ private:
         const float aspect = camera->Aspect();
         const float vfov = glm::radians(camera->fieldOfView);
         const float hfov = 2.0f * std::atan(std::tan(vfov * 0.5f) * aspect);
-        const float halfWidth = kBoardHalfWidth + 0.02f,
+        const float halfWidth = kBoardHalfWidth + 0.11f,
                     halfDepth = kFieldDepth * 0.5f + kFrameWidth + 0.07f;
         const float tilt = glm::radians(52.0f);
         const float forWidth = halfWidth / std::tan(hfov * 0.5f);
