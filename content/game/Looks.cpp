@@ -237,7 +237,13 @@ std::shared_ptr<Image> DiceImage(int cell, const int (&valueOfCell)[6]) {
                         static_cast<float>(cell) * (0.25f + 0.25f * kPips[value][k][1]);
                     const float d = std::hypot(static_cast<float>(x) + 0.5f - cx,
                                                static_cast<float>(y) + 0.5f - cy);
-                    if (d < radius) colour = pip;
+                    // Anti-aliased, and a little lighter at the lower lip as a drilled pip
+                    // catches the light there.
+                    const float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+                    const float lip =
+                        Smooth(radius * 0.4f, radius, d) *
+                        std::clamp((static_cast<float>(y) + 0.5f - cy) / radius, 0.0f, 1.0f);
+                    colour = colour + (pip + (body - pip) * 0.35f * lip - colour) * cover;
                 }
                 Put(*img, ox + x, oy + y, colour);
             }
