@@ -142,7 +142,7 @@ std::shared_ptr<Looks> MakeLooks() {
     l->field->texture = FieldImage(field, 1024);
     l->trayFelt = MakeMaterial({1, 1, 1}, 0.04f, 8.0f);
     l->trayFelt->texture = TrayFeltImage(kTrayWidth, kTrayDepth, 512);
-    l->brass = MakeMaterial({0.70f, 0.54f, 0.30f}, 0.9f, 80.0f);
+    l->brass = MakeMaterial({0.66f, 0.47f, 0.20f}, 0.9f, 60.0f);
     l->brass->metallic = 0.85f;
     // Walnut planks, a tile every 1.2 m.
     l->table = MakeMaterial({1, 1, 1}, 0.18f, 20.0f);
