@@ -78,7 +78,7 @@ float Nap(int x, int y, float u, float v, unsigned seed) {
 }  // namespace
 
 const BoardPalette& Palette() {
-    static const BoardPalette palette{Srgb("1C4A4E"), Srgb("B8A884"), Srgb("6E3558"),
+    static const BoardPalette palette{Srgb("1C4A4E"), Srgb("AE9C76"), Srgb("6E3558"),
                                       Srgb("E2CD92")};
     return palette;
 }
@@ -178,7 +178,7 @@ std::shared_ptr<Image> TableImage(int size, unsigned seed) {
             const float gap = std::min(inPlank, 1.0f - inPlank) * s / kPlanks;
             const float end = std::abs(u - joint) * s;
             const float seam = std::min(gap, std::min(end, s - end));
-            c *= 0.45f + 0.55f * Smooth(0.5f, 2.5f, seam);
+            c *= 0.6f + 0.4f * Smooth(0.5f, 2.5f, seam);
             Put(*img, x, y, c);
         }
     }
