@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "content/ui/CheckerArt.h"
+#include "content/ui/Raster.h"
 #include "platform/render/Mesh.h"
 
 namespace singleplayer {
@@ -46,7 +48,142 @@ float Noise(float x, float y, unsigned seed) {
     return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
 }
 
+// Value noise that repeats every `period` lattice cells in x and y, for pictures that tile.
+float TiledNoise(float x, float y, int periodX, int periodY, unsigned seed) {
+    const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    auto h = [&](int i, int j) {
+        return Hash(((i % periodX) + periodX) % periodX, ((j % periodY) + periodY) % periodY, seed);
+    };
+    const float a = h(xi, yi), b = h(xi + 1, yi), c = h(xi, yi + 1), d = h(xi + 1, yi + 1);
+    return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+
+glm::vec3 Srgb(const char* hex) {
+    const glm::vec4 c = content::ui::Hex(hex);
+    return {c.r, c.g, c.b};
+}
+
+float Smooth(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Felt seen close: a fine nap over soft mottling, around 1.
+float Nap(int x, int y, float u, float v, unsigned seed) {
+    return 1.0f + 0.05f * (Hash(x, y, seed) - 0.5f) + 0.05f * (Noise(u, v, seed + 3) - 0.5f);
+}
+
 }  // namespace
+
+const BoardPalette& Palette() {
+    static const BoardPalette palette{Srgb("1C4A4E"), Srgb("AE9C76"), Srgb("6E3558"),
+                                      Srgb("E2CD92")};
+    return palette;
+}
+
+std::shared_ptr<Image> FieldImage(const FieldLayout& f, int texelsPerMetre) {
+    static std::map<std::vector<float>, std::shared_ptr<Image>> drawn;
+    std::vector<float> key{f.width,       f.depth,    f.pointWidth,
+                           f.pointLength, f.barWidth, static_cast<float>(texelsPerMetre)};
+    key.insert(key.end(), f.columnX.begin(), f.columnX.end());
+    if (auto it = drawn.find(key); it != drawn.end()) return it->second;
+
+    const BoardPalette& p = Palette();
+    const int w = std::max(1, static_cast<int>(f.width * static_cast<float>(texelsPerMetre)));
+    const int h = std::max(1, static_cast<int>(f.depth * static_cast<float>(texelsPerMetre)));
+    auto img = std::make_shared<Image>(w, h);
+    const float texel = f.width / static_cast<float>(w);
+    // The border is a fine line, about two millimetres, inside the point's outline.
+    const float border = 0.0022f;
+    const float halfBase = f.pointWidth * 0.5f;
+    const float slope = f.pointLength / std::hypot(f.pointLength, halfBase);
+    for (int y = 0; y < h; ++y) {
+        const float z =
+            (static_cast<float>(y) + 0.5f) / static_cast<float>(h) * f.depth - f.depth * 0.5f;
+        const bool far = z > 0.0f;
+        // From the point's base at the field's edge.
+        const float along = f.depth * 0.5f - std::abs(z);
+        for (int x = 0; x < w; ++x) {
+            const float px = (static_cast<float>(x) + 0.5f) * texel - f.width * 0.5f;
+            int column = 0;
+            for (int c = 1; c < 12; ++c) {
+                if (std::abs(px - f.columnX[c]) < std::abs(px - f.columnX[column])) column = c;
+            }
+            const float across = std::abs(px - f.columnX[column]);
+            // Distance outside the point's triangle (negative inside).
+            const float edge = (across - halfBase * (1.0f - along / f.pointLength)) * slope;
+            const float outside = std::max(edge, along - f.pointLength);
+            const float nap = Nap(x, y, px * 160.0f, z * 160.0f, 5);
+            glm::vec3 colour = p.felt * nap;
+            const bool dark = (column + 1 + (far ? 1 : 0)) % 2 == 0;
+            const glm::vec3 fill = (dark ? p.darkPoint : p.lightPoint) *
+                                   (nap * (1.04f - 0.08f * along / f.pointLength));
+            // Anti-aliased over one texel: the fill inside, the border line round it.
+            const float inBorder = Smooth(texel * 0.5f, -texel * 0.5f, outside);
+            const float inFill = Smooth(texel * 0.5f, -texel * 0.5f, outside + border);
+            colour = colour + (p.pointBorder - colour) * inBorder;
+            colour = colour + (fill - colour) * inFill;
+            // The frame and the bar stand over the felt: a soft shade along their feet.
+            const float toFrame =
+                std::min({f.width * 0.5f - std::abs(px), along, std::abs(px) - f.barWidth * 0.5f});
+            colour *= 1.0f - 0.42f * std::exp(-std::max(toFrame, 0.0f) / 0.018f);
+            Put(*img, x, y, colour);
+        }
+    }
+    drawn[key] = img;
+    return img;
+}
+
+std::shared_ptr<Image> TrayFeltImage(float width, float depth, int texelsPerMetre) {
+    const int w = std::max(1, static_cast<int>(width * static_cast<float>(texelsPerMetre)));
+    const int h = std::max(1, static_cast<int>(depth * static_cast<float>(texelsPerMetre)));
+    auto img = std::make_shared<Image>(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+            const float toWall =
+                std::min({u * width, (1.0f - u) * width, v * depth, (1.0f - v) * depth});
+            const float shade = 1.0f - 0.5f * std::exp(-toWall / 0.012f);
+            Put(*img, x, y, Palette().felt * 0.82f * Nap(x, y, u * 18.0f, v * 60.0f, 9) * shade);
+        }
+    }
+    return img;
+}
+
+std::shared_ptr<Image> TableImage(int size, unsigned seed) {
+    // Five planks across a tile, each with its own grain, tone and one butt joint.
+    constexpr int kPlanks = 5;
+    auto img = std::make_shared<Image>(size, size);
+    img->repeat = true;
+    const glm::vec3 light = Srgb("553A27"), dark = Srgb("2A1B12");
+    const float s = static_cast<float>(size);
+    for (int y = 0; y < size; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / s;
+        const int plank = std::min(kPlanks - 1, static_cast<int>(v * kPlanks));
+        const float inPlank = v * kPlanks - static_cast<float>(plank);
+        const unsigned ps = seed + static_cast<unsigned>(plank) * 31u;
+        const float tone = 0.86f + 0.22f * Hash(plank, 1, seed);
+        const float joint = Hash(plank, 2, seed);
+        for (int x = 0; x < size; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / s;
+            const float wobble = TiledNoise(u * 4.0f, inPlank * 2.0f, 4, 1000, ps) * 1.6f;
+            const float ring = 0.5f + 0.5f * std::sin((inPlank * 9.0f + wobble) * 6.2831853f);
+            const float fibre = TiledNoise(u * 160.0f, v * 900.0f, 160, 900, ps + 7) * 0.3f;
+            float t = std::clamp(ring * 0.45f + fibre * 1.4f, 0.0f, 1.0f);
+            glm::vec3 c = (dark + (light - dark) * t) * tone;
+            // The gaps between planks and the joint across each plank, a little rounded.
+            const float gap = std::min(inPlank, 1.0f - inPlank) * s / kPlanks;
+            const float end = std::abs(u - joint) * s;
+            const float seam = std::min(gap, std::min(end, s - end));
+            c *= 0.6f + 0.4f * Smooth(0.5f, 2.5f, seam);
+            Put(*img, x, y, c);
+        }
+    }
+    return img;
+}
 
 std::shared_ptr<Material> MakeMaterial(const glm::vec3& color, float specular, float shininess) {
     auto m = std::make_shared<Material>();
@@ -100,7 +237,13 @@ std::shared_ptr<Image> DiceImage(int cell, const int (&valueOfCell)[6]) {
                         static_cast<float>(cell) * (0.25f + 0.25f * kPips[value][k][1]);
                     const float d = std::hypot(static_cast<float>(x) + 0.5f - cx,
                                                static_cast<float>(y) + 0.5f - cy);
-                    if (d < radius) colour = pip;
+                    // Anti-aliased, and a little lighter at the lower lip as a drilled pip
+                    // catches the light there.
+                    const float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
+                    const float lip =
+                        Smooth(radius * 0.4f, radius, d) *
+                        std::clamp((static_cast<float>(y) + 0.5f - cy) / radius, 0.0f, 1.0f);
+                    colour = colour + (pip + (body - pip) * 0.35f * lip - colour) * cover;
                 }
                 Put(*img, ox + x, oy + y, colour);
             }

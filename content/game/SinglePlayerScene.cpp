@@ -16,6 +16,7 @@
 #include "content/game/GameWindows.h"
 #include "content/game/Looks.h"
 #include "content/game/RulesWindow.h"
+#include "content/game/TableTop.h"
 #include "content/ui/UiArt.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
@@ -61,8 +62,16 @@ constexpr float kFrameWidth = 0.06f;
 constexpr float kFrameHeight = 0.026f;
 constexpr float kBaseThickness = 0.03f;
 constexpr float kPointLength = 0.42f;
-constexpr float kTrayX = kFieldWidth * 0.5f + kFrameWidth + 0.075f;
+// The trays are wells in the frame beside the field, between the field's rail and an outer
+// rail: wide enough for a checker on its edge, deep enough for fifteen in a row.
+constexpr float kTrayWidth = 0.10f;
+constexpr float kTrayDepth = 0.38f;
+constexpr float kOuterRail = 0.05f;
+constexpr float kTrayX = kFieldWidth * 0.5f + kFrameWidth + kTrayWidth * 0.5f;
 constexpr float kTrayZ = 0.25f;
+constexpr float kBoardHalfWidth = kTrayX + kTrayWidth * 0.5f + kOuterRail;
+// Where the light shines to: from over the player's left shoulder, as a lamp above the table.
+const glm::vec3 kLightDirection = glm::normalize(glm::vec3(0.35f, -1.0f, 0.45f));
 constexpr float kLift = 0.03f;
 // Physics layers besides the clickable columns (8) and the checkers (9): the board's solid parts
 // and the dice. Only the dice collide with anything; every other collider is still, and pairs of
@@ -96,8 +105,7 @@ SceneObject* AddMesh(World& world, const std::string& name, SceneObject* parent,
 
 // The looks shared by the scene and the checker templates, made once per world.
 struct Looks {
-    std::shared_ptr<Material> frameWood, fieldWood, redPoint, darkPoint, felt, feltUnshaded,
-        trayWood;
+    std::shared_ptr<Material> frameWood, field, trayFelt, brass, table, tableUnshaded;
     std::shared_ptr<Material> hint, house, dice;
     std::vector<std::shared_ptr<Material>> checkerSets;
     std::shared_ptr<Mesh> checkerMesh;
@@ -119,16 +127,28 @@ std::vector<std::string> CheckerSetNames() {
 
 std::shared_ptr<Looks> MakeLooks() {
     auto l = std::make_shared<Looks>();
-    l->frameWood = MakeMaterial({1, 1, 1}, 0.35f, 48.0f);
-    l->frameWood->texture = WoodImage(256, 128, {0.47f, 0.29f, 0.16f}, {0.25f, 0.14f, 0.08f}, 3);
-    l->fieldWood = MakeMaterial({1, 1, 1}, 0.12f, 24.0f);
-    l->fieldWood->texture = WoodImage(256, 256, {0.86f, 0.71f, 0.50f}, {0.72f, 0.54f, 0.34f}, 11);
-    l->trayWood = MakeMaterial({0.55f, 0.42f, 0.30f}, 0.2f, 24.0f);
-    l->redPoint = MakeMaterial({0.56f, 0.12f, 0.09f}, 0.2f, 30.0f);
-    l->darkPoint = MakeMaterial({0.18f, 0.12f, 0.09f}, 0.2f, 30.0f);
-    l->felt = MakeMaterial({0.09f, 0.24f, 0.15f}, 0.04f, 8.0f);
-    l->feltUnshaded = std::make_shared<Material>(*l->felt);
-    l->feltUnshaded->receiveShadows = false;
+    // Polished mahogany for the frame, brass fittings, felt inlaid in the field and the trays.
+    l->frameWood = MakeMaterial({1, 1, 1}, 0.5f, 56.0f);
+    l->frameWood->texture = WoodImage(256, 128, {0.50f, 0.26f, 0.16f}, {0.25f, 0.11f, 0.07f}, 3);
+    FieldLayout field;
+    field.width = kFieldWidth;
+    field.depth = kFieldDepth;
+    for (int c = 1; c <= 12; ++c)
+        field.columnX[static_cast<std::size_t>(c - 1)] = ColumnX(c);
+    field.pointWidth = kColumnWidth * 0.9f;
+    field.pointLength = kPointLength;
+    field.barWidth = kBarWidth;
+    l->field = MakeMaterial({1, 1, 1}, 0.06f, 12.0f);
+    l->field->texture = FieldImage(field, 1024);
+    l->trayFelt = MakeMaterial({1, 1, 1}, 0.04f, 8.0f);
+    l->trayFelt->texture = TrayFeltImage(kTrayWidth, kTrayDepth, 512);
+    l->brass = MakeMaterial({0.66f, 0.47f, 0.20f}, 0.9f, 60.0f);
+    l->brass->metallic = 0.85f;
+    // Walnut planks, a tile every 1.2 m.
+    l->table = MakeMaterial({1, 1, 1}, 0.18f, 20.0f);
+    l->table->texture = TableImage(512, 17);
+    l->tableUnshaded = std::make_shared<Material>(*l->table);
+    l->tableUnshaded->receiveShadows = false;
     l->hint = GlowMaterial({0.45f, 1.0f, 0.45f}, 0.55f);
     l->house = GlowMaterial({1.0f, 0.85f, 0.35f}, 0.35f);
     l->dice = MakeMaterial({1, 1, 1}, 0.45f, 60.0f);
@@ -217,49 +237,88 @@ SceneObject* AddCollider(World& world, const std::string& name, SceneObject* par
 }
 
 void BuildBoard(World& world, SceneObject* board, const Looks& looks, GameController& gc) {
-    const float outerW = kFieldWidth + 2 * kFrameWidth, outerD = kFieldDepth + 2 * kFrameWidth;
+    const float outerW = 2.0f * kBoardHalfWidth, outerD = kFieldDepth + 2 * kFrameWidth;
     SceneObject* base =
         AddMesh(world, "board-base", board, meshes::Box({outerW, kBaseThickness, outerD}),
                 looks.frameWood, {0, -kBaseThickness * 0.5f, 0});
     base->SetLayer(kBoardLayer);
     physics::DiceSettings{}.ApplyToBoard(
         *base->AddComponent<BoxCollider>(glm::vec3(outerW, kBaseThickness, outerD)));
-    AddMesh(world, "field", board, meshes::Plane(kFieldWidth, kFieldDepth), looks.fieldWood,
+    AddMesh(world, "field", board, meshes::Plane(kFieldWidth, kFieldDepth), looks.field,
             {0, 0.0005f, 0})
         ->GetComponent<MeshRenderer>()
         ->castShadows = false;
 
-    // The frame's rails; their colliders reach higher than the wood so thrown dice stay in.
+    // The frame's rails; the colliders of those round the field reach higher than the wood so
+    // thrown dice stay in.
     struct Rail {
         const char* name;
         glm::vec3 size, pos;
+        bool holdsDice;
     };
     const float railY = kFrameHeight * 0.5f;
+    const float outerRailX = kBoardHalfWidth - kOuterRail * 0.5f;
+    // The wood between and beyond the two wells of a side.
+    const float endDepth = (kFieldDepth * 0.5f - kTrayZ - kTrayDepth * 0.5f);
+    const float middleDepth = 2.0f * (kTrayZ - kTrayDepth * 0.5f);
+    const float endZ = kFieldDepth * 0.5f - endDepth * 0.5f;
     const Rail rails[] = {
         {"rail-near",
          {outerW, kFrameHeight, kFrameWidth},
-         {0, railY, -(kFieldDepth + kFrameWidth) * 0.5f}},
+         {0, railY, -(kFieldDepth + kFrameWidth) * 0.5f},
+         true},
         {"rail-far",
          {outerW, kFrameHeight, kFrameWidth},
-         {0, railY, (kFieldDepth + kFrameWidth) * 0.5f}},
+         {0, railY, (kFieldDepth + kFrameWidth) * 0.5f},
+         true},
         {"rail-left",
          {kFrameWidth, kFrameHeight, kFieldDepth},
-         {(kFieldWidth + kFrameWidth) * 0.5f, railY, 0}},
+         {(kFieldWidth + kFrameWidth) * 0.5f, railY, 0},
+         true},
         {"rail-right",
          {kFrameWidth, kFrameHeight, kFieldDepth},
-         {-(kFieldWidth + kFrameWidth) * 0.5f, railY, 0}},
+         {-(kFieldWidth + kFrameWidth) * 0.5f, railY, 0},
+         true},
+        {"rail-outer-left", {kOuterRail, kFrameHeight, kFieldDepth}, {outerRailX, railY, 0}, false},
+        {"rail-outer-right",
+         {kOuterRail, kFrameHeight, kFieldDepth},
+         {-outerRailX, railY, 0},
+         false},
+        {"tray-rim", {kTrayWidth, kFrameHeight, middleDepth}, {kTrayX, railY, 0}, false},
+        {"tray-rim", {kTrayWidth, kFrameHeight, middleDepth}, {-kTrayX, railY, 0}, false},
+        {"tray-rim", {kTrayWidth, kFrameHeight, endDepth}, {kTrayX, railY, endZ}, false},
+        {"tray-rim", {kTrayWidth, kFrameHeight, endDepth}, {-kTrayX, railY, endZ}, false},
+        {"tray-rim", {kTrayWidth, kFrameHeight, endDepth}, {kTrayX, railY, -endZ}, false},
+        {"tray-rim", {kTrayWidth, kFrameHeight, endDepth}, {-kTrayX, railY, -endZ}, false},
     };
     for (const Rail& r : rails) {
         SceneObject* o = AddMesh(world, r.name, board, meshes::RoundedBox(r.size, 0.006f, 2),
                                  looks.frameWood, r.pos);
         o->SetLayer(kBoardLayer);
+        if (!r.holdsDice) continue;
         auto* c = o->AddComponent<BoxCollider>(glm::vec3(r.size.x, 0.5f, r.size.z),
                                                glm::vec3(0, 0.25f - railY, 0));
         physics::DiceSettings{}.ApplyToBoard(*c);
     }
 
-    // Columns "Column1"..."Column12" and the bar "Column13", clickable on layer 8.
-    const auto point = meshes::Triangle(kColumnWidth * 0.9f, kPointLength, 0.0012f);
+    // Brass: caps over the frame's four corners and the hinge on the near rail where the board
+    // folds along its bar.
+    const auto cap = meshes::RoundedBox({0.05f, kFrameHeight + 0.004f, 0.05f}, 0.008f, 2);
+    for (float sx : {-1.0f, 1.0f}) {
+        for (float sz : {-1.0f, 1.0f}) {
+            AddMesh(
+                world, "corner", board, cap, looks.brass,
+                {sx * (kBoardHalfWidth - 0.023f), railY + 0.002f, sz * (outerD * 0.5f - 0.023f)});
+        }
+    }
+    const float frontZ = -outerD * 0.5f - 0.0015f;
+    AddMesh(world, "hinge", board, meshes::RoundedBox({0.07f, 0.02f, 0.003f}, 0.0012f, 1),
+            looks.brass, {0, railY, frontZ});
+    AddMesh(world, "hinge-pin", board, meshes::Cylinder(0.0045f, 0.024f, 16), looks.brass,
+            {0, railY, frontZ - 0.002f});
+
+    // Columns "Column1"..."Column12" and the bar "Column13", clickable on layer 8. The points
+    // themselves are painted on the field.
     for (int c = 1; c <= 13; ++c) {
         SceneObject* column = world.CreateObject("Column" + std::to_string(c), board);
         column->SetTag("Column");
@@ -280,17 +339,6 @@ void BuildBoard(World& world, SceneObject* board, const Looks& looks, GameContro
         }
         column->AddComponent<BoxCollider>(glm::vec3(kColumnWidth, 0.01f, kFieldDepth),
                                           glm::vec3(0, -0.005f, 0));
-        for (int half = 0; half < 2; ++half) {
-            const bool dark = (c + half) % 2 == 0;
-            // A point's mesh starts at its base: the near points grow from the near edge, the
-            // far ones (turned round) from the far edge.
-            const float z = half ? kFieldDepth * 0.5f : -kFieldDepth * 0.5f;
-            SceneObject* p = AddMesh(world, "point", column, point,
-                                     dark ? looks.darkPoint : looks.redPoint, {0, 0.0006f, z});
-            if (half)
-                p->transform.localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
-            p->GetComponent<MeshRenderer>()->castShadows = false;
-        }
     }
 
     // Hint markers "ColumnSelector1"..."ColumnSelector24" at the open end of each point.
@@ -309,17 +357,19 @@ void BuildBoard(World& world, SceneObject* board, const Looks& looks, GameContro
     // classic game (right far). Screen right is world -x.
     const glm::vec3 trayPlaces[4] = {
         {kTrayX, 0, -kTrayZ}, {-kTrayX, 0, -kTrayZ}, {kTrayX, 0, kTrayZ}, {-kTrayX, 0, kTrayZ}};
-    const auto trayMesh = meshes::Box({0.09f, 0.006f, 0.36f});
-    const auto houseMesh = meshes::Box({0.1f, 0.08f, 0.37f});
+    const auto trayMesh = meshes::Plane(kTrayWidth, kTrayDepth);
+    const auto houseMesh = meshes::Box({kTrayWidth, 0.08f, kTrayDepth});
     for (int i = 0; i < 4; ++i) {
         SceneObject* tray = world.CreateObject("StartZone" + std::to_string(i), board);
         tray->transform.localPosition = trayPlaces[i];
-        AddMesh(world, "tray", tray, trayMesh, looks.trayWood, {0, -0.003f, -0.012f});
+        AddMesh(world, "tray", tray, trayMesh, looks.trayFelt, {0, 0.0005f, 0})
+            ->GetComponent<MeshRenderer>()
+            ->castShadows = false;
         gc.StartZones[static_cast<std::size_t>(i)] = tray;
 
         // Bear-off indicators glow over the trays checkers are borne off into; [0] is unused.
         SceneObject* house = world.CreateObject("HouseZone" + std::to_string(i), board);
-        house->transform.localPosition = trayPlaces[i] + glm::vec3(0, 0.04f, -0.012f);
+        house->transform.localPosition = trayPlaces[i] + glm::vec3(0, 0.04f, 0);
         if (i > 0) {
             house->AddComponent<MeshRenderer>(houseMesh, looks.house)->castShadows = false;
         }
@@ -331,19 +381,20 @@ void BuildBoard(World& world, SceneObject* board, const Looks& looks, GameContro
     (void)side;
 }
 
-// The felt under the board. Only the part under and just around the board and its trays can
-// be shaded by them, the checkers or the dice; the rest does not look up the shadow map, which
-// is most of a table pixel's cost on software GL. A child of the board, so the shaded part
-// widens with it.
+// The table the board stands on, reaching past the picture's edges at any window shape. Only
+// the part under and just around the board can be shaded by it, the checkers or the dice; the
+// rest does not look up the shadow map, which is most of a table pixel's cost on software GL.
+// A child of the board, so the shaded part widens with it.
 void BuildTable(World& world, SceneObject* board, const Looks& looks) {
-    // How far past the board and the trays the light throws their shadows, and the houses' edge.
-    constexpr float kShadeMargin = 0.08f, kHouseHalfWidth = 0.05f;
-    const float shadedW = 2.0f * (kTrayX + kHouseHalfWidth + kShadeMargin);
+    // How far past the board the light throws its shadow.
+    constexpr float kShadeMargin = 0.08f;
+    const float shadedW = 2.0f * (kBoardHalfWidth + kShadeMargin);
     const float shadedD = kFieldDepth + 2.0f * (kFrameWidth + kShadeMargin);
-    auto* table = AddMesh(world, "table", board, meshes::FramedPlane(6.0f, 6.0f, shadedW, shadedD),
-                          looks.felt, {0, -kBaseThickness, 0})
-                      ->GetComponent<MeshRenderer>();
-    table->materials = {looks.felt, looks.feltUnshaded};
+    auto* table =
+        AddMesh(world, "table", board, TableTopMesh(8.0f, 1.2f, shadedW, shadedD, kLightDirection),
+                looks.table, {0, -kBaseThickness, 0})
+            ->GetComponent<MeshRenderer>();
+    table->materials = {looks.table, looks.tableUnshaded};
     table->castShadows = false;
 }
 
@@ -395,7 +446,8 @@ private:
         const float aspect = camera->Aspect();
         const float vfov = glm::radians(camera->fieldOfView);
         const float hfov = 2.0f * std::atan(std::tan(vfov * 0.5f) * aspect);
-        const float halfWidth = kTrayX + 0.09f, halfDepth = kFieldDepth * 0.5f + 0.1f;
+        const float halfWidth = kBoardHalfWidth + 0.11f,
+                    halfDepth = kFieldDepth * 0.5f + kFrameWidth + 0.07f;
         const float tilt = glm::radians(52.0f);
         const float forWidth = halfWidth / std::tan(hfov * 0.5f);
         const float forDepth = halfDepth * std::sin(tilt) / std::tan(vfov * 0.5f) * 1.12f;
@@ -680,14 +732,18 @@ void Build(World& world) {
     camera->fieldOfView = 40.0f;
     camera->nearClip = 0.05f;
     camera->farClip = 10.0f;
-    camera->backgroundColor = {0.05f, 0.07f, 0.06f, 1.0f};
+    // The table's own colour where its edge fades out, should any window show past it.
+    camera->backgroundColor = {0.07f, 0.05f, 0.035f, 1.0f};
     root->AddComponent<CameraFit>()->camera = camera;
 
     SceneObject* lightObject = world.CreateObject("Light", root);
-    lightObject->transform.localRotation =
-        glm::quatLookAt(glm::normalize(glm::vec3(0.35f, -1.0f, 0.45f)), {0, 1, 0});
+    lightObject->transform.localRotation = glm::quatLookAt(kLightDirection, {0, 1, 0});
     auto* light = lightObject->AddComponent<DirectionalLight>();
-    light->intensity = 1.05f;
+    // A warm lamp over the table and a cooler, dimmer room around it.
+    light->color = {1.0f, 0.9f, 0.76f};
+    light->intensity = 1.12f;
+    light->ambientSky = {0.30f, 0.31f, 0.36f};
+    light->ambientGround = {0.15f, 0.12f, 0.10f};
     light->shadowExtent = 0.95f;
 
     SceneObject* controllerObject = world.CreateObject("GameController", root);

@@ -21,6 +21,9 @@
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Highlight.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerData.h"
 #include "tests/content/game/GameScene.h"
@@ -246,6 +249,50 @@ TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWin
         s.TapAt(24);
         ASSERT_NE(gc.selectedChip(), nullptr) << w << "x" << h << ": the corner point";
         EXPECT_EQ(gc.selectedChip()->chipPosition, 24);
+    }
+}
+
+// A picture the renderer could not draw shows as magenta; a tray too small for a side's
+// fifteen checkers leaves some standing in its rim.
+TEST(GameSceneLooks, EveryPictureIsDrawnAndEachTrayHoldsFifteenCheckers) {
+    for (int32_t type : {1, 2}) {
+        GameScene s;
+        s.SetNumber("autoroll_off", 1);
+        GameController& gc = s.Start(type);
+        std::vector<std::shared_ptr<platform::render::Material>> materials;
+        for (const auto* r : s.world.FindComponents<platform::render::MeshRenderer>()) {
+            EXPECT_TRUE(r->mesh && !r->mesh->indices.empty()) << r->object().name();
+            materials.insert(materials.end(), r->materials.begin(), r->materials.end());
+        }
+        const auto* chip = static_cast<const ChipController*>(gc.chips().front());
+        ASSERT_FALSE(chip->MaterialsList.empty());
+        materials.insert(materials.end(), chip->MaterialsList.begin(), chip->MaterialsList.end());
+        for (const auto& m : materials) {
+            ASSERT_TRUE(m);
+            if (!m->texture) continue;
+            const platform::render::Image& image = *m->texture;
+            EXPECT_TRUE(image.width > 0 && image.height > 0 &&
+                        image.rgba.size() == std::size_t(image.width) * image.height * 4)
+                << m->name;
+        }
+
+        // White bears off into tray 1, black into tray 3 in the classic game and 2 in the long.
+        for (int32_t color : {1, 2}) {
+            const std::size_t tray = color == 1 ? 1 : (type == 1 ? 3 : 2);
+            const platform::SceneObject* floor = gc.StartZones[tray]->FindChild("tray");
+            ASSERT_NE(floor, nullptr);
+            const auto well = floor->GetComponent<platform::render::MeshRenderer>()->WorldBounds();
+            for (int32_t m = 0; m < 15; ++m) {
+                // On its edge: the checker's disc stands across x, its thickness along +z.
+                const glm::vec3 at = gc.TrayPlace(color, m);
+                EXPECT_GE(at.x - kCheckerRadius, well.min.x) << type << "/" << color << "/" << m;
+                EXPECT_LE(at.x + kCheckerRadius, well.max.x) << type << "/" << color << "/" << m;
+                EXPECT_GE(at.z, well.min.z) << type << "/" << color << "/" << m;
+                EXPECT_LE(at.z + kCheckerThickness, well.max.z) << type << "/" << color << "/" << m;
+                EXPECT_NEAR(at.y - kCheckerRadius, well.min.y, 0.002f) << "standing on the floor";
+            }
+        }
+        EXPECT_TRUE(s.scriptErrors.empty());
     }
 }
 

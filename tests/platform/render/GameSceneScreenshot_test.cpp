@@ -208,7 +208,7 @@ TEST(GameSceneScreenshot, ShowsTheBoardItsCheckersTheDiceAndTheirReadout) {
         }
         ASSERT_EQ(dice.size(), 2u);
 
-        // Between the points' tips every column shows the light maple of the field, lit.
+        // Between the points' tips every column shows the teal felt of the field, lit.
         int fieldSamples = 0;
         for (int c = 1; c <= 12; ++c) {
             const glm::vec2 p =
@@ -219,7 +219,7 @@ TEST(GameSceneScreenshot, ShowsTheBoardItsCheckersTheDiceAndTheirReadout) {
             if (underADie) continue;
             ++fieldSamples;
             const glm::ivec3 m = shot.Mean(p, 2);
-            EXPECT_TRUE(m.r > m.g && m.g > m.b && m.r > 170)
+            EXPECT_TRUE(m.g > m.r + 25 && m.b > m.r + 25 && m.g > 60)
                 << "column " << c << ": " << m.r << " " << m.g << " " << m.b;
         }
         EXPECT_GE(fieldSamples, 10);
