@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/json/Reader.h"
 #include "server/Actions.h"
@@ -106,6 +114,127 @@ TEST(EmbeddedServer, ReportsADatabaseItCannotOpen) {
     EXPECT_FALSE(server::EmbeddedServer::Start(dir.path() / "missing" / "server.db", &error));
     EXPECT_FALSE(error.empty());
 }
+
+// A client socket to the loopback port, or -1.
+int Connect(std::uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the server has closed the connection (or answered on it) within `ms`.
+bool ServerDoneWith(int fd, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, ms) == 1;
+}
+
+// A server of its own with few threads and short time-outs, so that a handful of clients is a
+// crowd, serving on a thread of the test.
+struct SmallServer {
+    SmallServer() : store(dir.path() / "server.db"), actions(store), http(actions, Options()) {
+        EXPECT_TRUE(http.Bind(nullptr));
+        serving = std::thread([this] { http.Run(); });
+    }
+    ~SmallServer() {
+        http.Stop();
+        serving.join();
+    }
+    static server::HttpOptions Options() {
+        server::HttpOptions options;
+        options.port = 0;
+        options.threads = 2;
+        options.keepAliveSeconds = 2;
+        options.readTimeoutSeconds = 1;
+        return options;
+    }
+    TempDir dir;
+    server::SqliteStore store;
+    server::Actions actions;
+    server::HttpServer http;
+    std::thread serving;
+};
+
+struct Crowd {
+    const char* what;
+    // Sent at once on each of the crowd's connections, then, with `trickle`, a byte every
+    // 100 ms until the server closes it.
+    std::string start;
+    bool trickle;
+};
+
+void PrintTo(const Crowd& crowd, std::ostream* os) {
+    *os << crowd.what;
+}
+
+class CrowdOfSlowClients : public testing::TestWithParam<Crowd> {};
+
+// Connections that send a request a byte at a time, or nothing at all, take no thread from
+// the players: each one is waited on without a thread until its request is whole, and a request
+// that takes longer than the read time-out in all is dropped.
+TEST_P(CrowdOfSlowClients, LeavesThePlayersServedAndIsDropped) {
+    const Crowd& crowd = GetParam();
+    SmallServer server;
+    const std::uint16_t port = server.http.port();
+    std::vector<int> slow;
+    for (int i = 0; i < 8; ++i) {
+        slow.push_back(Connect(port));
+        ASSERT_GE(slow.back(), 0);
+        if (!crowd.start.empty()) {
+            ASSERT_EQ(send(slow.back(), crowd.start.data(), crowd.start.size(), MSG_NOSIGNAL),
+                      static_cast<ssize_t>(crowd.start.size()));
+        }
+    }
+    std::atomic<bool> stop{false};
+    std::thread trickling([&] {
+        while (crowd.trickle && !stop) {
+            for (int fd : slow)
+                send(fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+
+    for (int i = 0; i < 4; ++i) {
+        // A new connection each time, as each game start makes one.
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(3);
+        auto registered = client.Post("/velmo/user_data.php", "action=registerUser", kForm);
+        if (!registered) {
+            ADD_FAILURE() << crowd.what << ": " << httplib::to_string(registered.error());
+            break;
+        }
+        EXPECT_EQ(registered->status, 200);
+    }
+    // Well past the read time-out (1 s) and the idle one (2 s).
+    for (int fd : slow)
+        EXPECT_TRUE(ServerDoneWith(fd, 8000)) << crowd.what;
+    stop = true;
+    trickling.join();
+    for (int fd : slow)
+        close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connections, CrowdOfSlowClients,
+    testing::Values(Crowd{"silent", "", false},
+                    Crowd{"slow headers", "POST /velmo/user_data.php HTTP/1.1\r\nHost: x\r\n",
+                          true},
+                    Crowd{"slow body",
+                          "POST /velmo/user_data.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                          "application/x-www-form-urlencoded\r\nContent-Length: 500\r\n\r\n",
+                          true}),
+    [](const testing::TestParamInfo<Crowd>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(*c) ? *c : '_';
+        return name;
+    });
 
 TEST(HttpServer, RunAfterStopReturnsAtOnce) {
     TempDir dir;
