@@ -19,6 +19,7 @@
 #include "server/Actions.h"
 #include "server/EmbeddedServer.h"
 #include "server/SqliteStore.h"
+#include "tests/server/ServerProcess.h"
 #include "tests/server/TempDir.h"
 
 namespace json = platform::json;
@@ -235,6 +236,34 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(*c) ? *c : '_';
         return name;
     });
+
+// A crowd of connections larger than the server may open descriptors for: the ones left waiting
+// longest make room, so that a player still gets in at once and not only when the crowd has
+// idled out.
+TEST(HttpServerProcess, LetsAPlayerInPastMoreSilentConnectionsThanItHasDescriptors) {
+    TempDir dir;
+    ServerProcess server((dir.path() / "server.db").string(), dir.path(), "server", 200);
+    const std::uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0) << server.Errors();
+    std::vector<int> silent;
+    for (int i = 0; i < 400; ++i) {
+        silent.push_back(Connect(port));
+        EXPECT_GE(silent.back(), 0);
+    }
+    // Closed at the end whether or not the player got in.
+    struct Closer {
+        std::vector<int>& fds;
+        ~Closer() {
+            for (int fd : fds)
+                if (fd >= 0) close(fd);
+        }
+    } closer{silent};
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(3);
+    auto registered = client.Post("/velmo/user_data.php", "action=registerUser", kForm);
+    ASSERT_TRUE(registered) << httplib::to_string(registered.error());
+    EXPECT_EQ(registered->status, 200);
+}
 
 TEST(HttpServer, RunAfterStopReturnsAtOnce) {
     TempDir dir;
