@@ -48,16 +48,17 @@ void IpAndPort(const sockaddr_storage& address, std::string& ip, int& port) {
 }
 
 // One request's stream for the library: it reads only the bytes already received, since the
-// request is whole before it is run, and writes the answer within the connection's write time.
+// request is whole before it is run, and writes what the socket takes at once, keeping the rest
+// for the waiting thread to send, so that a client that does not read holds up no worker.
 class ReceivedStream final : public httplib::Stream {
 public:
-    ReceivedStream(int fd, const std::string& received, std::chrono::milliseconds writeTime)
-        : fd_(fd), received_(received), writeTime_(writeTime) {}
+    ReceivedStream(int fd, const std::string& received, std::string& unsent)
+        : fd_(fd), received_(received), unsent_(unsent) {}
 
     std::size_t consumed() const { return offset_; }
 
     bool is_readable() const override { return offset_ < received_.size(); }
-    bool is_writable() const override { return Writable(); }
+    bool is_writable() const override { return true; }
 
     ssize_t read(char* ptr, size_t size) override {
         const std::size_t n = std::min(size, received_.size() - offset_);
@@ -68,18 +69,19 @@ public:
 
     ssize_t write(const char* ptr, size_t size) override {
         std::size_t done = 0;
-        while (done < size) {
+        while (unsent_.empty() && done < size) {
             const ssize_t n = send(fd_, ptr + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
                 done += static_cast<std::size_t>(n);
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!Writable()) return -1;
+                break;
             } else {
                 return -1;
             }
         }
+        unsent_.append(ptr + done, size - done);
         return static_cast<ssize_t>(size);
     }
 
@@ -100,26 +102,10 @@ public:
     socket_t socket() const override { return fd_; }
 
 private:
-    // Waits until the socket takes more, within the answer's time counted from its first write.
-    bool Writable() const {
-        const auto now = std::chrono::steady_clock::now();
-        if (!writeDeadline_) writeDeadline_ = now + writeTime_;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(*writeDeadline_ - now).count();
-        if (left <= 0) return false;
-        pollfd p{fd_, POLLOUT, 0};
-        int ready;
-        do {
-            ready = poll(&p, 1, static_cast<int>(left));
-        } while (ready < 0 && errno == EINTR);
-        return ready == 1 && (p.revents & POLLOUT);
-    }
-
     int fd_;
     const std::string& received_;
     std::size_t offset_ = 0;
-    std::chrono::milliseconds writeTime_;
-    mutable std::optional<std::chrono::steady_clock::time_point> writeDeadline_;
+    std::string& unsent_;
 };
 
 }  // namespace
@@ -133,12 +119,21 @@ struct Dispatcher::Connection {
     // when the request must be whole.
     Clock::time_point deadline;
     bool inRequest = false;
+    // The end of an answer the socket has not taken yet; the next request waits until it has.
+    std::string unsent;
+    bool closeWhenSent = false;
     // With a worker: neither waited on nor swept.
     bool busy = false;
+    // In the waiting thread's epoll set, and for which events.
+    std::uint32_t watched = 0;
     bool continued = false;
     // The request was over its limit: its answer is the connection's last.
     bool tooLong = false;
 };
+
+bool Dispatcher::Midway(const Connection& c) {
+    return c.inRequest || !c.unsent.empty();
+}
 
 Dispatcher::Dispatcher(DispatchLimits limits, ServeRequest serve)
     : limits_(limits), serve_(std::move(serve)) {
@@ -179,14 +174,8 @@ void Dispatcher::Adopt(int fd) {
     auto c = std::make_unique<Connection>();
     c->fd = fd;
     c->deadline = Clock::now() + limits_.idleTime;
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.fd = fd;
-    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) != 0) {
-        close(fd);
-        return;
-    }
-    connections_.emplace(fd, std::move(c));
+    Connection& added = *connections_.emplace(fd, std::move(c)).first->second;
+    Watch(added, EPOLLIN);
 }
 
 void Dispatcher::shutdown() {
@@ -222,16 +211,23 @@ void Dispatcher::Wait() {
             const int fd = events[i].data.fd;
             if (fd == wake_) continue;
             const auto it = connections_.find(fd);
-            if (it != connections_.end() && !it->second->busy) Receive(*it->second, now);
+            if (it == connections_.end() || it->second->busy) continue;
+            if (it->second->unsent.empty()) {
+                Receive(*it->second, now);
+            } else {
+                Send(*it->second, now);
+            }
         }
         if (now < nextSweep) continue;
         nextSweep = now + kSweep;
-        std::vector<int> late;
+        // An idle connection is closed as usual; one in the middle of a request or an answer
+        // is reset.
+        std::vector<std::pair<int, bool>> late;
         for (const auto& [fd, c] : connections_) {
-            if (!c->busy && c->deadline <= now) late.push_back(fd);
+            if (!c->busy && c->deadline <= now) late.emplace_back(fd, Midway(*c));
         }
-        for (int fd : late)
-            Close(fd);
+        for (const auto& [fd, reset] : late)
+            Close(fd, reset);
     }
 }
 
@@ -239,8 +235,12 @@ void Dispatcher::Receive(Connection& c, Clock::time_point now) {
     // Room for a whole request at its limits; beyond it the framing has given up on it already.
     const std::size_t cap = limits_.maxBodyBytes + 3 * kMaxHeadBytes;
     bool ended = false;
+    Framing framing = FrameRequest(c.received, limits_.maxBodyBytes);
     char buffer[16 * 1024];
-    while (c.received.size() < cap) {
+    // Only up to one whole request: what a client sends ahead stays with the system until the
+    // request before it has been answered.
+    while (c.received.size() < cap &&
+           (framing == Framing::Partial || framing == Framing::AwaitsContinue)) {
         const ssize_t n = recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n > 0) {
             if (!c.inRequest) {
@@ -248,6 +248,7 @@ void Dispatcher::Receive(Connection& c, Clock::time_point now) {
                 c.deadline = now + limits_.requestTime;
             }
             c.received.append(buffer, static_cast<std::size_t>(n));
+            framing = FrameRequest(c.received, limits_.maxBodyBytes);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -256,7 +257,7 @@ void Dispatcher::Receive(Connection& c, Clock::time_point now) {
         ended = true;
         break;
     }
-    switch (FrameRequest(c.received, limits_.maxBodyBytes)) {
+    switch (framing) {
         case Framing::Whole:
             Dispatch(c);
             return;
@@ -276,9 +277,44 @@ void Dispatcher::Receive(Connection& c, Clock::time_point now) {
     if (ended) Close(c.fd);
 }
 
+void Dispatcher::Send(Connection& c, Clock::time_point now) {
+    while (!c.unsent.empty()) {
+        const ssize_t n = send(c.fd, c.unsent.data(), c.unsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            c.unsent.erase(0, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        } else {
+            Close(c.fd);
+            return;
+        }
+    }
+    if (c.closeWhenSent) {
+        Close(c.fd);
+    } else {
+        Rearm(c, now);
+    }
+}
+
+void Dispatcher::Watch(Connection& c, std::uint32_t events) {
+    if (c.watched == events) return;
+    epoll_event event{};
+    event.events = events;
+    event.data.fd = c.fd;
+    const int op = c.watched == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
+    if (epoll_ctl(epoll_, op, c.fd, &event) != 0) {
+        Close(c.fd);
+        return;
+    }
+    c.watched = events;
+}
+
 void Dispatcher::Dispatch(Connection& c) {
     c.busy = true;
-    epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
+    if (c.watched != 0) epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
+    c.watched = 0;
     queue_.push_back(&c);
     ready_.notify_one();
 }
@@ -287,7 +323,10 @@ void Dispatcher::Rearm(Connection& c, Clock::time_point now) {
     c.busy = false;
     c.continued = false;
     c.tooLong = false;
+    c.closeWhenSent = false;
     c.inRequest = !c.received.empty();
+    // An idle connection keeps no buffer of the size its last request needed.
+    if (!c.inRequest) std::string().swap(c.received);
     c.deadline = now + (c.inRequest ? limits_.requestTime : limits_.idleTime);
     // The next request may have come with the last one.
     if (c.inRequest) {
@@ -298,10 +337,7 @@ void Dispatcher::Rearm(Connection& c, Clock::time_point now) {
             return;
         }
     }
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.fd = c.fd;
-    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, c.fd, &event) != 0) Close(c.fd);
+    Watch(c, EPOLLIN);
 }
 
 void Dispatcher::Work() {
@@ -317,23 +353,38 @@ void Dispatcher::Work() {
         // Only this worker touches a busy connection.
         const bool last = c->tooLong || c->served + 1 >= limits_.maxRequestsPerConnection;
         bool closed = false;
-        ReceivedStream stream(c->fd, c->received, limits_.writeTime);
+        ReceivedStream stream(c->fd, c->received, c->unsent);
         const bool served = serve_(stream, last, closed);
         c->received.erase(0, stream.consumed());
 
         std::lock_guard lock(mutex_);
-        if (!served || closed || last || stopping_) {
+        const auto now = Clock::now();
+        if (!served || stopping_ || (c->unsent.empty() && (closed || last))) {
             Close(c->fd);
+        } else if (!c->unsent.empty()) {
+            // The client takes its answer slowly: the waiting thread sends the rest.
+            ++c->served;
+            c->busy = false;
+            c->closeWhenSent = closed || last;
+            c->deadline = now + limits_.writeTime;
+            Watch(*c, EPOLLOUT);
         } else {
             ++c->served;
-            Rearm(*c, Clock::now());
+            Rearm(*c, now);
         }
     }
 }
 
-void Dispatcher::Close(int fd) {
-    epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-    ::shutdown(fd, SHUT_RDWR);
+void Dispatcher::Close(int fd, bool reset) {
+    if (reset) {
+        // A client dropped for being too slow gets a reset rather than a close that would wait
+        // behind what it has not read: the system keeps nothing more of the connection.
+        const linger abort{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    } else {
+        ::shutdown(fd, SHUT_RDWR);
+    }
+    // Closing the descriptor takes it out of the epoll set.
     close(fd);
     connections_.erase(fd);
 }
@@ -343,7 +394,7 @@ void Dispatcher::DropOldest() {
     for (const auto& [fd, c] : connections_) {
         if (!c->busy && (!oldest || c->deadline < oldest->deadline)) oldest = c.get();
     }
-    if (oldest) Close(oldest->fd);
+    if (oldest) Close(oldest->fd, Midway(*oldest));
 }
 
 }  // namespace server

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -23,7 +24,7 @@ struct DispatchLimits {
     std::chrono::milliseconds requestTime{5000};
     // How long a kept-alive connection may wait for its next request.
     std::chrono::milliseconds idleTime{5000};
-    // How long one answer may take to be taken by its client.
+    // How long the end of an answer that did not fit the socket may take to be taken.
     std::chrono::milliseconds writeTime{5000};
     std::size_t maxRequestsPerConnection = 10'000;
     // Open connections at most; beyond it the one left waiting longest is closed, so that the
@@ -38,8 +39,9 @@ using ServeRequest =
 
 // The HTTP library's thread pool, replaced: a thread per connection is held for as long as its
 // client takes to send a request, or to send nothing, so a few slow or silent clients take every
-// thread. Here one thread waits on every connection at once and reads what arrives; a worker
-// runs a request only once all of it has arrived, so a worker never waits for a client.
+// thread. Here one thread waits on every connection at once, reads what arrives and sends what
+// an answer's client did not take at once; a worker runs a request only once all of it has
+// arrived, so a worker never waits for a client.
 class Dispatcher : public httplib::TaskQueue {
 public:
     Dispatcher(DispatchLimits limits, ServeRequest serve);
@@ -64,9 +66,12 @@ private:
     void Work();
     // With mutex_ held.
     void Receive(Connection& c, Clock::time_point now);
+    void Send(Connection& c, Clock::time_point now);
+    void Watch(Connection& c, std::uint32_t events);
     void Dispatch(Connection& c);
     void Rearm(Connection& c, Clock::time_point now);
-    void Close(int fd);
+    void Close(int fd, bool reset = false);
+    static bool Midway(const Connection& c);
     void DropOldest();
 
     DispatchLimits limits_;

@@ -131,6 +131,9 @@ HttpServer::HttpServer(Actions& actions, HttpOptions options)
         // The last socket set up is the one that was bound.
         s.listenSocket = sock;
     });
+    // The connections are kept by the dispatcher; the library only announces these to clients.
+    s.http.set_keep_alive_max_count(kKeepAliveRequests);
+    s.http.set_keep_alive_timeout(s.options.keepAliveSeconds);
     // Longer bodies are refused before they are read.
     s.http.set_payload_max_length(kMaxBodyBytes);
     DispatchLimits limits;

@@ -20,6 +20,7 @@ import multiprocessing
 import os
 import random
 import re
+import select
 import shutil
 import signal
 import socket
@@ -327,6 +328,28 @@ class Attacker:
             for sock in socks:
                 sock.close()
 
+    def slow_reader(self, stop):
+        # Asks for many ratings at once and never reads the answers.
+        socks = self.several()
+        try:
+            for sock in socks:
+                sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                try:
+                    sock.sendall(request_bytes(b"action=getLeaderboards&id=0") * 200)
+                except OSError:
+                    pass
+            # Until the server has closed them all.
+            poller = select.poll()
+            for sock in socks:
+                poller.register(sock, select.POLLERR | select.POLLHUP | select.POLLRDHUP)
+            end = time.monotonic() + ATTACK_CAP
+            gone = set()
+            while len(gone) < len(socks) and time.monotonic() < end and not stop.is_set():
+                gone |= {fd for fd, _ in poller.poll(250)}
+        finally:
+            for sock in socks:
+                sock.close()
+
     def garbage(self, stop):
         junk = bytes(self.rng.randrange(256) for _ in range(self.rng.randint(1, 3000)))
         sock = self.connect()
@@ -362,7 +385,7 @@ class Attacker:
 
     def run(self, stop):
         kinds = [self.malformed, self.unknown, self.oversize, self.slow_body, self.slow_headers,
-                 self.silent, self.garbage, self.half_closed, self.reset]
+                 self.silent, self.slow_reader, self.garbage, self.half_closed, self.reset]
         turn = self.number
         while not stop.is_set():
             kind = kinds[turn % len(kinds)]
@@ -377,12 +400,14 @@ class Attacker:
 
 
 def proc_status(pid):
+    """The process's resident memory in MB, its threads and its open descriptors."""
     fields = {}
     with open("/proc/%d/status" % pid) as f:
         for line in f:
             name, _, value = line.partition(":")
             fields[name] = value.split()
-    return int(fields["VmRSS"][0]) // 1024, int(fields["Threads"][0])
+    return (int(fields["VmRSS"][0]) // 1024, int(fields["Threads"][0]),
+            len(os.listdir("/proc/%d/fd" % pid)))
 
 
 def percentile(values, share):
@@ -402,7 +427,7 @@ def main():
                         help="connections each slow or silent attack holds at once (4)")
     parser.add_argument("--processes", type=int, default=min(8, os.cpu_count() or 1),
                         help="client processes (up to 8, one per core)")
-    parser.add_argument("--rss-growth-mb", type=float, default=48.0,
+    parser.add_argument("--rss-growth-mb", type=float, default=16.0,
                         help="how far the server's memory may grow from its first busy second")
     args = parser.parse_args()
 
@@ -506,6 +531,14 @@ def run(args, pid, port):
         failures.append("the server did not answer after the attack: %r" % e)
     stop_sampling.set()
     sampler.join()
+    # Every connection of the attack is let go within the server's idle and read time-outs
+    # (5 s each); it keeps its listening socket, its store and a few of its own.
+    settled = time.monotonic()
+    left = proc_status(pid)[2]
+    while left > 64 and time.monotonic() < settled + 12:
+        time.sleep(0.25)
+        left = proc_status(pid)[2]
+    settled = time.monotonic() - settled
 
     everything = [s for v in stats.latencies.values() for s in v]
     print("%d clients (%d well-formed, %d hostile, slow attacks holding %d connections each) in "
@@ -527,14 +560,19 @@ def run(args, pid, port):
                                   for k in sorted(stats.attacks)))
     rss = [s[1] for s in samples]
     threads_seen = [s[2] for s in samples]
+    descriptors = [s[3] for s in samples]
     # The first second under load sets the mark: the threads' stacks and the store's caches fill
     # in then, and memory that still grows past it is what a leak would look like.
     mark = rss[min(1, len(rss) - 1)]
     print("server RSS MB: start %d, after 1 s %d, peak %d, end %d; threads: start %d, peak %d, "
           "end %d" % (rss[0], mark, max(rss), rss[-1], threads_seen[0], max(threads_seen),
                       threads_seen[-1]))
+    print("server descriptors: start %d, peak %d, end %d, %d after %.1f s more" % (
+        descriptors[0], max(descriptors), descriptors[-1], left, settled))
     print("rss per second: " + " ".join(str(r) for r in rss))
 
+    if left > 64:
+        failures.append("the server still had %d descriptors open 12 s after the attack" % left)
     if stats.error_count:
         failures.append("%d well-formed requests failed" % stats.error_count)
     if not everything:

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/json/Reader.h"
 #include "server/Actions.h"
 #include "server/EmbeddedServer.h"
+#include "server/Form.h"
 #include "server/SqliteStore.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TempDir.h"
@@ -116,9 +118,13 @@ TEST(EmbeddedServer, ReportsADatabaseItCannotOpen) {
     EXPECT_FALSE(error.empty());
 }
 
-// A client socket to the loopback port, or -1.
-int Connect(std::uint16_t port) {
+// A client socket to the loopback port, or -1; with `receiveBuffer`, one that takes little of
+// what it is sent while it is not read.
+int Connect(std::uint16_t port, int receiveBuffer = 0) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0) {
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -130,10 +136,11 @@ int Connect(std::uint16_t port) {
     return fd;
 }
 
-// True when the server has closed the connection (or answered on it) within `ms`.
-bool ServerDoneWith(int fd, int ms) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, ms) == 1;
+// True when the server has closed the connection, or answered on it unless `unanswered`, which
+// asks only whether it has reset it.
+bool ServerDoneWith(int fd, bool unanswered) {
+    pollfd p{fd, static_cast<short>(unanswered ? 0 : POLLIN), 0};
+    return poll(&p, 1, 0) == 1;
 }
 
 // A server of its own with few threads and short time-outs, so that a handful of clients is a
@@ -168,7 +175,16 @@ struct Crowd {
     // 100 ms until the server closes it.
     std::string start;
     bool trickle;
+    // A client that never reads what it asked for.
+    bool neverReads = false;
 };
+
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
 
 void PrintTo(const Crowd& crowd, std::ostream* os) {
     *os << crowd.what;
@@ -176,20 +192,31 @@ void PrintTo(const Crowd& crowd, std::ostream* os) {
 
 class CrowdOfSlowClients : public testing::TestWithParam<Crowd> {};
 
-// Connections that send a request a byte at a time, or nothing at all, take no thread from
-// the players: each one is waited on without a thread until its request is whole, and a request
-// that takes longer than the read time-out in all is dropped.
+// Connections that send a request a byte at a time, or nothing at all, or do not take their
+// answers, take no thread from the players: each one is waited on without a thread until its
+// request is whole or its answer sent, and one that takes longer than the read time-out to send
+// a request is dropped.
 TEST_P(CrowdOfSlowClients, LeavesThePlayersServedAndIsDropped) {
     const Crowd& crowd = GetParam();
     SmallServer server;
     const std::uint16_t port = server.http.port();
+    // Ratings long enough that a few answers fill what the system buffers for a client.
+    for (int id = 2; crowd.neverReads && id < 102; ++id) {
+        server.actions.Handle(*server::Form::Parse("action=registerUser"));
+        const auto won = server.actions.Handle(*server::Form::Parse(
+            "action=iWinLocally&game_type=1&game_time=100&game_dices=30&game_chips=5&id=" +
+            std::to_string(id)));
+        ASSERT_EQ(won.status, 200) << won.body;
+    }
     std::vector<int> slow;
-    for (int i = 0; i < 8; ++i) {
-        slow.push_back(Connect(port));
+    for (int i = 0; i < 16; ++i) {
+        slow.push_back(Connect(port, crowd.neverReads ? 4096 : 0));
         ASSERT_GE(slow.back(), 0);
+        // As much as the system takes at once.
         if (!crowd.start.empty()) {
-            ASSERT_EQ(send(slow.back(), crowd.start.data(), crowd.start.size(), MSG_NOSIGNAL),
-                      static_cast<ssize_t>(crowd.start.size()));
+            EXPECT_GT(send(slow.back(), crowd.start.data(), crowd.start.size(),
+                           MSG_NOSIGNAL | MSG_DONTWAIT),
+                      0);
         }
     }
     std::atomic<bool> stop{false};
@@ -201,20 +228,30 @@ TEST_P(CrowdOfSlowClients, LeavesThePlayersServedAndIsDropped) {
         }
     });
 
-    for (int i = 0; i < 4; ++i) {
+    // Players come one after another for as long as the crowd is there (or, should the server
+    // never let go of it, for 10 s, well past its read time-out of 1 s and idle one of 2 s).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<bool> done(slow.size(), false);
+    const auto crowdGone = [&] {
+        for (std::size_t i = 0; i < slow.size(); ++i)
+            done[i] = done[i] || ServerDoneWith(slow[i], crowd.neverReads);
+        return std::find(done.begin(), done.end(), false) == done.end();
+    };
+    int served = 0;
+    while (!crowdGone() && std::chrono::steady_clock::now() < giveUp) {
         // A new connection each time, as each game start makes one.
         httplib::Client client("127.0.0.1", port);
         client.set_read_timeout(3);
         auto registered = client.Post("/velmo/user_data.php", "action=registerUser", kForm);
         if (!registered) {
-            ADD_FAILURE() << crowd.what << ": " << httplib::to_string(registered.error());
+            ADD_FAILURE() << crowd.what << ": player " << served << ": "
+                          << httplib::to_string(registered.error());
             break;
         }
         EXPECT_EQ(registered->status, 200);
+        ++served;
     }
-    // Well past the read time-out (1 s) and the idle one (2 s).
-    for (int fd : slow)
-        EXPECT_TRUE(ServerDoneWith(fd, 8000)) << crowd.what;
+    EXPECT_TRUE(crowdGone()) << crowd.what;
     stop = true;
     trickling.join();
     for (int fd : slow)
@@ -229,7 +266,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Crowd{"slow body",
                           "POST /velmo/user_data.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
                           "application/x-www-form-urlencoded\r\nContent-Length: 500\r\n\r\n",
-                          true}),
+                          true},
+                    Crowd{"never reading its answers",
+                          Repeated("GET /velmo/user_data.php?action=getLeaderboards&id=0 "
+                                   "HTTP/1.1\r\nHost: x\r\n\r\n",
+                                   200),
+                          false, true}),
     [](const testing::TestParamInfo<Crowd>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)
