@@ -4,9 +4,10 @@
 Starts a real server on a free loopback port with an SQLite file in a temporary folder, then runs
 CLIENTS clients in parallel for DURATION seconds: half play the game's real requests and check
 every answer, half attack (malformed and unknown forms, bodies over the limit, bodies and headers
-sent a byte a second, connections opened and never written, garbage bytes, half-closed sockets).
-It samples the server's memory and threads every second, checks that the server still answers
-once the attackers have stopped, prints a summary, and exits 1 when any check fails.
+sent a byte a second, connections opened and never written, requests whose answers are never
+read, garbage bytes, half-closed and reset sockets). It samples the server's memory, threads and
+descriptors every second, checks that the server still answers once the attackers have stopped
+and lets go of their connections, prints a summary, and exits 1 when any check fails.
 
     tools/server-load.py build/release/bin/backgammon-server [--duration 30] [--clients 100]
 
