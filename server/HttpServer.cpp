@@ -1,7 +1,9 @@
 #include "server/HttpServer.h"
 
 #include <httplib.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -12,6 +14,7 @@
 
 #include "platform/json/Writer.h"
 #include "server/Actions.h"
+#include "server/Dispatcher.h"
 #include "server/Form.h"
 #include "server/Validation.h"
 
@@ -29,6 +32,40 @@ std::string ErrorBody(std::string_view reason) {
     payload += '}';
     return WrapAnswer(0, payload);
 }
+
+// Descriptors kept for the store, its journal and the log beside the connections.
+constexpr rlim_t kSpareDescriptors = 64;
+constexpr std::size_t kMaxConnections = 4096;
+
+// As many connections as the process may open descriptors for, keeping some spare.
+std::size_t ConnectionLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return kMaxConnections;
+    }
+    const rlim_t usable = limit.rlim_cur > 2 * kSpareDescriptors
+                              ? limit.rlim_cur - kSpareDescriptors
+                              : limit.rlim_cur / 2;
+    return std::min<std::size_t>(kMaxConnections, std::max<rlim_t>(usable, 1));
+}
+
+// The library's server, with each connection it accepts handed to the dispatcher instead of to
+// a thread of its own.
+class Front : public httplib::Server {
+public:
+    // Set while the library's accepting loop runs (it makes its task queue at the start).
+    Dispatcher* dispatcher = nullptr;
+
+    bool Serve(httplib::Stream& stream, bool closeConnection, bool& closed) {
+        return process_request(stream, closeConnection, closed, nullptr);
+    }
+
+private:
+    bool process_and_close_socket(socket_t sock) override {
+        dispatcher->Adopt(sock);
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -73,7 +110,7 @@ struct HttpServer::Impl {
 
     Actions& actions;
     HttpOptions options;
-    httplib::Server http;
+    Front http;
     std::uint16_t port = 0;
     socket_t listenSocket = INVALID_SOCKET;
     std::mutex stopMutex;
@@ -94,16 +131,27 @@ HttpServer::HttpServer(Actions& actions, HttpOptions options)
         // The last socket set up is the one that was bound.
         s.listenSocket = sock;
     });
+    // The connections are kept by the dispatcher; the library only announces these to clients.
     s.http.set_keep_alive_max_count(kKeepAliveRequests);
     s.http.set_keep_alive_timeout(s.options.keepAliveSeconds);
-    s.http.set_read_timeout(s.options.readTimeoutSeconds);
-    s.http.set_write_timeout(s.options.readTimeoutSeconds);
     // Longer bodies are refused before they are read.
     s.http.set_payload_max_length(kMaxBodyBytes);
-    if (s.options.threads > 0) {
-        const std::size_t threads = s.options.threads;
-        s.http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    }
+    DispatchLimits limits;
+    limits.workers = s.options.threads;
+    limits.requestTime = std::chrono::seconds(s.options.readTimeoutSeconds);
+    limits.idleTime = std::chrono::seconds(s.options.keepAliveSeconds);
+    limits.writeTime = std::chrono::seconds(s.options.readTimeoutSeconds);
+    limits.maxRequestsPerConnection = kKeepAliveRequests;
+    limits.maxConnections = ConnectionLimit();
+    limits.maxBodyBytes = kMaxBodyBytes;
+    s.http.new_task_queue = [&s, limits] {
+        auto* dispatcher =
+            new Dispatcher(limits, [&s](httplib::Stream& stream, bool last, bool& closed) {
+                return s.http.Serve(stream, last, closed);
+            });
+        s.http.dispatcher = dispatcher;
+        return dispatcher;
+    };
 
     // The body is read here rather than by the library, whose own form reader refuses forms
     // over 8 KB with 413 and would not say why.

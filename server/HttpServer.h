@@ -23,13 +23,14 @@ struct HttpOptions {
     std::uint16_t port = 8787;
     // The path the script's name is appended to; starts and ends with '/'.
     std::string basePath = "/velmo/";
-    // Threads that serve connections. A kept-alive connection holds its thread until it closes or
-    // idles out, so this is how many clients are served at once; any more wait. 0 lets the HTTP
-    // library choose (one per core, at least 8), which is far below what a server sees.
+    // Threads that run requests. A connection holds one only while a whole request of it is
+    // answered: one more thread waits on all connections at once until their requests have
+    // arrived, so clients that send slowly or not at all keep no request waiting.
     std::size_t threads = 64;
-    // How long an idle kept-alive connection or a stalled request may hold a thread, which is
-    // also the longest Stop can wait for one.
+    // How long a kept-alive connection may wait for its next request.
     std::time_t keepAliveSeconds = 5;
+    // How long a request may take to arrive from its first byte, and its answer to be taken:
+    // a client slower than that is dropped. Also the longest Stop waits for a request.
     std::time_t readTimeoutSeconds = 5;
     // Called from the serving threads (so it must be safe to call from several at once) with one
     // line per refused or failed request; the player appears only by id. Null: silent.
@@ -51,8 +52,8 @@ public:
     std::uint16_t port() const;
     // Serves until Stop; returns at once if Stop came first.
     void Run();
-    // Ends Run and waits until it has returned (at most one keep-alive or read time-out while a
-    // connection is busy); safe to call before Run, after it, or more than once.
+    // Ends Run and waits until it has returned (at most a read time-out while a request is
+    // answered); safe to call before Run, after it, or more than once.
     void Stop();
 
 private:

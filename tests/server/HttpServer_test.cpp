@@ -3,14 +3,25 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/json/Reader.h"
 #include "server/Actions.h"
 #include "server/EmbeddedServer.h"
+#include "server/Form.h"
 #include "server/SqliteStore.h"
+#include "tests/server/ServerProcess.h"
 #include "tests/server/TempDir.h"
 
 namespace json = platform::json;
@@ -105,6 +116,195 @@ TEST(EmbeddedServer, ReportsADatabaseItCannotOpen) {
     std::string error;
     EXPECT_FALSE(server::EmbeddedServer::Start(dir.path() / "missing" / "server.db", &error));
     EXPECT_FALSE(error.empty());
+}
+
+// A client socket to the loopback port, or -1; with `receiveBuffer`, one that takes little of
+// what it is sent while it is not read.
+int Connect(std::uint16_t port, int receiveBuffer = 0) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0) {
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the server has closed the connection, or answered on it unless `unanswered`, which
+// asks only whether it has reset it.
+bool ServerDoneWith(int fd, bool unanswered) {
+    pollfd p{fd, static_cast<short>(unanswered ? 0 : POLLIN), 0};
+    return poll(&p, 1, 0) == 1;
+}
+
+// A server of its own with few threads and short time-outs, so that a handful of clients is a
+// crowd, serving on a thread of the test.
+struct SmallServer {
+    SmallServer() : store(dir.path() / "server.db"), actions(store), http(actions, Options()) {
+        EXPECT_TRUE(http.Bind(nullptr));
+        serving = std::thread([this] { http.Run(); });
+    }
+    ~SmallServer() {
+        http.Stop();
+        serving.join();
+    }
+    static server::HttpOptions Options() {
+        server::HttpOptions options;
+        options.port = 0;
+        options.threads = 2;
+        options.keepAliveSeconds = 2;
+        options.readTimeoutSeconds = 1;
+        return options;
+    }
+    TempDir dir;
+    server::SqliteStore store;
+    server::Actions actions;
+    server::HttpServer http;
+    std::thread serving;
+};
+
+struct Crowd {
+    const char* what;
+    // Sent at once on each of the crowd's connections, then, with `trickle`, a byte every
+    // 100 ms until the server closes it.
+    std::string start;
+    bool trickle;
+    // A client that never reads what it asked for.
+    bool neverReads = false;
+};
+
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+void PrintTo(const Crowd& crowd, std::ostream* os) {
+    *os << crowd.what;
+}
+
+class CrowdOfSlowClients : public testing::TestWithParam<Crowd> {};
+
+// Connections that send a request a byte at a time, or nothing at all, or do not take their
+// answers, take no thread from the players: each one is waited on without a thread until its
+// request is whole or its answer sent, and one that takes longer than the read time-out to send
+// a request is dropped.
+TEST_P(CrowdOfSlowClients, LeavesThePlayersServedAndIsDropped) {
+    const Crowd& crowd = GetParam();
+    SmallServer server;
+    const std::uint16_t port = server.http.port();
+    // Ratings long enough that a few answers fill what the system buffers for a client.
+    for (int id = 2; crowd.neverReads && id < 102; ++id) {
+        server.actions.Handle(*server::Form::Parse("action=registerUser"));
+        const auto won = server.actions.Handle(*server::Form::Parse(
+            "action=iWinLocally&game_type=1&game_time=100&game_dices=30&game_chips=5&id=" +
+            std::to_string(id)));
+        ASSERT_EQ(won.status, 200) << won.body;
+    }
+    std::vector<int> slow;
+    for (int i = 0; i < 16; ++i) {
+        slow.push_back(Connect(port, crowd.neverReads ? 4096 : 0));
+        ASSERT_GE(slow.back(), 0);
+        // As much as the system takes at once.
+        if (!crowd.start.empty()) {
+            EXPECT_GT(send(slow.back(), crowd.start.data(), crowd.start.size(),
+                           MSG_NOSIGNAL | MSG_DONTWAIT),
+                      0);
+        }
+    }
+    std::atomic<bool> stop{false};
+    std::thread trickling([&] {
+        while (crowd.trickle && !stop) {
+            for (int fd : slow)
+                send(fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+
+    // Players come one after another for as long as the crowd is there (or, should the server
+    // never let go of it, for 10 s, well past its read time-out of 1 s and idle one of 2 s).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<bool> done(slow.size(), false);
+    const auto crowdGone = [&] {
+        for (std::size_t i = 0; i < slow.size(); ++i)
+            done[i] = done[i] || ServerDoneWith(slow[i], crowd.neverReads);
+        return std::find(done.begin(), done.end(), false) == done.end();
+    };
+    int served = 0;
+    while (!crowdGone() && std::chrono::steady_clock::now() < giveUp) {
+        // A new connection each time, as each game start makes one.
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(3);
+        auto registered = client.Post("/velmo/user_data.php", "action=registerUser", kForm);
+        if (!registered) {
+            ADD_FAILURE() << crowd.what << ": player " << served << ": "
+                          << httplib::to_string(registered.error());
+            break;
+        }
+        EXPECT_EQ(registered->status, 200);
+        ++served;
+    }
+    EXPECT_TRUE(crowdGone()) << crowd.what;
+    stop = true;
+    trickling.join();
+    for (int fd : slow)
+        close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connections, CrowdOfSlowClients,
+    testing::Values(Crowd{"silent", "", false},
+                    Crowd{"slow headers", "POST /velmo/user_data.php HTTP/1.1\r\nHost: x\r\n",
+                          true},
+                    Crowd{"slow body",
+                          "POST /velmo/user_data.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                          "application/x-www-form-urlencoded\r\nContent-Length: 500\r\n\r\n",
+                          true},
+                    Crowd{"never reading its answers",
+                          Repeated("GET /velmo/user_data.php?action=getLeaderboards&id=0 "
+                                   "HTTP/1.1\r\nHost: x\r\n\r\n",
+                                   200),
+                          false, true}),
+    [](const testing::TestParamInfo<Crowd>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            name += std::isalnum(*c) ? *c : '_';
+        return name;
+    });
+
+// A crowd of connections larger than the server may open descriptors for: the ones left waiting
+// longest make room, so that a player still gets in at once and not only when the crowd has
+// idled out.
+TEST(HttpServerProcess, LetsAPlayerInPastMoreSilentConnectionsThanItHasDescriptors) {
+    TempDir dir;
+    ServerProcess server((dir.path() / "server.db").string(), dir.path(), "server", 200);
+    const std::uint16_t port = server.WaitForPort();
+    ASSERT_NE(port, 0) << server.Errors();
+    std::vector<int> silent;
+    for (int i = 0; i < 400; ++i) {
+        silent.push_back(Connect(port));
+        EXPECT_GE(silent.back(), 0);
+    }
+    // Closed at the end whether or not the player got in.
+    struct Closer {
+        std::vector<int>& fds;
+        ~Closer() {
+            for (int fd : fds)
+                if (fd >= 0) close(fd);
+        }
+    } closer{silent};
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(3);
+    auto registered = client.Post("/velmo/user_data.php", "action=registerUser", kForm);
+    ASSERT_TRUE(registered) << httplib::to_string(registered.error());
+    EXPECT_EQ(registered->status, 200);
 }
 
 TEST(HttpServer, RunAfterStopReturnsAtOnce) {

@@ -22,6 +22,7 @@
 #include "server/Actions.h"
 #include "server/HttpServer.h"
 #include "tests/server/PostgresCluster.h"
+#include "tests/server/ServerProcess.h"
 #include "tests/server/TempDir.h"
 
 extern char** environ;
@@ -45,13 +46,6 @@ protected:
     std::string database;
 };
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The payload carried as JSON text in the answer's "data"; none unless the answer is a 200.
 std::optional<json::Node> Payload(const httplib::Result& r) {
     if (!r || r->status != 200) return std::nullopt;
@@ -59,58 +53,6 @@ std::optional<json::Node> Payload(const httplib::Result& r) {
     if (!outer || !outer->Find("data")) return std::nullopt;
     return json::Parse(outer->Find("data")->Value());
 }
-
-// A backgammon-server process on a free port, stopped and waited for at the end.
-class ServerProcess {
-public:
-    ServerProcess(const std::string& db, const std::filesystem::path& dir, const std::string& name)
-        : out_(dir / (name + ".out")), err_(dir / (name + ".err")) {
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&files, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        std::vector<std::string> args = {BG_SERVER_BIN, "--db", db, "--listen", "127.0.0.1:0"};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, BG_SERVER_BIN, &files, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&files);
-    }
-    ~ServerProcess() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    // The port it serves on, once it says so; 0 if it exits (or stays silent for 20 s) first.
-    std::uint16_t WaitForPort() {
-        const std::regex serving(R"(Serving http://127\.0\.0\.1:(\d+)/)");
-        for (int i = 0; i < 2000 && pid_ > 0; ++i) {
-            std::smatch m;
-            const std::string out = ReadFile(out_);
-            if (std::regex_search(out, m, serving))
-                return static_cast<std::uint16_t>(std::stoi(m[1]));
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = 0;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
-    }
-    std::string Errors() const { return ReadFile(err_); }
-
-private:
-    std::filesystem::path out_, err_;
-    pid_t pid_ = 0;
-};
 
 TEST_F(PostgresStoreTest, CreatesTheSchemaOnceAndRefusesOneOfANewerServer) {
     { server::PostgresStore store(database); }
