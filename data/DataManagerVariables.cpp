@@ -52,6 +52,13 @@ void DataManager::UpdateDatabaseVariables() {
 }
 
 std::optional<DataVariable> DataManager::LookUpVariable(const std::string& name) {
+    for (const PendingRecord& kept : pending_) {
+        if (kept.variable && kept.variable->name == name) return *kept.variable;
+    }
+    return StoredVariable(name);
+}
+
+std::optional<DataVariable> DataManager::StoredVariable(const std::string& name) {
     return Db().QueryFirst<DataVariable>("SELECT * FROM Variables WHERE name = ?", {name});
 }
 
@@ -84,8 +91,22 @@ DataVariable DataManager::GetVariable(const std::string& name) {
 void DataManager::SetVariable(const DataVariable& var) {
     RequireVariablesTable();
     RequireWritable();
-    WriteVariable(var, LookUpVariable(var.name).has_value());
-    UpdateVariableCache(DataVariable(var.name, var.number, var.text));
+    StoreVariable(DataVariable(var.name, var.number, var.text));
+}
+
+void DataManager::StoreVariable(const DataVariable& var) {
+    if (Db().InTransaction()) {
+        WriteVariable(var, StoredVariable(var.name).has_value());
+    } else {
+        // At most one kept value per variable: the newest, after every write kept before it.
+        std::erase_if(pending_, [&](const PendingRecord& kept) {
+            return kept.variable && kept.variable->name == var.name;
+        });
+        pending_.push_back(
+            {{}, [this, var] { WriteVariable(var, StoredVariable(var.name).has_value()); }, var});
+        WritePending();
+    }
+    UpdateVariableCache(var);
 }
 
 void DataManager::UpdateVariableCache(const DataVariable& var) {
