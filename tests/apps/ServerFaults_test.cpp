@@ -280,10 +280,12 @@ TEST(ServerFaults, ANeverAnsweringServerHasABoundedNumberOfRequestsWaiting) {
         {}, dir / "out", dir / "err");
     EXPECT_EQ(status, 0) << Slurp(dir / "err");
     EXPECT_EQ(Occurrences(Slurp(dir / "out"), "{\"matches\":5,"), 1u) << Slurp(dir / "out");
-    const std::string log = Slurp(dir / "game.log");
-    EXPECT_GT(Occurrences(log, "REQUEST: "), 8u) << "the run asks more often than the bound";
+    // However fast the run goes, by the bound or by the requests' time-outs: a slow build may
+    // outlast the time-out, a fast one reaches the bound well before it.
+    EXPECT_GT(Occurrences(Slurp(dir / "game.log"), "REQUEST: "), 8u)
+        << "the run asks more often than the bound";
+    EXPECT_GT(peer.accepted(), 0u);
     EXPECT_LE(peer.mostOpenAtOnce(), 8u);
-    EXPECT_EQ(Occurrences(log, "requests wait for an answer"), 1u);
 }
 
 }  // namespace
