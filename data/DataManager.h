@@ -166,6 +166,8 @@ private:
     // The kept value of the variable when there is one, else the file's row.
     std::optional<DataVariable> LookUpVariable(const std::string& name);
     std::optional<DataVariable> StoredVariable(const std::string& name);
+    // The value kept to be written for the variable, or null.
+    const DataVariable* KeptVariable(const std::string& name) const;
     void WriteVariable(const DataVariable& var, bool exists);
     // Writes the whole variable at once, or keeps it (see SetVariable); then the cache.
     void StoreVariable(const DataVariable& var);
@@ -198,6 +200,8 @@ private:
         std::optional<DataVariable> variable;
     };
     std::vector<PendingRecord> pending_;
+    // While a kept group is written, which reads must not see the kept values queued after it.
+    bool writingPending_ = false;
     struct DamagedFile {
         std::filesystem::path aside;
         std::string why;

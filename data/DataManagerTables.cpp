@@ -185,8 +185,11 @@ void DataManager::WritePending() {
     const bool retrying = !unsavedReason_.empty();
     while (!pending_.empty()) {
         try {
+            writingPending_ = true;
             WriteTogether(pending_.front().writes);
+            writingPending_ = false;
         } catch (const std::exception& e) {
+            writingPending_ = false;
             // One line per new reason: a game that cannot save at all would otherwise log at
             // every round.
             if (unsavedReason_ != e.what()) {

@@ -194,21 +194,29 @@ TEST(DataManagerVariables, WritesThatFailAreKeptAndTheNewestOfEachReachesTheFile
 TEST(DataManagerVariables, AVariableWrittenInsideAGroupFailsTheGroupAndIsKeptWithIt) {
     TempDir dir;
     const auto file = dir / "vars.bytes";
-    auto run = StartWith(file, {{"wins", 0, std::nullopt}, {"keys", 0, std::nullopt}});
+    auto run = StartWith(
+        file, {{"wins", 0, std::nullopt}, {"games", 0, std::nullopt}, {"keys", 0, std::nullopt}});
     DataManager& store = *run->store;
+    const auto countUp = [&store](const char* name) {
+        store.SetVariable(name, DataVariable::CountedUp(store.GetVariable(name).number));
+    };
+    const auto match = [&] {
+        countUp("games");
+        countUp("wins");
+    };
     store.connection->Execute("PRAGMA query_only = 1");
-    store.Record({}, [&] {
-        store.SetVariable("wins", DataVariable::CountedUp(store.GetVariable("wins").number));
-    });
+    store.Record({}, match);
     // Kept behind the group, in order, though on its own it reads the same file.
     store.SetVariable("keys", 3);
-    store.Record({}, [&] {
-        store.SetVariable("wins", DataVariable::CountedUp(store.GetVariable("wins").number));
-    });
-    EXPECT_EQ(store.GetVariable("wins").number, 0.0f) << "a kept group shows nothing yet";
+    store.Record({}, match);
+    EXPECT_EQ(store.GetVariable("games").number, 0.0f) << "a kept group shows nothing yet";
+    // Newer than both groups: what they write of it comes before it.
+    store.SetVariable("wins", 9);
     store.connection->Execute("PRAGMA query_only = 0");
     store.SetVariable("keys", 4);
-    EXPECT_EQ(StoredRow(file, "wins")->number, 2.0f) << "both groups, each once";
+    EXPECT_EQ(StoredRow(file, "games")->number, 2.0f) << "both groups, each once";
+    EXPECT_EQ(StoredRow(file, "wins")->number, 9.0f);
+    EXPECT_EQ(store.GetVariable("wins").number, 9.0f) << "the cache shows what the file holds";
     EXPECT_EQ(StoredRow(file, "keys")->number, 4.0f);
 }
 
