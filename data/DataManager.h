@@ -64,9 +64,13 @@ public:
     void LoadDatabaseData();
 
     // --- variables ---
-    // A fresh copy (id 0); changing it changes nothing until it is written back.
+    // A fresh copy (id 0); changing it changes nothing until it is written back. A value kept
+    // to be written (see Record) is the value read.
     DataVariable GetVariable(const std::string& name);
-    // Writes number and text under var.name, inserting the row when the name is new.
+    // Writes number and text under var.name, inserting the row when the name is new. Outside a
+    // group of writes a write that fails is kept and tried again as Record keeps a group, in
+    // its place among the other kept writes, and a newer value of the same variable replaces
+    // the kept one (moving to the end); inside a group it fails the group.
     void SetVariable(const DataVariable& var);
     // Writes one part, keeping the other as stored: a 32-bit integer, a float or double, or a
     // bool goes to `number`, a text to `text`. Any other kind of value fails before anything is
@@ -159,8 +163,16 @@ private:
     void RequireVariablesTable() const;
     // The cache entry of a table when reads go through the cache, else null.
     Rows* CacheEntry(const std::string& table);
+    // The kept value of the variable when there is one, else the file's row.
     std::optional<DataVariable> LookUpVariable(const std::string& name);
+    std::optional<DataVariable> StoredVariable(const std::string& name);
+    // The value kept to be written for the variable, or null.
+    const DataVariable* KeptVariable(const std::string& name) const;
     void WriteVariable(const DataVariable& var, bool exists);
+    // Writes the whole variable at once, or keeps it (see SetVariable); then the cache.
+    void StoreVariable(const DataVariable& var);
+    // Writes the kept groups in order until one fails; never throws.
+    void WritePending();
 
     // Type-erased bodies of the generic operations.
     Rows TableData(const RecordType& type);
@@ -184,8 +196,12 @@ private:
     struct PendingRecord {
         std::string key;
         std::function<void()> writes;
+        // Set for a kept variable, whose value reads see until it is written.
+        std::optional<DataVariable> variable;
     };
     std::vector<PendingRecord> pending_;
+    // While a kept group is written, which reads must not see the kept values queued after it.
+    bool writingPending_ = false;
     struct DamagedFile {
         std::filesystem::path aside;
         std::string why;
@@ -232,8 +248,7 @@ void DataManager::SetVariable(const std::string& name, const V& value) {
     } else {
         RequireWritable();
         std::optional<DataVariable> stored = LookUpVariable(name);
-        const bool exists = stored.has_value();
-        DataVariable var = exists ? std::move(*stored) : DataVariable(name, 0.0f, std::nullopt);
+        DataVariable var = stored ? std::move(*stored) : DataVariable(name, 0.0f, std::nullopt);
         if constexpr (isBool) {
             var.number = value ? 1.0f : 0.0f;
         } else if constexpr (isNumber) {
@@ -241,8 +256,7 @@ void DataManager::SetVariable(const std::string& name, const V& value) {
         } else {
             var.text = std::string(std::string_view(value));
         }
-        WriteVariable(var, exists);
-        UpdateVariableCache(var);
+        StoreVariable(var);
     }
 }
 

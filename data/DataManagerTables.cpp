@@ -176,13 +176,20 @@ void DataManager::Record(const std::string& key, std::function<void()> writes) {
     if (queued != pending_.end()) {
         queued->writes = std::move(writes);
     } else {
-        pending_.push_back({key, std::move(writes)});
+        pending_.push_back({key, std::move(writes), std::nullopt});
     }
+    WritePending();
+}
+
+void DataManager::WritePending() {
     const bool retrying = !unsavedReason_.empty();
     while (!pending_.empty()) {
         try {
+            writingPending_ = true;
             WriteTogether(pending_.front().writes);
+            writingPending_ = false;
         } catch (const std::exception& e) {
+            writingPending_ = false;
             // One line per new reason: a game that cannot save at all would otherwise log at
             // every round.
             if (unsavedReason_ != e.what()) {
@@ -206,6 +213,8 @@ std::optional<std::string> DataManager::TakeUnsavedNotice() {
 }
 
 void DataManager::OnDestroy() {
+    // A last try: the disk may have been freed since the last write.
+    if (!pending_.empty() && connection) WritePending();
     if (pending_.empty()) return;
     platform::log::Line("Records: ", pending_.size(),
                         " group(s) of writes could not be saved before the end: ", unsavedReason_);

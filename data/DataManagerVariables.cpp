@@ -51,7 +51,23 @@ void DataManager::UpdateDatabaseVariables() {
     transaction.Commit();
 }
 
+const DataVariable* DataManager::KeptVariable(const std::string& name) const {
+    for (const PendingRecord& kept : pending_) {
+        if (kept.variable && kept.variable->name == name) return &*kept.variable;
+    }
+    return nullptr;
+}
+
 std::optional<DataVariable> DataManager::LookUpVariable(const std::string& name) {
+    // A kept group being written reads the file as it is at its place in the queue: the kept
+    // values after it are newer than it, and are written after it.
+    if (!writingPending_) {
+        if (const DataVariable* kept = KeptVariable(name)) return *kept;
+    }
+    return StoredVariable(name);
+}
+
+std::optional<DataVariable> DataManager::StoredVariable(const std::string& name) {
     return Db().QueryFirst<DataVariable>("SELECT * FROM Variables WHERE name = ?", {name});
 }
 
@@ -67,6 +83,11 @@ void DataManager::WriteVariable(const DataVariable& var, bool exists) {
 
 DataVariable DataManager::GetVariable(const std::string& name) {
     RequireVariablesTable();
+    // The cache shows the newest value, which a kept group written before it must not see.
+    if (writingPending_ && KeptVariable(name)) {
+        if (std::optional<DataVariable> stored = StoredVariable(name))
+            return DataVariable(stored->name, stored->number, stored->text);
+    }
     auto entry = cache_.find(kVariables);
     if (entry != cache_.end()) {
         for (const auto& cached : entry->second) {
@@ -84,8 +105,24 @@ DataVariable DataManager::GetVariable(const std::string& name) {
 void DataManager::SetVariable(const DataVariable& var) {
     RequireVariablesTable();
     RequireWritable();
-    WriteVariable(var, LookUpVariable(var.name).has_value());
-    UpdateVariableCache(DataVariable(var.name, var.number, var.text));
+    StoreVariable(DataVariable(var.name, var.number, var.text));
+}
+
+void DataManager::StoreVariable(const DataVariable& var) {
+    if (Db().InTransaction()) {
+        WriteVariable(var, StoredVariable(var.name).has_value());
+        // A newer kept value stays the one shown.
+        if (writingPending_ && KeptVariable(var.name)) return;
+    } else {
+        // At most one kept value per variable: the newest, after every write kept before it.
+        std::erase_if(pending_, [&](const PendingRecord& kept) {
+            return kept.variable && kept.variable->name == var.name;
+        });
+        pending_.push_back(
+            {{}, [this, var] { WriteVariable(var, StoredVariable(var.name).has_value()); }, var});
+        WritePending();
+    }
+    UpdateVariableCache(var);
 }
 
 void DataManager::UpdateVariableCache(const DataVariable& var) {

@@ -33,30 +33,9 @@ void GameHUD::OnStart() {
     if (GameBoard) GameBoard->transform.localScale = glm::vec3(1.0f);
 }
 
-namespace {
-
-// Long enough to be read, short enough not to stay over the game.
-constexpr double kNoticeSeconds = 8.0;
-
-}  // namespace
-
-std::string GameHUD::unsavedNoticeText(const std::string& reason) {
-    return "Progress cannot be saved (" + reason + "); the game keeps it and tries again.";
-}
-
 void GameHUD::OnUpdate() {
-    if (!saveNotice) return;
-    const double now = world().time().unscaledTime;
-    if (G::O && G::O->Metrics) {
-        if (auto reason = G::O->Metrics->TakeUnsavedNotice()) {
-            saveNotice->text = unsavedNoticeText(*reason);
-            saveNotice->object().SetActive(true);
-            noticeHiddenAt_ = now + kNoticeSeconds;
-        }
-    }
-    if (saveNotice->object().activeSelf() && now >= noticeHiddenAt_) {
-        saveNotice->object().SetActive(false);
-    }
+    if (saveNotice && G::O && G::O->Metrics)
+        saveNotice_.Update(*saveNotice, *G::O->Metrics, world().time().unscaledTime);
 }
 
 void GameHUD::showDiceValues(const DiceRead& dice) {

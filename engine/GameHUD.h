@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Event.h"
+#include "profile/SaveNotice.h"
 #include "ui/KorviBehavior.h"
 
 class GameController;
@@ -28,8 +29,6 @@ public:
     GameController* gameController = nullptr;
 
     void showDiceValues(const DiceRead& dice);
-    // The note shown on the board when progress cannot be saved.
-    static std::string unsavedNoticeText(const std::string& reason);
     // Reloads the game scene directly, without the scene loader.
     void restartScene();
 
@@ -40,5 +39,5 @@ protected:
 
 private:
     platform::ListenerId diceListener_ = 0;
-    double noticeHiddenAt_ = 0.0;
+    SaveNotice saveNotice_;
 };

@@ -50,9 +50,14 @@ std::shared_ptr<D> Grant(std::int32_t id, std::int32_t M::*dictField) {
     DataManager& metrics = *G::O->Metrics;
     const bool owned = metrics.Find<M>([&](const M& m) { return m.*dictField == id; }) != nullptr;
     if (!owned) {
-        auto mine = std::make_shared<M>();
-        (*mine).*dictField = id;
-        metrics.AddRowData(mine);
+        // Kept by the store until written, so a full disk does not lose the award; the key
+        // keeps one grant of the item however often it is drawn before the write goes through.
+        metrics.Record(std::string(M::kTableName) + " " + std::to_string(id),
+                       [&metrics, id, dictField] {
+                           auto mine = std::make_shared<M>();
+                           (*mine).*dictField = id;
+                           metrics.AddRowData(mine);
+                       });
     }
     return row;
 }

@@ -3,12 +3,14 @@
 #include <exception>
 #include <utility>
 
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/json/Reader.h"
 
 namespace {
 
 constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
+constexpr const char* kNotTheServer = "not the game server's answer";
 
 // Answer bodies in the log: whole up to the limit, else cut on a character boundary.
 std::string LoggedBody(const std::string& body) {
@@ -64,9 +66,33 @@ void HTTPClient::SendRequest(const std::string& method, const RequestData& reque
     }
 }
 
+bool HTTPClient::MaySend(RequestListener& listener) {
+    if (waiting_ < kMostWaiting) return true;
+    Trouble("requests wait for an answer",
+            std::to_string(waiting_) + " are waiting already, so this one is not sent");
+    StartRoutine(RefuseRequest(std::move(listener)));
+    return false;
+}
+
+platform::Routine HTTPClient::RefuseRequest(RequestListener listener) {
+    // Never inside the caller's own call: a listener may well send the next request.
+    co_await platform::NextFrame{};
+    ResponseData response;
+    response.status = RequestStatus::NoConnection;
+    listener(response);
+}
+
+void HTTPClient::Trouble(const std::string& kind, const std::string& detail) {
+    if (trouble_ == kind) return;
+    trouble_ = kind;
+    platform::log::Line("Game server ", host, ": ", kind, detail.empty() ? "" : " (" + detail + ")",
+                        "; the game goes on without it");
+}
+
 void HTTPClient::SendRequestPOST(const std::string& method, const RequestData& requestData,
                                  RequestListener listener) {
     Log("REQUEST: " + host + method + ".php", requestData.queryString(), "");
+    if (!MaySend(listener)) return;
     const std::string uri = host + method + ".php";
     StartRoutine(SendWebRequest(uri, requestData.FormBody(), std::move(listener)));
 }
@@ -74,6 +100,7 @@ void HTTPClient::SendRequestPOST(const std::string& method, const RequestData& r
 void HTTPClient::SendRequestGET(const std::string& method, const RequestData& requestData,
                                 RequestListener listener) {
     Log("REQUEST: " + host + method + ".php?", requestData.queryString(), "");
+    if (!MaySend(listener)) return;
     StartRoutine(
         SendWebRequest(host + method + ".php?" + requestData.UrlQuery(), std::move(listener)));
 }
@@ -83,7 +110,9 @@ platform::Routine HTTPClient::SendWebRequest(const std::string& uri, RequestList
     request.method = platform::net::HttpMethod::Get;
     request.url = uri;
     request.timeoutSeconds = timeoutSeconds;
-    return AwaitWebRequest(Http().Send(std::move(request)), std::move(listener));
+    auto sent = Http().Send(std::move(request));
+    ++waiting_;
+    return AwaitWebRequest(std::move(sent), std::move(listener));
 }
 
 platform::Routine HTTPClient::SendWebRequest(const std::string& uri, std::string data,
@@ -94,7 +123,9 @@ platform::Routine HTTPClient::SendWebRequest(const std::string& uri, std::string
     request.body = std::move(data);
     request.contentType = kFormContentType;
     request.timeoutSeconds = timeoutSeconds;
-    return AwaitWebRequest(Http().Send(std::move(request)), std::move(listener));
+    auto sent = Http().Send(std::move(request));
+    ++waiting_;
+    return AwaitWebRequest(std::move(sent), std::move(listener));
 }
 
 platform::Routine HTTPClient::AwaitWebRequest(
@@ -104,6 +135,7 @@ platform::Routine HTTPClient::AwaitWebRequest(
     // routine's end).
     const platform::net::HttpTransfer* pending = request.get();
     co_await platform::WaitUntil{[pending] { return pending->isDone(); }};
+    --waiting_;
     CompleteRequest(*request, listener);
 }
 
@@ -114,21 +146,40 @@ void HTTPClient::CompleteRequest(const platform::net::HttpTransfer& request,
     ResponseData response;
     if (request.networkError()) {
         response.status = RequestStatus::NoConnection;
+        Trouble("no connection", request.error());
     } else if (request.responseCode() >= 400) {
         response.status = request.responseCode() == 400 ? RequestStatus::BadRequest
                                                         : RequestStatus::ServerNotResponding;
+        Trouble("answered HTTP " + std::to_string(request.responseCode()), "");
     } else if (!request.body().empty()) {
         response.status = RequestStatus::OK;
-        ParseJSONResponse(request.body(), response);
+        bool object = false;
+        try {
+            object = ParseAnswer(request.body(), response);
+        } catch (const platform::json::ParseError& e) {
+            Trouble(kNotTheServer, e.what());
+            throw;
+        }
+        if (object) {
+            Answered();
+        } else {
+            Trouble(kNotTheServer, "no JSON object");
+        }
+    } else {
+        Answered();
     }
     listener(response);
 }
 
 void HTTPClient::ParseJSONResponse(const std::string& jsonResponse, ResponseData& response) {
+    ParseAnswer(jsonResponse, response);
+}
+
+bool HTTPClient::ParseAnswer(const std::string& jsonResponse, ResponseData& response) {
     const std::optional<platform::json::Node> node = platform::json::Parse(jsonResponse);
-    if (!node) return;
+    if (!node) return false;
     const platform::json::Object* members = node->AsObject();
-    if (!members) return;
+    if (!members) return false;
     for (const platform::json::Member& member : *members) {
         if (member.name == "result") {
             response.result = member.value.AsInt();
@@ -136,13 +187,16 @@ void HTTPClient::ParseJSONResponse(const std::string& jsonResponse, ResponseData
             response.data = member.value.Value();
         }
     }
+    return true;
 }
 
 void HTTPClient::SendRequestDirect(const std::string& method, const RequestData& requestData,
                                    RequestListener listener) {
     if (!directClient) return;
     Log("REQUEST SENT: " + host + method, requestData.queryString(), "");
+    if (!MaySend(listener)) return;
     auto request = directClient->Get(host + method + ".php?" + requestData.UrlQuery());
+    ++waiting_;
     StartRoutine(AwaitDirectRequest(std::move(request), std::move(listener)));
 }
 
@@ -153,22 +207,29 @@ platform::Routine HTTPClient::AwaitDirectRequest(
     // routine's end).
     const platform::net::HttpTransfer* pending = request.get();
     co_await platform::WaitUntil{[pending] { return pending->isDone(); }};
+    --waiting_;
     ResponseData response;
     std::optional<std::string> jsonResult;
     if (request->networkError()) {
         response.status = RequestStatus::NoConnection;
+        Trouble("no connection", request->error());
     } else if (request->responseCode() == 200) {
         jsonResult = request->body();
         response.status = RequestStatus::OK;
         try {
-            ParseJSONResponse(*jsonResult, response);
-        } catch (const std::exception&) {
+            if (ParseAnswer(*jsonResult, response)) {
+                Answered();
+            } else {
+                Trouble(kNotTheServer, "no JSON object");
+            }
+        } catch (const std::exception& e) {
             response.status = RequestStatus::ServerNotResponding;
+            Trouble(kNotTheServer, e.what());
         }
-    } else if (request->responseCode() == 400) {
-        response.status = RequestStatus::BadRequest;
     } else {
-        response.status = RequestStatus::ServerNotResponding;
+        response.status = request->responseCode() == 400 ? RequestStatus::BadRequest
+                                                         : RequestStatus::ServerNotResponding;
+        Trouble("answered HTTP " + std::to_string(request->responseCode()), "");
     }
     Log("REQUEST RESPONSE: " + std::string(RequestStatusName(response.status)),
         jsonResult ? std::optional<std::string>(LoggedBody(*jsonResult)) : std::nullopt, "");

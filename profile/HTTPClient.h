@@ -18,7 +18,8 @@ inline constexpr const char* kDefaultServerHost = "http://127.0.0.1:8787/velmo/"
 
 // The one gateway to the game server. A request goes out without blocking the frame, ends in
 // one of four statuses, and its listener is called once, on the frame thread. Nothing is retried
-// or queued; no state about a request outlives it.
+// or queued; no state about a request outlives it. At most kMostWaiting requests wait for the
+// server at once, so a server that never answers cannot gather requests without end.
 class HTTPClient : public KorviBehavior {
 public:
     HTTPClient() = default;
@@ -58,6 +59,8 @@ public:
     // Fills `result` and `data` from the answer's members of those names. The JSON reader's
     // two refusals (platform::json::ParseError) pass through.
     static void ParseJSONResponse(const std::string& jsonResponse, ResponseData& response);
+    // As ParseJSONResponse; false when the answer is no JSON object at all.
+    static bool ParseAnswer(const std::string& jsonResponse, ResponseData& response);
 
     // print(mess1, mess2, mess3) when enableLog is set; an absent part prints as "null".
     void Log(const std::optional<std::string>& mess1, const std::optional<std::string>& mess2,
@@ -66,14 +69,30 @@ public:
     // The longest answer body the log shows whole; a longer one is cut there and its length
     // given, so a large answer cannot flood the log.
     static constexpr std::size_t kLoggedBodyBytes = 4096;
+    // A request sent while this many wait for their answers is not sent: its listener hears
+    // NoConnection on the next frame.
+    static constexpr std::size_t kMostWaiting = 8;
+    // Requests sent and not yet answered or failed.
+    std::size_t waiting() const { return waiting_; }
 
 protected:
     void OnCreate() override;
 
 private:
     platform::net::HttpSystem& Http();
+    // False, after a line in the log and a NoConnection for the listener on the next frame,
+    // when kMostWaiting requests already wait.
+    bool MaySend(RequestListener& listener);
+    platform::Routine RefuseRequest(RequestListener listener);
+    // One line per kind of failure ("no connection", "HTTP 500", ...), not one per request: a
+    // kind is told again only after another kind or an answer came in between.
+    void Trouble(const std::string& kind, const std::string& detail);
+    void Answered() { trouble_.clear(); }
     platform::Routine AwaitWebRequest(std::shared_ptr<const platform::net::HttpTransfer> request,
                                       RequestListener listener);
     platform::Routine AwaitDirectRequest(std::shared_ptr<const platform::net::HttpTransfer> request,
                                          RequestListener listener);
+
+    std::size_t waiting_ = 0;
+    std::string trouble_;
 };

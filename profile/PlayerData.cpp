@@ -75,6 +75,41 @@ std::int32_t DeliveryValue(const platform::json::Node& delivery, const char* nam
     return ParseDecimal(member->Value());
 }
 
+// A whole number as the game server sends one: a JSON number, or a string holding a decimal
+// integer.
+std::optional<std::int32_t> WholeNumber(const platform::json::Node& node) {
+    if (node.IsNumber()) return node.AsInt();
+    if (!node.IsString()) return std::nullopt;
+    try {
+        return ParseDecimal(node.Value());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The game server's own rule for a nickname: 1 to 32 characters of UTF-8 text without control
+// characters, and not only blanks.
+constexpr std::size_t kMaxNicknameChars = 32;
+bool IsNickname(std::string_view text) {
+    std::size_t chars = 0;
+    bool blank = true;
+    for (std::size_t i = 0; i < text.size(); ++chars) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        if (length == 0 || i + length > text.size() || lead < 0x20 || lead == 0x7F) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        if (lead != ' ' && lead != '\t') blank = false;
+        i += length;
+    }
+    return chars >= 1 && chars <= kMaxNicknameChars && !blank;
+}
+
 std::string ApplicationVersion(const platform::World& world) {
     const auto* device = world.GetService<platform::device::Device>();
     return device ? device->applicationVersion : std::string();
@@ -148,37 +183,70 @@ void PlayerData::netListener(const ResponseData& response) {
     const std::string action = actionMember ? actionMember->Value() : std::string();
 
     if (action == "getUserData") {
+        // A member of a kind the game server never sends changes nothing: the profile keeps
+        // its values rather than take junk, and the log says once what was left out.
+        std::string refused;
+        const auto refuse = [&refused](const char* member) {
+            refused += refused.empty() ? member : std::string(", ") + member;
+        };
         if (const platform::json::Node* userData = payload->Find("user_data")) {
             const platform::json::Node* position = payload->Find("position");
-            currentRatingPosition = position ? position->AsInt() : 0;
-            Metrics().SetVariable("current_position", currentRatingPosition);
+            const std::optional<std::int32_t> place =
+                position ? WholeNumber(*position) : std::optional<std::int32_t>(0);
+            if (place && *place >= 0) {
+                currentRatingPosition = *place;
+                Metrics().SetVariable("current_position", currentRatingPosition);
+            } else {
+                refuse("position");
+            }
             const platform::json::Node* authorized = userData->Find("is_authorized");
-            is_authorized = authorized ? authorized->AsInt() : 0;
-            Metrics().SetVariable("is_authorized", is_authorized);
+            const std::optional<std::int32_t> signedIn =
+                authorized ? WholeNumber(*authorized) : std::optional<std::int32_t>(0);
+            if (signedIn && *signedIn >= 0) {
+                is_authorized = *signedIn;
+                Metrics().SetVariable("is_authorized", is_authorized);
+            } else {
+                refuse("is_authorized");
+            }
             // A server that leaves the name out leaves the nickname as it is.
             if (const platform::json::Node* name = userData->Find("name")) {
-                username = name->Value();
-                Metrics().SetVariable("username", username);
+                if (name->IsString() && IsNickname(name->Value())) {
+                    username = name->Value();
+                    Metrics().SetVariable("username", username);
+                } else {
+                    refuse("name");
+                }
             }
         }
         if (const platform::json::Node* delivery = payload->Find("delivery")) {
             platform::log::Write("DELIVERY FOUND");
-            const std::int32_t deliveredLevel = DeliveryValue(*delivery, "level");
-            [[maybe_unused]] const std::int32_t skillType = DeliveryValue(*delivery, "skill_type");
-            const std::int32_t deliveredKeys = DeliveryValue(*delivery, "keys");
-            [[maybe_unused]] const std::int32_t skillCount =
+            std::optional<std::int32_t> deliveredLevel;
+            std::optional<std::int32_t> deliveredKeys;
+            try {
+                deliveredLevel = DeliveryValue(*delivery, "level");
+                DeliveryValue(*delivery, "skill_type");
+                deliveredKeys = DeliveryValue(*delivery, "keys");
                 DeliveryValue(*delivery, "skill_count");
-            if (deliveredLevel > 0) {
-                level = deliveredLevel;
+            } catch (const std::exception&) {
+                refuse("delivery");
+                deliveredLevel.reset();
+                deliveredKeys.reset();
+            }
+            if (deliveredLevel && *deliveredLevel > 0) {
+                level = *deliveredLevel;
                 Metrics().SetVariable("level", level);
                 PlayerEvent event;
                 event.name = PlayerEvent::EventName::NewLevel;
-                event.level = deliveredLevel;
+                event.level = *deliveredLevel;
                 Manager(&Global::EventsServer, "EventsServer").Invoke(event);
             }
-            if (deliveredKeys > 0) changeKeys(deliveredKeys);
+            if (deliveredKeys && *deliveredKeys > 0) changeKeys(*deliveredKeys);
         } else {
             platform::log::Write("DELIVERY NOT FOUND");
+        }
+        if (!refused.empty()) {
+            platform::log::Line("Game server: the getUserData answer's ", refused,
+                                " not as the game server sends them; the profile keeps its values");
         }
     } else if (action == "registerUser") {
         if (const platform::json::Node* newId = payload->Find("id")) {

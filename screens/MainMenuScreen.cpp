@@ -6,11 +6,17 @@
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
 #include "data/LocalizationManager.h"
+#include "platform/core/World.h"
 #include "profile/Progression.h"
 #include "ui/KorviObject.h"
 #include "ui/LayoutManager.h"
 #include "ui/WindowFactory.h"
 #include "ui/WindowUIE.h"
+
+void MainMenuScreen::OnUpdate() {
+    if (saveNotice && G::O && G::O->Metrics)
+        saveNotice_.Update(*saveNotice, *G::O->Metrics, world().time().unscaledTime);
+}
 
 void MainMenuScreen::OnStart() {
     if (!G::O || !G::O->Metrics) return;

@@ -1,18 +1,26 @@
 #pragma once
 
 #include "platform/core/Object.h"
+#include "profile/SaveNotice.h"
 #include "ui/KorviBehavior.h"
 
 class KorviObject;
 class LayoutManager;
 
-// The main menu's own script: counts the visits, shows the title in the interface language and
-// turns the wins won since the last visit into a level.
+namespace platform::ui {
+class Text;
+}
+
+// The main menu's own script: counts the visits, shows the title in the interface language,
+// turns the wins won since the last visit into a level, and tells the player once when progress
+// cannot be saved.
 class MainMenuScreen : public KorviBehavior {
 public:
     platform::ObjectRef<LayoutManager> layoutManager;
     // The arrangement of the screen in use.
     platform::ObjectRef<KorviObject> screenLayout;
+    // Hidden until the store reports writes it could not save.
+    platform::ui::Text* saveNotice = nullptr;
 
     // Opens the ratings window over the menu.
     void OnRatingDetailsClicked();
@@ -22,4 +30,8 @@ public:
 
 protected:
     void OnStart() override;
+    void OnUpdate() override;
+
+private:
+    SaveNotice saveNotice_;
 };

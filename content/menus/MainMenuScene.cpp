@@ -328,6 +328,12 @@ void Build(World& world) {
     layouts->ultraWideLayout = layoutObject;
     auto* screen = root->AddComponent<MainMenuScreen>();
     screen->layoutManager = layouts;
+    // Along the bottom, over the panels; a window opened later covers it.
+    screen->saveNotice = kit::MakeLabel(world, canvas, "SaveNotice", "", 32, {0, 0}, {1400, 70});
+    screen->saveNotice->object().GetComponent<RectTransform>()->Place(
+        {0.5f, 0.0f}, {0.5f, 0.5f}, {0.0f, 70.0f}, {1400.0f, 70.0f});
+    screen->saveNotice->color = {1.0f, 0.78f, 0.45f, 1.0f};
+    screen->saveNotice->object().SetActive(false);
 
     if (G::O && G::O->Settings && G::O->Settings->developerPanel)
         BuildDeveloperPanel(world, canvas);

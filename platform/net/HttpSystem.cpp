@@ -36,6 +36,8 @@ struct HttpSystem::Open {
     std::string requestBody;
     std::string received;
     std::size_t maxBodyBytes = 0;
+    // Set when the body passed maxBodyBytes, which libcurl only calls a write failure.
+    bool tooLong = false;
     std::weak_ptr<HttpTransfer> transfer;
     // Offline requests never reach libcurl; they end at the next poll.
     bool offline = false;
@@ -44,7 +46,10 @@ struct HttpSystem::Open {
     static size_t Write(char* data, size_t size, size_t count, void* self) {
         auto& open = *static_cast<Open*>(self);
         const size_t bytes = size * count;
-        if (open.received.size() + bytes > open.maxBodyBytes) return 0;  // aborts the transfer
+        if (open.received.size() + bytes > open.maxBodyBytes) {
+            open.tooLong = true;
+            return 0;  // aborts the transfer
+        }
         open.received.append(data, bytes);
         return bytes;
     }
@@ -181,7 +186,11 @@ void HttpSystem::Finish(Open& open, int curlCode) {
     long code = 0;
     curl_easy_getinfo(open.easy, CURLINFO_RESPONSE_CODE, &code);
     transfer->responseCode_ = code;
-    if (curlCode != CURLE_OK) {
+    if (curlCode != CURLE_OK && open.tooLong) {
+        transfer->networkError_ = true;
+        transfer->error_ =
+            "the answer is longer than " + std::to_string(open.maxBodyBytes) + " bytes; aborted";
+    } else if (curlCode != CURLE_OK) {
         transfer->networkError_ = true;
         transfer->error_ = open.error[0] != '\0'
                                ? std::string(open.error)

@@ -136,4 +136,88 @@ TEST(DataManagerVariables, VariablesTableCreatedAfterDetectionIsNotSeenUntilTheN
     EXPECT_EQ(run->store->GetVariable("keys").number, 1.0f);
 }
 
+TEST(DataManagerVariables, WritesThatFailAreKeptAndTheNewestOfEachReachesTheFileOnceItCan) {
+    // A text large enough to need pages the file does not have.
+    const std::string first(20000, 'a');
+    const std::string second(30000, 'b');
+    struct Case {
+        const char* what;
+        const char* block;
+        const char* free;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // The file may not grow by a page: SQLite's own "disk is full".
+        {"full disk", "PRAGMA max_page_count = 1", "PRAGMA max_page_count = 1073741823", "full"},
+        {"read-only", "PRAGMA query_only = 1", "PRAGMA query_only = 0", "readonly"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const auto file = dir / "vars.bytes";
+        auto run = StartWith(
+            file, {{"username", 0, "anna"}, {"keys", 0, std::nullopt}, {"level", 1, "x"}});
+        DataManager& store = *run->store;
+        store.connection->Execute(c.block);
+        store.SetVariable("username", first);
+        store.SetVariable("keys", 5);
+        store.SetVariable("username", second);
+        store.SetVariable("keys", 6);
+        EXPECT_EQ(store.GetVariable("username").text, second) << c.what;
+        EXPECT_EQ(store.GetVariable("keys").number, 6.0f) << c.what;
+        EXPECT_EQ(StoredRow(file, "username")->text, "anna") << c.what;
+        // Behind the kept text; a full disk may take the older number, which the text's newer
+        // value passed on its way to the end.
+        EXPECT_NE(StoredRow(file, "keys")->number, 6.0f) << c.what;
+        EXPECT_EQ(store.pendingRecords(), 2u) << c.what << ": one kept value per variable";
+        const std::optional<std::string> notice = store.TakeUnsavedNotice();
+        ASSERT_TRUE(notice) << c.what;
+        EXPECT_NE(notice->find(c.reason), std::string::npos) << c.what << ": " << *notice;
+
+        // Freed: the next write takes the kept ones first, and no older value comes after.
+        store.connection->Execute(c.free);
+        store.SetVariable("level", 2);
+        EXPECT_EQ(store.pendingRecords(), 0u) << c.what;
+        EXPECT_EQ(StoredRow(file, "username")->text, second) << c.what;
+        EXPECT_EQ(StoredRow(file, "keys")->number, 6.0f) << c.what;
+        EXPECT_EQ(StoredRow(file, "level")->number, 2.0f) << c.what;
+        EXPECT_EQ(StoredRow(file, "level")->text, "x") << c.what;
+
+        // Kept at the end of the run: written as the store closes once the file takes it.
+        store.connection->Execute(c.block);
+        store.SetVariable("username", first);
+        store.connection->Execute(c.free);
+        run.reset();
+        EXPECT_EQ(StoredRow(file, "username")->text, first) << c.what;
+    }
+}
+
+TEST(DataManagerVariables, AVariableWrittenInsideAGroupFailsTheGroupAndIsKeptWithIt) {
+    TempDir dir;
+    const auto file = dir / "vars.bytes";
+    auto run = StartWith(
+        file, {{"wins", 0, std::nullopt}, {"games", 0, std::nullopt}, {"keys", 0, std::nullopt}});
+    DataManager& store = *run->store;
+    const auto countUp = [&store](const char* name) {
+        store.SetVariable(name, DataVariable::CountedUp(store.GetVariable(name).number));
+    };
+    const auto match = [&] {
+        countUp("games");
+        countUp("wins");
+    };
+    store.connection->Execute("PRAGMA query_only = 1");
+    store.Record({}, match);
+    // Kept behind the group, in order, though on its own it reads the same file.
+    store.SetVariable("keys", 3);
+    store.Record({}, match);
+    EXPECT_EQ(store.GetVariable("games").number, 0.0f) << "a kept group shows nothing yet";
+    // Newer than both groups: what they write of it comes before it.
+    store.SetVariable("wins", 9);
+    store.connection->Execute("PRAGMA query_only = 0");
+    store.SetVariable("keys", 4);
+    EXPECT_EQ(StoredRow(file, "games")->number, 2.0f) << "both groups, each once";
+    EXPECT_EQ(StoredRow(file, "wins")->number, 9.0f);
+    EXPECT_EQ(store.GetVariable("wins").number, 9.0f) << "the cache shows what the file holds";
+    EXPECT_EQ(StoredRow(file, "keys")->number, 4.0f);
+}
+
 }  // namespace

@@ -299,3 +299,36 @@ TEST(HTTPClient, ADestroyedClientNeverCallsItsListeners) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HTTPClient, ASilentServerHoldsAtMostTheBoundAndTheRestHearNoConnectionAFrameLater) {
+    testing_net::SilentListener silent;
+    for (bool direct : {false, true}) {
+        ClientRun run("http://127.0.0.1:" + std::to_string(silent.port()) + "/velmo/", direct, 1);
+        platform::log::Capture log;
+        const std::size_t extra = 3;
+        for (std::size_t i = 0; i < HTTPClient::kMostWaiting + extra; ++i)
+            run.client->SendRequest("user_data", kLeaderboards, run.Recorder());
+        EXPECT_EQ(run.client->waiting(), HTTPClient::kMostWaiting) << direct;
+        EXPECT_TRUE(run.responses.empty()) << direct << ": never inside the sender's call";
+        platform::StepFrames(run.world, 1);
+        ASSERT_EQ(run.responses.size(), extra) << direct;
+        for (const ResponseData& r : run.responses)
+            EXPECT_EQ(r.status, RequestStatus::NoConnection) << direct;
+        // The waiting ones time out in their turn, each failure kind told once.
+        run.PumpUntilIdle();
+        EXPECT_EQ(run.responses.size(), HTTPClient::kMostWaiting + extra) << direct;
+        EXPECT_EQ(run.client->waiting(), 0u) << direct;
+        std::size_t full = 0;
+        std::size_t lost = 0;
+        for (const std::string& line : log.Lines()) {
+            full += line.find("requests wait for an answer") != std::string::npos;
+            lost += line.find(": no connection (") != std::string::npos;
+        }
+        EXPECT_EQ(full, 1u) << direct;
+        EXPECT_EQ(lost, 1u) << direct;
+    }
+}
+
+}  // namespace

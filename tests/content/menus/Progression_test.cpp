@@ -9,6 +9,7 @@
 
 #include "app/Settings.h"
 #include "data/DataManager.h"
+#include "data/Language.h"
 #include "data/MetricsTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -196,6 +197,31 @@ TEST(Award, ANewSetIsAddedOnceAnOwnedOneIsShownAgainAndTheLastOneCanBeWon) {
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(window->DefineAward());
     EXPECT_EQ(OwnedChips(s), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST(Award, ASetTheStoreCannotWriteIsKeptTheMenuSaysSoAndItIsWrittenOnceItCan) {
+    // Three sets, two owned, in a read-only store: the third is drawn and cannot be written.
+    MenuScene s(3);
+    s.language = Language::Russian;
+    s.settings->chestAwardsProps = {1.0f};
+    s.Open();
+    s.metrics->connection->Execute("PRAGMA query_only = 1");
+    AwardWnd* window = OpenAward(s);
+    s.Frames(2);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(window->DefineAward());
+    EXPECT_EQ(OwnedChips(s), (std::vector<std::int32_t>{1, 2}));
+    s.Frames(1);
+    ASSERT_TRUE(s.Find("SaveNotice")) << "the menu tells it too";
+    const std::string notice = s.LabelOf("SaveNotice");
+    EXPECT_EQ(notice.rfind("Не удаётся сохранить прогресс (", 0), 0u) << notice;
+    EXPECT_NE(notice.find("readonly"), std::string::npos) << notice;
+
+    s.metrics->connection->Execute("PRAGMA query_only = 0");
+    s.metrics->SetVariable("keys", 1);
+    EXPECT_EQ(OwnedChips(s), (std::vector<std::int32_t>{1, 2, 3})) << "drawn often, granted once";
+    s.Seconds(9.0);
+    EXPECT_FALSE(s.Find("SaveNotice")) << "the note goes after a while";
 }
 
 TEST(Award, TheAvatarDrawnBecomesTheNewestOwnedAvatar) {

@@ -130,6 +130,7 @@ TEST(HttpSystem, ABodyOverTheLimitAbortsTheTransfer) {
     ASSERT_TRUE(PumpUntilDone(http, *transfer));
     EXPECT_TRUE(transfer->networkError());
     EXPECT_TRUE(transfer->body().empty());
+    EXPECT_EQ(transfer->error(), "the answer is longer than 1000 bytes; aborted");
 }
 
 TEST(HttpSystem, OfflineSendsNothingAndEndsAtTheNextPoll) {
