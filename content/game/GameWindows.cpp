@@ -1,6 +1,7 @@
 #include "content/game/GameWindows.h"
 
 #include <string>
+#include <tuple>
 
 #include "app/G.h"
 #include "app/Global.h"
@@ -141,12 +142,18 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     const glm::vec4 cream = kit::palette::Cream();
     kit::MakeLabel(world, table, "HeaderPlayer", Localized("column_player", "Player"), 38,
                    {-width / 2 + 130 + 220, 350}, {440, 70}, TextAlignment::Left, cream);
-    kit::MakeLabel(world, table, "HeaderChips", Localized("column_chips", "Checkers"), 34,
-                   {width / 2 - 430, 350}, {170, 70}, TextAlignment::Center, cream);
-    kit::MakeLabel(world, table, "HeaderDices", Localized("column_dices", "Throws"), 34,
-                   {width / 2 - 270, 350}, {170, 70}, TextAlignment::Center, cream);
-    kit::MakeLabel(world, table, "HeaderTime", Localized("column_time", "Time"), 34,
-                   {width / 2 - 105, 350}, {170, 70}, TextAlignment::Center, cream);
+    // The number columns' titles, 160 apart: narrower than that, and smaller where a title
+    // is long.
+    const std::tuple<const char*, std::string, float> heads[] = {
+        {"HeaderChips", Localized("column_chips", "Checkers"), width / 2 - 430},
+        {"HeaderDices", Localized("column_dices", "Throws"), width / 2 - 270},
+        {"HeaderTime", Localized("column_time", "Time"), width / 2 - 105},
+    };
+    for (const auto& [name, text, x] : heads) {
+        kit::MakeLabel(world, table, name, text, 34, {x, 350}, {148, 70}, TextAlignment::Center,
+                       cream)
+            ->minFontSize = 24.0f;
+    }
     for (int i = 1; i <= GameOverWndUIE::kBestRows; ++i)
         BuildRow(world, table, i, 270.0f - float(i - 1) * 112.0f, width);
 
