@@ -111,9 +111,11 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     Image* badge =
         kit::MakeImage(world, p, "LevelBadge", kit::DiscSprite(), {150, -90}, {120, 120});
     badge->color = kit::palette::Brass();
-    kit::MakeLabel(world, &badge->object(), "LevelText", "1", 54, {0, 0}, {120, 120},
-                   TextAlignment::Center, kit::palette::Ink())
-        ->bold = true;
+    // Inside the disc: three digits come out smaller.
+    Text* levelText = kit::MakeLabel(world, &badge->object(), "LevelText", "1", 54, {0, 0},
+                                     {90, 120}, TextAlignment::Center, kit::palette::Ink());
+    levelText->bold = true;
+    levelText->minFontSize = 36.0f;
     Text* name = kit::MakeLabel(world, p, "WinnerName", "", 60, {0, -250}, {560, 110},
                                 TextAlignment::Center, kit::palette::Cream());
     name->bold = true;

@@ -548,7 +548,7 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     hud->diceValue1->object().SetActive(false);
     hud->diceValue2->object().SetActive(false);
     ui::Text* diceText =
-        Label(world, "DiceText", panel, "", {0.5f, 0.0f}, {0.0f, 50.0f}, {320.0f, 80.0f}, 60.0f);
+        Label(world, "DiceText", panel, "", {0.5f, 0.0f}, {0.0f, 50.0f}, {294.0f, 80.0f}, 60.0f);
     diceText->bold = true;
     diceText->wordWrapping = false;
     diceText->minFontSize = 44.0f;
@@ -565,9 +565,10 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     pipsImage->color = {0.05f, 0.04f, 0.03f, 0.6f};
     pipsImage->raycastTarget = false;
     ui::Text* playerPips =
-        Label(world, "PlayerPips", pips, "", {0.5f, 1.0f}, {0.0f, -30.0f}, {310.0f, 50.0f}, 34.0f);
+        Label(world, "PlayerPips", pips, "", {0.5f, 1.0f}, {0.0f, -30.0f}, {294.0f, 50.0f}, 34.0f);
     ui::Text* computerPips =
-        Label(world, "ComputerPips", pips, "", {0.5f, 0.0f}, {0.0f, 30.0f}, {310.0f, 50.0f}, 34.0f);
+        Label(world, "ComputerPips", pips, "", {0.5f, 0.0f}, {0.0f, 30.0f}, {294.0f, 50.0f}, 34.0f);
+    playerPips->minFontSize = computerPips->minFontSize = 26.0f;
 
     // Whose turn it is and what the match waits for, over the board.
     SceneObject* band = UiBox(world, "StatusBand", hudObject, {0.5f, 1.0f}, {0.5f, 1.0f},
@@ -613,7 +614,7 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     auto* button = roll->AddComponent<ui::Button>();
     Label(world, "RollText", roll,
           WithKey(Localized("roll", "Roll"), Localized("key_space", "Space")), {0.5f, 0.5f},
-          {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f)
+          {0.0f, 0.0f}, {264.0f, 116.0f}, 40.0f)
         ->minFontSize = 30.0f;
     GameController* controller = &gc;
     button->onClick.Add([controller] { controller->dropDicesButton(true); });
@@ -623,7 +624,7 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     menu->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
     Label(world, "MenuText", menu,
           WithKey(Localized("menu", "Menu"), Localized("key_escape", "Esc")), {0.5f, 0.5f},
-          {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f)
+          {0.0f, 0.0f}, {264.0f, 116.0f}, 40.0f)
         ->minFontSize = 30.0f;
     menu->AddComponent<ui::Button>()->onClick.Add([controller] { controller->showMenu(); });
     // Undo (also Ctrl+Z) and Done (also Enter), under the roll control.
@@ -632,7 +633,7 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     undo->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
     Label(world, "UndoText", undo,
           WithKey(Localized("undo", "Undo"), Localized("key_undo", "Ctrl+Z")), {0.5f, 0.5f},
-          {0.0f, 0.0f}, {300.0f, 110.0f}, 36.0f)
+          {0.0f, 0.0f}, {264.0f, 106.0f}, 36.0f)
         ->minFontSize = 28.0f;
     auto* undoButton = undo->AddComponent<ui::Button>();
     undoButton->onClick.Add([controller] { controller->UndoMove(); });
@@ -642,7 +643,7 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     done->AddComponent<ui::Image>()->color = {0.18f, 0.49f, 0.31f, 0.95f};
     Label(world, "DoneText", done,
           WithKey(Localized("done", "Done"), Localized("key_enter", "Enter")), {0.5f, 0.5f},
-          {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f)
+          {0.0f, 0.0f}, {264.0f, 116.0f}, 40.0f)
         ->minFontSize = 30.0f;
     done->AddComponent<ui::Button>()->onClick.Add([controller] { controller->ConfirmTurnEnd(); });
     done->SetActive(false);

@@ -314,7 +314,7 @@ SceneObject* BuildNewLevel(World& world, SceneObject* parent) {
     kit::MakeDecor(world, frame, "Key", art::KeyIcon(), {-190, -10}, {170, 170});
     Text* keyText = kit::MakeLabel(
         world, frame, "KeyText", "+" + std::to_string(keys) + " " + Localized("key_reward", "key"),
-        64, {140, -10}, {520, 110}, TextAlignment::Left, brass);
+        64, {165, -10}, {510, 110}, TextAlignment::Left, brass);
     keyText->bold = true;
     // One line: the word for a key is long in some languages.
     keyText->wordWrapping = false;
@@ -623,7 +623,7 @@ void BuildWinsPanel(World& world, SceneObject* place) {
     for (const Row& r : rows) {
         kit::MakeDecor(world, place, std::string(r.name) + "Icon", r.icon, {-160, r.y}, {64, 64});
         Text* caption = kit::MakeLabel(world, place, std::string(r.name) + "Caption",
-                                       Localized(r.key, r.english), 34, {-10, r.y}, {240, 70},
+                                       Localized(r.key, r.english), 34, {0, r.y}, {224, 70},
                                        TextAlignment::Left, cream);
         caption->wordWrapping = false;
         caption->minFontSize = 26.0f;

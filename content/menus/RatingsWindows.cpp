@@ -209,7 +209,7 @@ void BuildLeaderBoard(World& world, SceneObject* view) {
     kit::MakeDecor(world, cup, "CupIcon", art::CupIcon(), {0, 0}, {90, 90});
     Text* caption = kit::MakeLabel(
         world, board, "LeaderCaption", Localized("leader_of_day", "Leader of the day"), 50,
-        glm::vec2(right + 50, 195), {540, 90}, TextAlignment::Center, kit::palette::Brass());
+        glm::vec2(right + 42, 195), {510, 90}, TextAlignment::Center, kit::palette::Brass());
     caption->bold = true;
     caption->wordWrapping = false;
     caption->minFontSize = 38.0f;

@@ -24,6 +24,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
@@ -69,6 +70,14 @@ bool TooClose(const Rect& a, const Rect& b, float unit) {
     return w > -6.0f * unit && h > unit;
 }
 
+glm::vec2 Middle(const Rect& r) {
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+bool Holds(const Rect& r, glm::vec2 p) {
+    return p.x > r.x && p.x < r.x + r.width && p.y > r.y && p.y < r.y + r.height;
+}
+
 class Labels {
 public:
     Labels(MenuScene& scene, std::string where) : s_(scene), where_(std::move(where)) {}
@@ -82,6 +91,21 @@ public:
             const std::optional<Rect> box = TextBox(*text);
             if (!box) continue;
             if (!text->object().activeInHierarchy() || !text->enabled()) continue;
+            const float unit =
+                text->object().GetComponentInParent<platform::ui::Canvas>()->scaleFactor();
+            const Rect ownRect = InWorld(
+                text->object(), text->object().GetComponent<platform::ui::RectTransform>()->rect());
+            // On a button, band or panel the text keeps off the edges its backdrop draws.
+            SceneObject* parent = text->object().parent();
+            auto* parentRect = parent->GetComponent<platform::ui::RectTransform>();
+            if (parent->GetComponent<platform::ui::Image>() && parentRect) {
+                const Rect inside = InWorld(*parent, parentRect->rect());
+                const float margin = 12.0f * unit;
+                EXPECT_TRUE(box->x >= inside.x + margin &&
+                            box->x + box->width <= inside.x + inside.width - margin)
+                    << where_ << " " << screen << ": \"" << text->text << "\" ("
+                    << PathOf(text->object()) << ") touches the edge of " << parent->name();
+            }
             for (std::size_t i = 0; i < text->object().parent()->ChildCount(); ++i) {
                 SceneObject* other = text->object().parent()->Child(i);
                 if (other == &text->object() || !other->activeInHierarchy()) continue;
@@ -89,12 +113,15 @@ public:
                 auto* label = other->GetComponent<Text>();
                 if (label && label->enabled() && !label->text.empty()) {
                     otherBox = TextBox(*label, false);
-                } else if (other->GetComponent<platform::ui::Button>()) {
-                    auto* rt = other->GetComponent<platform::ui::RectTransform>();
-                    if (rt) otherBox = InWorld(*other, rt->rect());
+                } else if (auto* rt = other->GetComponent<platform::ui::RectTransform>()) {
+                    // A control, or a picture placed beside the label rather than under or
+                    // over it: neither holds the other's middle.
+                    const Rect r = InWorld(*other, rt->rect());
+                    auto* image = other->GetComponent<platform::ui::Image>();
+                    const bool beside = image && image->color.a > 0.05f &&
+                                        !Holds(r, Middle(ownRect)) && !Holds(ownRect, Middle(r));
+                    if (other->GetComponent<platform::ui::Button>() || beside) otherBox = r;
                 }
-                const float unit =
-                    text->object().GetComponentInParent<platform::ui::Canvas>()->scaleFactor();
                 EXPECT_FALSE(otherBox && TooClose(*box, *otherBox, unit))
                     << where_ << " " << screen << ": \"" << text->text << "\" ("
                     << PathOf(text->object()) << ") runs into " << other->name();
