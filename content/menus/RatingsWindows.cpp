@@ -170,7 +170,7 @@ void BuildHeader(World& world, SceneObject* view, float top) {
         const bool name = std::string(c.label) == "PlayerName";
         Text* t = kit::MakeLabel(
             world, &rect->object(), std::string("Header") + c.label, text, name ? 24.0f : 21.0f,
-            {c.center + (name ? 5.0f : 0.0f), 0}, {c.width - (name ? 10.0f : 14.0f), 56},
+            {c.center + (name ? 5.0f : 0.0f), 0}, {c.width - 10.0f, 56},
             name ? TextAlignment::Left : TextAlignment::Center, kit::palette::Brass());
         t->bold = name;
         t->lineSpacing = 0.9f;
