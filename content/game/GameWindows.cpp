@@ -100,14 +100,17 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     Image* green =
         kit::MakeImage(world, p, "WinnerPanelBgGreen", kit::PanelSprite(), {0, 0}, {600, 900});
     green->color = kit::palette::Felt();
-    kit::MakeLabel(world, p, "WinnerCaption", Localized("winner", "Winner"), 54, {0, 370},
-                   {560, 90}, TextAlignment::Center, kit::palette::Cream())
-        ->bold = true;
+    // Above the crown, which sits on the avatar's frame.
+    Text* caption =
+        kit::MakeLabel(world, p, "WinnerCaption", Localized("winner", "Winner"), 54, {0, 398},
+                       {540, 80}, TextAlignment::Center, kit::palette::Cream());
+    caption->bold = true;
+    caption->minFontSize = 40.0f;
     Image* disc = kit::MakeImage(world, p, "AvatarFrame", kit::DiscSprite(), {0, 60}, {400, 400});
     disc->color = kit::palette::Brass();
     Image* avatar = kit::MakeImage(world, p, "AvatarImage", kit::DiscSprite(), {0, 60}, {370, 370});
     avatar->preserveAspect = true;
-    kit::MakeImage(world, p, "Crown", kit::CrownSprite(), {0, 300}, {240, 180});
+    kit::MakeImage(world, p, "Crown", kit::CrownSprite(), {0, 268}, {240, 170});
     Image* badge =
         kit::MakeImage(world, p, "LevelBadge", kit::DiscSprite(), {150, -90}, {120, 120});
     badge->color = kit::palette::Brass();

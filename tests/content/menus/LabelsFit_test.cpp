@@ -118,9 +118,17 @@ public:
                     // over it: neither holds the other's middle.
                     const Rect r = InWorld(*other, rt->rect());
                     auto* image = other->GetComponent<platform::ui::Image>();
-                    const bool beside = image && image->color.a > 0.05f &&
-                                        !Holds(r, Middle(ownRect)) && !Holds(ownRect, Middle(r));
+                    const bool seen = image && image->color.a > 0.05f;
+                    const bool beside =
+                        seen && !Holds(r, Middle(ownRect)) && !Holds(ownRect, Middle(r));
                     if (other->GetComponent<platform::ui::Button>() || beside) otherBox = r;
+                    // A picture drawn after the label hides what it covers.
+                    const bool later = i > text->object().SiblingIndex();
+                    EXPECT_FALSE(seen && later && image->color.a > 0.9f &&
+                                 platform::ui::Intersect(*box, r).width > unit &&
+                                 platform::ui::Intersect(*box, r).height > unit)
+                        << where_ << " " << screen << ": \"" << text->text << "\" ("
+                        << PathOf(text->object()) << ") is covered by " << other->name();
                 }
                 EXPECT_FALSE(otherBox && TooClose(*box, *otherBox, unit))
                     << where_ << " " << screen << ": \"" << text->text << "\" ("
@@ -165,6 +173,14 @@ void OpenAndCheck(MenuScene& s, Labels& labels, DRAFT& opener, const Window& w) 
     // Open, with its slide and the about window's credits grown to their size.
     s.Seconds(2.5);
     SceneObject* window = s.Find(w.name);
+    // The frame on the screen, or its labels and close button are cut.
+    if (SceneObject* frame = window ? window->FindChild("WindowFrame") : nullptr) {
+        const Rect r = InWorld(*frame, frame->GetComponent<platform::ui::RectTransform>()->rect());
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= s.world.screenWidth &&
+                    r.y + r.height <= s.world.screenHeight)
+            << w.name << " at " << s.world.screenWidth << "×" << s.world.screenHeight << ": " << r.x
+            << ", " << r.y << ", " << r.width << " × " << r.height;
+    }
     labels.Check(window, w.name);
     if (window) s.world.Destroy(window);
     s.Frames(2);
