@@ -1,6 +1,7 @@
 #include "content/game/GameWindows.h"
 
 #include <string>
+#include <tuple>
 
 #include "app/G.h"
 #include "app/Global.h"
@@ -99,20 +100,25 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     Image* green =
         kit::MakeImage(world, p, "WinnerPanelBgGreen", kit::PanelSprite(), {0, 0}, {600, 900});
     green->color = kit::palette::Felt();
-    kit::MakeLabel(world, p, "WinnerCaption", Localized("winner", "Winner"), 54, {0, 370},
-                   {560, 90}, TextAlignment::Center, kit::palette::Cream())
-        ->bold = true;
+    // Above the crown, which sits on the avatar's frame.
+    Text* caption =
+        kit::MakeLabel(world, p, "WinnerCaption", Localized("winner", "Winner"), 54, {0, 398},
+                       {540, 80}, TextAlignment::Center, kit::palette::Cream());
+    caption->bold = true;
+    caption->minFontSize = 40.0f;
     Image* disc = kit::MakeImage(world, p, "AvatarFrame", kit::DiscSprite(), {0, 60}, {400, 400});
     disc->color = kit::palette::Brass();
     Image* avatar = kit::MakeImage(world, p, "AvatarImage", kit::DiscSprite(), {0, 60}, {370, 370});
     avatar->preserveAspect = true;
-    kit::MakeImage(world, p, "Crown", kit::CrownSprite(), {0, 300}, {240, 180});
+    kit::MakeImage(world, p, "Crown", kit::CrownSprite(), {0, 268}, {240, 170});
     Image* badge =
         kit::MakeImage(world, p, "LevelBadge", kit::DiscSprite(), {150, -90}, {120, 120});
     badge->color = kit::palette::Brass();
-    kit::MakeLabel(world, &badge->object(), "LevelText", "1", 54, {0, 0}, {120, 120},
-                   TextAlignment::Center, kit::palette::Ink())
-        ->bold = true;
+    // Inside the disc: three digits come out smaller.
+    Text* levelText = kit::MakeLabel(world, &badge->object(), "LevelText", "1", 54, {0, 0},
+                                     {90, 120}, TextAlignment::Center, kit::palette::Ink());
+    levelText->bold = true;
+    levelText->minFontSize = 36.0f;
     Text* name = kit::MakeLabel(world, p, "WinnerName", "", 60, {0, -250}, {560, 110},
                                 TextAlignment::Center, kit::palette::Cream());
     name->bold = true;
@@ -141,12 +147,18 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     const glm::vec4 cream = kit::palette::Cream();
     kit::MakeLabel(world, table, "HeaderPlayer", Localized("column_player", "Player"), 38,
                    {-width / 2 + 130 + 220, 350}, {440, 70}, TextAlignment::Left, cream);
-    kit::MakeLabel(world, table, "HeaderChips", Localized("column_chips", "Checkers"), 34,
-                   {width / 2 - 430, 350}, {170, 70}, TextAlignment::Center, cream);
-    kit::MakeLabel(world, table, "HeaderDices", Localized("column_dices", "Throws"), 34,
-                   {width / 2 - 270, 350}, {170, 70}, TextAlignment::Center, cream);
-    kit::MakeLabel(world, table, "HeaderTime", Localized("column_time", "Time"), 34,
-                   {width / 2 - 105, 350}, {170, 70}, TextAlignment::Center, cream);
+    // The number columns' titles, 160 apart: narrower than that, and smaller where a title
+    // is long.
+    const std::tuple<const char*, std::string, float> heads[] = {
+        {"HeaderChips", Localized("column_chips", "Checkers"), width / 2 - 430},
+        {"HeaderDices", Localized("column_dices", "Throws"), width / 2 - 270},
+        {"HeaderTime", Localized("column_time", "Time"), width / 2 - 105},
+    };
+    for (const auto& [name, text, x] : heads) {
+        kit::MakeLabel(world, table, name, text, 34, {x, 350}, {148, 70}, TextAlignment::Center,
+                       cream)
+            ->minFontSize = 24.0f;
+    }
     for (int i = 1; i <= GameOverWndUIE::kBestRows; ++i)
         BuildRow(world, table, i, 270.0f - float(i - 1) * 112.0f, width);
 

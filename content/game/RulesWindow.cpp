@@ -92,7 +92,8 @@ platform::ui::SpriteRef StartPicture(int32_t gameType) {
 }
 
 SceneObject* BuildRules(World& world, SceneObject* parent) {
-    auto* window = kit::MakeWindow<WindowUIE>(world, parent, kRulesWindow, {2100, 1280},
+    // As wide as a 4:3 screen allows (1920 units), so its close button stays on it.
+    auto* window = kit::MakeWindow<WindowUIE>(world, parent, kRulesWindow, {1860, 1280},
                                               Localized("rules", "Rules"));
     SceneObject* frame = kit::WindowFrameOf(window);
     struct Variant {
@@ -119,14 +120,14 @@ SceneObject* BuildRules(World& world, SceneObject* parent) {
     };
     for (const Variant& v : variants) {
         kit::MakeImage(world, frame, std::string("Start") + std::to_string(v.type),
-                       StartPicture(v.type), {-700, v.y}, {480, 300})
+                       StartPicture(v.type), {-660, v.y}, {440, 275})
             ->raycastTarget = false;
         kit::MakeLabel(world, frame, std::string("Title") + std::to_string(v.type),
-                       Localized(v.titleKey, v.title), 52, {280, v.y + 170}, {1300, 80},
+                       Localized(v.titleKey, v.title), 52, {230, v.y + 170}, {1300, 80},
                        TextAlignment::Left, kit::palette::Brass())
             ->bold = true;
         kit::MakeLabel(world, frame, std::string("Text") + std::to_string(v.type),
-                       Localized(v.textKey, v.text), 38, {280, v.y - 40}, {1300, 320},
+                       Localized(v.textKey, v.text), 38, {230, v.y - 40}, {1300, 320},
                        TextAlignment::Left, kit::palette::Cream());
     }
     return &window->object();

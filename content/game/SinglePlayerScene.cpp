@@ -566,6 +566,12 @@ ui::Text* Label(World& world, const std::string& name, SceneObject* parent, cons
     return label;
 }
 
+// A control's name with its keyboard key after it, both in the interface language: keys are
+// named differently from one language to the next (Leertaste, Espace, Strg+Z).
+std::string WithKey(const std::string& action, const std::string& key) {
+    return action + " (" + key + ")";
+}
+
 void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* board) {
     SceneObject* canvasObject = world.CreateObject("Canvas", root);
     canvasObject->AddComponent<ui::RectTransform>();
@@ -594,9 +600,10 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     hud->diceValue1->object().SetActive(false);
     hud->diceValue2->object().SetActive(false);
     ui::Text* diceText =
-        Label(world, "DiceText", panel, "", {0.5f, 0.0f}, {0.0f, 50.0f}, {320.0f, 80.0f}, 60.0f);
+        Label(world, "DiceText", panel, "", {0.5f, 0.0f}, {0.0f, 50.0f}, {294.0f, 80.0f}, 60.0f);
     diceText->bold = true;
     diceText->wordWrapping = false;
+    diceText->minFontSize = 44.0f;
 
     hud->saveNotice = Label(world, "SaveNotice", hudObject, "", {0.5f, 1.0f}, {0.0f, -140.0f},
                             {1400.0f, 80.0f}, 34.0f);
@@ -610,9 +617,10 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     pipsImage->color = {0.05f, 0.04f, 0.03f, 0.6f};
     pipsImage->raycastTarget = false;
     ui::Text* playerPips =
-        Label(world, "PlayerPips", pips, "", {0.5f, 1.0f}, {0.0f, -30.0f}, {310.0f, 50.0f}, 34.0f);
+        Label(world, "PlayerPips", pips, "", {0.5f, 1.0f}, {0.0f, -30.0f}, {294.0f, 50.0f}, 34.0f);
     ui::Text* computerPips =
-        Label(world, "ComputerPips", pips, "", {0.5f, 0.0f}, {0.0f, 30.0f}, {310.0f, 50.0f}, 34.0f);
+        Label(world, "ComputerPips", pips, "", {0.5f, 0.0f}, {0.0f, 30.0f}, {294.0f, 50.0f}, 34.0f);
+    playerPips->minFontSize = computerPips->minFontSize = 26.0f;
 
     // Whose turn it is and what the match waits for, over the board.
     SceneObject* band = UiBox(world, "StatusBand", hudObject, {0.5f, 1.0f}, {0.5f, 1.0f},
@@ -623,6 +631,7 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     ui::Text* statusText =
         Label(world, "StatusLine", band, "", {0.5f, 0.5f}, {0.0f, 0.0f}, {1060.0f, 80.0f}, 40.0f);
     statusText->wordWrapping = false;
+    statusText->minFontSize = 28.0f;
 
     auto* status = hudObject->AddComponent<MatchStatus>();
     status->gameController = &gc;
@@ -655,34 +664,39 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
                               {-40.0f, -190.0f}, {300.0f, 120.0f});
     roll->AddComponent<ui::Image>()->color = {0.55f, 0.16f, 0.10f, 0.92f};
     auto* button = roll->AddComponent<ui::Button>();
-    Label(world, "RollText", roll, Localized("roll", "Roll") + " (Space)", {0.5f, 0.5f},
-          {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f);
+    Label(world, "RollText", roll,
+          WithKey(Localized("roll", "Roll"), Localized("key_space", "Space")), {0.5f, 0.5f},
+          {0.0f, 0.0f}, {264.0f, 116.0f}, 40.0f)
+        ->minFontSize = 30.0f;
     GameController* controller = &gc;
     button->onClick.Add([controller] { controller->dropDicesButton(true); });
 
     SceneObject* menu = UiBox(world, "MenuButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
                               {-40.0f, -40.0f}, {300.0f, 120.0f});
     menu->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
-    std::string menuText = "Menu (Esc)";
-    if (G::O && G::O->L10n) {
-        if (auto text = G::O->L10n->GetText("menu")) menuText = *text + " (Esc)";
-    }
-    Label(world, "MenuText", menu, menuText, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f);
+    Label(world, "MenuText", menu,
+          WithKey(Localized("menu", "Menu"), Localized("key_escape", "Esc")), {0.5f, 0.5f},
+          {0.0f, 0.0f}, {264.0f, 116.0f}, 40.0f)
+        ->minFontSize = 30.0f;
     menu->AddComponent<ui::Button>()->onClick.Add([controller] { controller->showMenu(); });
     // Undo (also Ctrl+Z) and Done (also Enter), under the roll control.
     SceneObject* undo = UiBox(world, "UndoButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
                               {-40.0f, -340.0f}, {300.0f, 110.0f});
     undo->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
-    Label(world, "UndoText", undo, Localized("undo", "Undo") + " (Ctrl+Z)", {0.5f, 0.5f},
-          {0.0f, 0.0f}, {300.0f, 110.0f}, 36.0f);
+    Label(world, "UndoText", undo,
+          WithKey(Localized("undo", "Undo"), Localized("key_undo", "Ctrl+Z")), {0.5f, 0.5f},
+          {0.0f, 0.0f}, {264.0f, 106.0f}, 36.0f)
+        ->minFontSize = 28.0f;
     auto* undoButton = undo->AddComponent<ui::Button>();
     undoButton->onClick.Add([controller] { controller->UndoMove(); });
     undo->SetActive(false);
     SceneObject* done = UiBox(world, "DoneButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
                               {-40.0f, -480.0f}, {300.0f, 120.0f});
     done->AddComponent<ui::Image>()->color = {0.18f, 0.49f, 0.31f, 0.95f};
-    Label(world, "DoneText", done, Localized("done", "Done") + " (Enter)", {0.5f, 0.5f},
-          {0.0f, 0.0f}, {300.0f, 120.0f}, 40.0f);
+    Label(world, "DoneText", done,
+          WithKey(Localized("done", "Done"), Localized("key_enter", "Enter")), {0.5f, 0.5f},
+          {0.0f, 0.0f}, {264.0f, 116.0f}, 40.0f)
+        ->minFontSize = 30.0f;
     done->AddComponent<ui::Button>()->onClick.Add([controller] { controller->ConfirmTurnEnd(); });
     done->SetActive(false);
 

@@ -87,7 +87,16 @@ const glm::vec4 kActiveLabel = Korvi::Utils::ColorHexToRGB("#EAD4B2");
 constexpr float kColumnWidth = 820.0f;
 constexpr float kColumnX = 440.0f;
 
-// A row of the settings: a dark band with its label on the left.
+// A row of the settings: a dark band with its label on the left, clear of a switch at its right
+// end; a stepper narrows the label to the room its arrows leave.
+constexpr float kLabelLeft = -kColumnWidth / 2 + 30;
+constexpr float kSwitchRoom = 200.0f;
+
+void PlaceRowLabel(Text* label, float right) {
+    label->object().GetComponent<RectTransform>()->Place(
+        {0.5f, 0.5f}, {0.5f, 0.5f}, {(kLabelLeft + right) / 2, 0}, {right - kLabelLeft, 100});
+}
+
 SceneObject* Row(World& world, SceneObject* frame, const char* name, const std::string& label,
                  glm::vec2 at, const glm::vec4& labelColour) {
     RectTransform* rect = kit::MakeRect(world, frame, name, {0.5f, 0.5f}, at, {kColumnWidth, 112});
@@ -96,28 +105,37 @@ SceneObject* Row(World& world, SceneObject* frame, const char* name, const std::
     band->type = Image::Type::Sliced;
     band->color = glm::vec4(0.10f, 0.06f, 0.03f, 0.45f);
     band->raycastTarget = false;
-    Text* text = kit::MakeLabel(world, &rect->object(), "SettingName", label, 44,
-                                {-kColumnWidth / 2 + 30 + 240, 0}, {480, 100}, TextAlignment::Left,
-                                labelColour);
+    Text* text = kit::MakeLabel(world, &rect->object(), "SettingName", label, 44, {0, 0}, {0, 0},
+                                TextAlignment::Left, labelColour);
     text->wordWrapping = false;
+    text->minFontSize = 32.0f;
+    PlaceRowLabel(text, kColumnWidth / 2 - kSwitchRoom);
     return &rect->object();
 }
 
-// A value stepped with arrows at the right of its row ("<  2×  >").
+// A value stepped with arrows at the right of its row ("<  2×  >"), `valueWidth` wide between
+// them: the language names need the most.
 template <typename F>
-void Stepper(World& world, SceneObject* row, const std::string& prefix, F step) {
-    const float right = kColumnWidth / 2;
-    Text* value = kit::MakeLabel(world, row, prefix + "Value", "", 40, {right - 200, 0}, {250, 100},
-                                 TextAlignment::Center, kit::palette::Brass());
+void Stepper(World& world, SceneObject* row, const std::string& prefix, float valueWidth, F step) {
+    const float arrow = 84.0f, gap = 6.0f;
+    const float next = kColumnWidth / 2 - 8 - arrow / 2;
+    const float valueRight = next - arrow / 2 - gap;
+    const float prev = valueRight - valueWidth - gap - arrow / 2;
+    Text* value =
+        kit::MakeLabel(world, row, prefix + "Value", "", 40, {valueRight - valueWidth / 2, 0},
+                       {valueWidth, 100}, TextAlignment::Center, kit::palette::Brass());
     value->bold = true;
     value->wordWrapping = false;
+    value->minFontSize = 30.0f;
     for (const auto& [suffix, direction, x] :
-         {std::tuple{"Prev", -1, right - 355.0f}, std::tuple{"Next", 1, right - 45.0f}}) {
-        Image* arrow = kit::MakeImage(world, row, prefix + suffix, art::ArrowIcon(direction > 0),
-                                      {x, 0}, {84, 84});
-        arrow->object().AddComponent<platform::ui::Button>()->onClick.Add(
+         {std::tuple{"Prev", -1, prev}, std::tuple{"Next", 1, next}}) {
+        Image* arrowImage = kit::MakeImage(world, row, prefix + suffix,
+                                           art::ArrowIcon(direction > 0), {x, 0}, {arrow, arrow});
+        arrowImage->object().AddComponent<platform::ui::Button>()->onClick.Add(
             [step, d = direction] { step(d); });
     }
+    if (SceneObject* label = row->FindChild("SettingName"))
+        PlaceRowLabel(label->GetComponent<Text>(), prev - arrow / 2 - 2 * gap);
 }
 
 // The button of one side's checker set, with the set's picture.
@@ -168,9 +186,11 @@ SceneObject* BuildSettings(World& world, SceneObject* parent) {
     dim->color = glm::vec4(1, 1, 1, 0.45f);
     kit::MakeDecor(world, &a, "SettingIconActive", art::DieIcon(), {iconX, 0}, {88, 88});
     kit::MakeDecor(world, &a, "Autobreak", art::StrikeIcon(), {iconX, 0}, {100, 100});
-    kit::MakeLabel(world, &a, "SettingName", Localized("auto_throw", "Automatic throw"), 44,
-                   {iconX + 60 + 270, 0}, {540, 100}, TextAlignment::Left, kit::palette::Cream())
-        ->wordWrapping = false;
+    Text* autoName = kit::MakeLabel(
+        world, &a, "SettingName", Localized("auto_throw", "Automatic throw"), 44,
+        {iconX + 60 + 285, 0}, {570, 100}, TextAlignment::Left, kit::palette::Cream());
+    autoName->wordWrapping = false;
+    autoName->minFontSize = 32.0f;
     kit::MakeDecor(world, &a, "SettingCheckmark", art::CheckIcon(), {kColumnWidth / 2 - 70, 0},
                    {80, 80});
     autoroll->OnTap.Add([ref](ButtonUIE* b) {
@@ -220,29 +240,29 @@ SceneObject* BuildSettings(World& world, SceneObject* parent) {
     }
     SceneObject* speed =
         Row(world, frame, "SpeedSetting", Localized("speed", "Speed"), {left, -375}, kActiveLabel);
-    Stepper(world, speed, "Speed", [ref](std::int32_t d) {
+    Stepper(world, speed, "Speed", 130, [ref](std::int32_t d) {
         if (ref) ref->OnSpeedStep(d);
     });
 
     // The right column: sound and the interface.
     SceneObject* soundVolume = Row(world, frame, "SoundVolumeSetting",
                                    Localized("volume", "Volume"), {right, 265}, kActiveLabel);
-    Stepper(world, soundVolume, "SoundVolume", [ref](std::int32_t d) {
+    Stepper(world, soundVolume, "SoundVolume", 170, [ref](std::int32_t d) {
         if (ref) ref->OnVolumeStep(false, d);
     });
     SceneObject* musicVolume = Row(world, frame, "MusicVolumeSetting",
                                    Localized("volume", "Volume"), {right, -5}, kActiveLabel);
-    Stepper(world, musicVolume, "MusicVolume", [ref](std::int32_t d) {
+    Stepper(world, musicVolume, "MusicVolume", 170, [ref](std::int32_t d) {
         if (ref) ref->OnVolumeStep(true, d);
     });
     SceneObject* language = Row(world, frame, "LanguageSetting", Localized("language", "Language"),
                                 {right, -140}, kActiveLabel);
-    Stepper(world, language, "Language", [ref](std::int32_t d) {
+    Stepper(world, language, "Language", 300, [ref](std::int32_t d) {
         if (ref) ref->OnLanguageStep(d);
     });
     SceneObject* opponentKind = Row(world, frame, "OpponentSetting",
                                     Localized("opponent", "Opponent"), {right, -258}, kActiveLabel);
-    Stepper(world, opponentKind, "Opponent", [ref](std::int32_t d) {
+    Stepper(world, opponentKind, "Opponent", 260, [ref](std::int32_t d) {
         if (ref) ref->OnOpponentStep(d);
     });
     ButtonUIE* stats =
@@ -359,9 +379,12 @@ SceneObject* BuildDiceStats(World& world, SceneObject* parent) {
                                  Localized("dice_stats_share", "Share (fair: 16.7 %)"),
                                  Localized("dice_stats_doubles", "Doubles")};
     for (int c = 0; c < 4; ++c) {
-        kit::MakeLabel(world, frame, "Head" + std::to_string(c), heads[c], 38, {columns[c], 360},
-                       {300, 70}, TextAlignment::Center, brass)
-            ->bold = true;
+        // Two lines at most: the share's head carries its explanation.
+        Text* head = kit::MakeLabel(world, frame, "Head" + std::to_string(c), heads[c], 38,
+                                    {columns[c], 372}, {290, 96}, TextAlignment::Center, brass);
+        head->bold = true;
+        head->lineSpacing = 0.9f;
+        head->minFontSize = 28.0f;
     }
     for (int v = 1; v <= 6; ++v) {
         const std::string face = std::to_string(v);

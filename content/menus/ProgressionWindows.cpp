@@ -314,10 +314,11 @@ SceneObject* BuildNewLevel(World& world, SceneObject* parent) {
     kit::MakeDecor(world, frame, "Key", art::KeyIcon(), {-190, -10}, {170, 170});
     Text* keyText = kit::MakeLabel(
         world, frame, "KeyText", "+" + std::to_string(keys) + " " + Localized("key_reward", "key"),
-        64, {90, -10}, {420, 110}, TextAlignment::Left, brass);
+        64, {165, -10}, {510, 110}, TextAlignment::Left, brass);
     keyText->bold = true;
-    // One line, running on to the right: the word for a key is long in some languages.
+    // One line: the word for a key is long in some languages.
     keyText->wordWrapping = false;
+    keyText->minFontSize = 48.0f;
     kit::MakeLabel(world, frame, "WinsCaption",
                    Localized("wins_to_next_level", "Wins to the next level"), 48, {0, -160},
                    {1100, 80}, TextAlignment::Center, cream);
@@ -622,9 +623,10 @@ void BuildWinsPanel(World& world, SceneObject* place) {
     for (const Row& r : rows) {
         kit::MakeDecor(world, place, std::string(r.name) + "Icon", r.icon, {-160, r.y}, {64, 64});
         Text* caption = kit::MakeLabel(world, place, std::string(r.name) + "Caption",
-                                       Localized(r.key, r.english), 34, {-10, r.y}, {240, 70},
+                                       Localized(r.key, r.english), 34, {0, r.y}, {224, 70},
                                        TextAlignment::Left, cream);
         caption->wordWrapping = false;
+        caption->minFontSize = 26.0f;
         Text* value = kit::MakeLabel(world, place, std::string(r.name) + "Text", "0", 48,
                                      {160, r.y}, {90, 70}, TextAlignment::Center, brass);
         value->bold = true;

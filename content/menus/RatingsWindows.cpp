@@ -42,54 +42,6 @@ using platform::ui::RectTransform;
 using platform::ui::Text;
 using platform::ui::TextAlignment;
 
-// Shrinks the label on its object until its text fits the label's width, down to `smallest`:
-// nicknames run up to 32 characters, and a column title that wraps must not break inside a
-// word (`eachWord`). Measured whenever the text changes.
-class FitWidth : public platform::Component {
-public:
-    float smallest = 18.0f;
-    bool eachWord = false;
-
-protected:
-    void OnUpdate() override {
-        Text* label = object().GetComponent<Text>();
-        if (!label || label->text == fitted_) return;
-        fitted_ = label->text;
-        if (largest_ == 0.0f) largest_ = label->fontSize;
-        label->fontSize = largest_;
-        const float width = object().GetComponent<RectTransform>()->size().x;
-        // The width of a line grows with the size, nearly in proportion.
-        for (int i = 0; i < 4 && label->fontSize > smallest; ++i) {
-            const float needed = Needed(*label);
-            if (needed <= width || needed <= 0.0f) break;
-            label->fontSize = std::max(smallest, label->fontSize * width / needed);
-        }
-    }
-
-private:
-    // The width of the text on one line, or of its widest word.
-    float Needed(Text& label) const {
-        if (!eachWord) return label.PreferredSize().x;
-        const std::string text = label.text;
-        float widest = 0.0f;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find(' ', start);
-            if (end == std::string::npos) end = text.size();
-            if (end > start) {
-                label.text = text.substr(start, end - start);
-                widest = std::max(widest, label.PreferredSize().x);
-            }
-            start = end + 1;
-        }
-        label.text = text;
-        return widest;
-    }
-
-    std::string fitted_;
-    float largest_ = 0.0f;
-};
-
 // A label that shows what a player typed: markup in a nickname stays text, and a long one is
 // drawn smaller (and cut at the label's edge by a mask its caller may put around it).
 Text* PlayerLabel(World& world, SceneObject* parent, const std::string& name, float fontSize,
@@ -98,7 +50,8 @@ Text* PlayerLabel(World& world, SceneObject* parent, const std::string& name, fl
     label->richText = false;
     label->wordWrapping = false;
     label->bold = true;
-    label->object().AddComponent<FitWidth>();
+    // Nicknames run up to 32 characters.
+    label->minFontSize = 18.0f;
     return label;
 }
 
@@ -217,13 +170,12 @@ void BuildHeader(World& world, SceneObject* view, float top) {
         const bool name = std::string(c.label) == "PlayerName";
         Text* t = kit::MakeLabel(
             world, &rect->object(), std::string("Header") + c.label, text, name ? 24.0f : 21.0f,
-            {c.center + (name ? 5.0f : 0.0f), 0}, {c.width - (name ? 10.0f : 4.0f), 56},
+            {c.center + (name ? 5.0f : 0.0f), 0}, {c.width - 10.0f, 56},
             name ? TextAlignment::Left : TextAlignment::Center, kit::palette::Brass());
         t->bold = name;
         t->lineSpacing = 0.9f;
-        auto* fit = t->object().AddComponent<FitWidth>();
-        fit->eachWord = true;
-        fit->smallest = 14.0f;
+        // Wrapped, but never inside a word.
+        t->minFontSize = 14.0f;
     }
 }
 
@@ -257,9 +209,10 @@ void BuildLeaderBoard(World& world, SceneObject* view) {
     kit::MakeDecor(world, cup, "CupIcon", art::CupIcon(), {0, 0}, {90, 90});
     Text* caption = kit::MakeLabel(
         world, board, "LeaderCaption", Localized("leader_of_day", "Leader of the day"), 50,
-        glm::vec2(right + 50, 195), {540, 90}, TextAlignment::Center, kit::palette::Brass());
+        glm::vec2(right + 42, 195), {510, 90}, TextAlignment::Center, kit::palette::Brass());
     caption->bold = true;
     caption->wordWrapping = false;
+    caption->minFontSize = 38.0f;
     Text* name = PlayerLabel(world, board, "UserName", 60, glm::vec2(right, 80), {620, 100},
                              TextAlignment::Center, kit::palette::Cream());
     name->object().AddComponent<CanvasGroup>()->alpha = 0.0f;
@@ -267,7 +220,7 @@ void BuildLeaderBoard(World& world, SceneObject* view) {
     kit::MakeLabel(world, board, "TimerCaption", Localized("day_ends_in", "The day ends in"), 38,
                    glm::vec2(right, -55), {620, 70}, TextAlignment::Center, kit::palette::Cream());
     const std::pair<const char*, float> timer[] = {
-        {"TimerTimeHours", -85}, {"TimerTime", 0}, {"TimerTimeMinutes", 85}};
+        {"TimerTimeHours", -100}, {"TimerTime", 0}, {"TimerTimeMinutes", 100}};
     for (const auto& [part, x] : timer) {
         const bool separator = std::string(part) == "TimerTime";
         Text* t = kit::MakeLabel(world, board, part, separator ? ":" : "00", 100,
@@ -287,6 +240,7 @@ void BuildPeriodHeading(World& world, SceneObject* view, const std::string& text
                              TextAlignment::Center, kit::palette::Brass());
     t->bold = true;
     t->wordWrapping = false;
+    t->minFontSize = 40.0f;
 }
 
 // The player's own row under a table, on green.

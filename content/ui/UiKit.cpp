@@ -101,6 +101,8 @@ ButtonUIE* MakeButton(World& world, SceneObject* parent, const std::string& name
                            size - glm::vec2(40, 10), platform::ui::TextAlignment::Center, ink);
     text->bold = true;
     text->wordWrapping = false;
+    // One line; a long translation is drawn smaller rather than past the button's edge.
+    text->minFontSize = text->fontSize * 0.7f;
     return button;
 }
 
@@ -150,6 +152,7 @@ TabsViewUIE* MakeTabs(World& world, SceneObject* parent, const std::string& name
             MakeLabel(world, &tab->object(), "Label", labels[static_cast<std::size_t>(i - 1)],
                       40.0f, {0, -4}, {tabW - 20.0f, tabH - 20.0f});
         label->bold = true;
+        label->minFontSize = 28.0f;
         tab->object().AddComponent<platform::ui::Button>()->onClick.Add(
             [ref = platform::ObjectRef<TabsViewUIE>(tabs), i] {
                 if (ref) ref->OnTabClicked(i);
@@ -229,6 +232,7 @@ SceneObject* BuildWindow(World& world, SceneObject* parent, const std::string& n
                               palette::Brass());
     heading->bold = true;
     heading->wordWrapping = false;
+    heading->minFontSize = 44.0f;
     return root;
 }
 

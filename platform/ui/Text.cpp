@@ -21,18 +21,62 @@ glm::vec2 Text::Layout::Size() const {
 }
 
 const Text::Layout& Text::GetLayout(FontLibrary& fonts, float canvasScale, float width) {
+    return LayoutAt(fonts, canvasScale, width, fontSize);
+}
+
+bool Text::Fits(const Layout& layout, glm::vec2 size) {
+    // Half a pixel of slack: sizes are whole pixels, rectangles are not.
+    const float slack = 0.5f / layout.canvasScale;
+    const glm::vec2 used = layout.Size();
+    return !layout.wordCut && used.x <= size.x + slack && used.y <= size.y + slack;
+}
+
+const Text::Layout& Text::LayoutIn(FontLibrary& fonts, float canvasScale, glm::vec2 size) {
+    if (minFontSize <= 0.0f || minFontSize >= fontSize) {
+        return LayoutAt(fonts, canvasScale, size.x, fontSize);
+    }
+    const float wrapWidth = wordWrapping ? size.x : -1.0f;
+    const Key key{text,        fontSize,     wrapWidth, lineSpacing,
+                  canvasScale, wordWrapping, richText,  bold};
+    const FitKey& k = fitKey_;
+    if (k.key.text == text && k.key.fontSize == fontSize && k.key.width == wrapWidth &&
+        k.key.lineSpacing == lineSpacing && k.key.canvasScale == canvasScale &&
+        k.key.wrap == wordWrapping && k.key.rich == richText && k.key.bold == bold &&
+        k.minFontSize == minFontSize && k.height == size.y) {
+        return LayoutAt(fonts, canvasScale, size.x, fitted_);
+    }
+    // Down a pixel at a time: glyph widths are hinted per pixel size, so a proportional guess
+    // can land a pixel too wide. The first step jumps by the width's ratio.
+    const float scale = canvasScale > 0.0f ? canvasScale : 1.0f;
+    float chosen = fontSize;
+    const Layout* layout = &LayoutAt(fonts, canvasScale, size.x, chosen);
+    if (!Fits(*layout, size) && !wordWrapping && layout->Size().x > 0.0f) {
+        chosen = std::max(minFontSize, chosen * std::min(1.0f, size.x / layout->Size().x));
+        layout = &LayoutAt(fonts, canvasScale, size.x, chosen);
+    }
+    while (!Fits(*layout, size) && chosen > minFontSize) {
+        const float px = std::round(chosen * scale) - 1.0f;
+        chosen = std::max(minFontSize, px / scale);
+        layout = &LayoutAt(fonts, canvasScale, size.x, chosen);
+    }
+    fitKey_ = FitKey{key, minFontSize, size.y};
+    fitted_ = chosen;
+    return *layout;
+}
+
+const Text::Layout& Text::LayoutAt(FontLibrary& fonts, float canvasScale, float width, float size) {
     const float wrapWidth = wordWrapping ? width : -1.0f;
     // Compared field by field: building a key would copy the text every frame.
-    if (key_.text == text && key_.fontSize == fontSize && key_.width == wrapWidth &&
+    if (key_.text == text && key_.fontSize == size && key_.width == wrapWidth &&
         key_.lineSpacing == lineSpacing && key_.canvasScale == canvasScale &&
         key_.wrap == wordWrapping && key_.rich == richText && key_.bold == bold) {
         return layout_;
     }
-    key_ = Key{text, fontSize, wrapWidth, lineSpacing, canvasScale, wordWrapping, richText, bold};
+    key_ = Key{text, size, wrapWidth, lineSpacing, canvasScale, wordWrapping, richText, bold};
 
     layout_ = Layout{};
     layout_.canvasScale = canvasScale > 0.0f ? canvasScale : 1.0f;
-    const int px = std::max(1, static_cast<int>(std::lround(fontSize * layout_.canvasScale)));
+    const int px = std::max(1, static_cast<int>(std::lround(size * layout_.canvasScale)));
     layout_.pixelSize = px;
     FontFace* regular = fonts.Face(px, false);
     FontFace* boldFace = fonts.Face(px, true);
@@ -77,6 +121,7 @@ const Text::Layout& Text::GetLayout(FontLibrary& fonts, float canvasScale, float
             } else {
                 ranges.emplace_back(start, i);
                 start = i;
+                layout_.wordCut = true;
             }
             lastSpace = -1;
             lineWidth = 0.0f;
@@ -169,8 +214,23 @@ Env EnvOf(Text& t) {
 bool Text::CurrentLayout(const Layout*& out) {
     Env env = EnvOf(*this);
     if (!env.fonts) return false;
-    out = &GetLayout(*env.fonts, env.scale, env.rect.width);
+    out = &LayoutIn(*env.fonts, env.scale, {env.rect.width, env.rect.height});
     return true;
+}
+
+Rect Text::TextRect(const Layout& layout, const Rect& rect) const {
+    if (layout.lines.empty()) return {rect.x, rect.y, 0.0f, 0.0f};
+    const float s = layout.canvasScale;
+    float left = 0.0f, right = 0.0f;
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const float x = LineOrigin(layout, rect, static_cast<int>(i)).x;
+        const float w = layout.lines[i].width / s;
+        left = i == 0 ? x : std::min(left, x);
+        right = i == 0 ? x + w : std::max(right, x + w);
+    }
+    const float top = LineOrigin(layout, rect, 0).y;
+    const float height = layout.lineHeight * static_cast<float>(layout.lines.size()) / s;
+    return {left, top - height, right - left, height};
 }
 
 glm::vec2 Text::PreferredSize() {
@@ -212,7 +272,7 @@ Rect Text::CaretRect(int index) {
 
 void Text::Draw(const DrawContext& ctx, const ScreenTransform& xf, const Rect& rect) {
     if (!ctx.fonts || text.empty()) return;
-    const Layout& layout = GetLayout(*ctx.fonts, ctx.canvasScale, rect.width);
+    const Layout& layout = LayoutIn(*ctx.fonts, ctx.canvasScale, {rect.width, rect.height});
     if (layout.glyphs.empty()) return;
     const float s = layout.canvasScale;
     FontFace* faces[2] = {ctx.fonts->Face(layout.pixelSize, false),

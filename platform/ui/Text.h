@@ -36,6 +36,10 @@ public:
     bool bold = false;
     // Multiplies the font's line distance.
     float lineSpacing = 1.0f;
+    // Shrink to fit: above 0, the label is drawn at the largest size from `fontSize` down to this
+    // one at which it fits its rectangle (its lines no wider, no taller together, no word cut
+    // across lines). A translation longer than the floor allows still overflows.
+    float minFontSize = 0.0f;
 
     struct PlacedGlyph {
         char32_t codepoint;
@@ -62,10 +66,19 @@ public:
         float lineHeight = 0.0f;  // pixels
         float ascent = 0.0f;      // pixels
         int characters = 0;
+        // A word too long for the width was cut across lines.
+        bool wordCut = false;
         // Size of the laid-out block in layout units.
         glm::vec2 Size() const;
     };
     const Layout& GetLayout(FontLibrary& fonts, float canvasScale, float width);
+    // The label as it is drawn in a rectangle of `size` layout units: at `fontSize`, or at the
+    // size shrink-to-fit chooses.
+    const Layout& LayoutIn(FontLibrary& fonts, float canvasScale, glm::vec2 size);
+    // Whether `layout` lies inside a rectangle of `size` units without a word cut.
+    static bool Fits(const Layout& layout, glm::vec2 size);
+    // The box the lines of `layout` cover when drawn in `rect`, in rect's space.
+    Rect TextRect(const Layout& layout, const Rect& rect) const;
 
     // Size of the text on one line per paragraph (width) and its height wrapped at the current
     // width, in layout units; uses the interface's fonts and canvas scale.
@@ -83,6 +96,7 @@ private:
     // Offset of line `i`'s start and of the block's top from the rectangle's top-left, units.
     glm::vec2 LineOrigin(const Layout& layout, const Rect& rect, int line) const;
     bool CurrentLayout(const Layout*& out);
+    const Layout& LayoutAt(FontLibrary& fonts, float canvasScale, float width, float size);
 
     struct Key {
         std::string text;
@@ -91,6 +105,13 @@ private:
     };
     Key key_;
     Layout layout_;
+    // The size shrink-to-fit chose, and for what.
+    struct FitKey {
+        Key key;
+        float minFontSize = 0.0f, height = -1.0f;
+    };
+    FitKey fitKey_;
+    float fitted_ = 0.0f;
 };
 
 }  // namespace platform::ui

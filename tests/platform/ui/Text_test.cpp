@@ -94,6 +94,45 @@ TEST(Text, WrapsAtWordsAndInsideWordsTooLong) {
     EXPECT_EQ(label.Layout().lines.size(), 2u);
 }
 
+TEST(Text, ShrinkToFitTakesTheLargestSizeThatFitsDownToItsFloor) {
+    struct Case {
+        const char* text;
+        glm::vec2 size;
+        bool wrap;
+        float floor;
+        bool shrunk, fits;
+    };
+    const Case cases[] = {
+        {"Backgammon", {2000, 200}, false, 20, false, true},
+        {"Backgammon", {90, 200}, false, 10, true, true},
+        {"Backgammon", {90, 200}, false, 30, true, false},       // held at the floor, overflowing
+        {"alpha beta gamma", {160, 100}, true, 10, true, true},  // three lines too tall
+        {"abcdefghijklmnopqrstuvwxyz", {160, 400}, true, 4, true, true},  // no word cut
+    };
+    for (const Case& c : cases) {
+        Label label(c.text, c.size);
+        label.text->fontSize = 36;
+        label.text->minFontSize = c.floor;
+        label.text->wordWrapping = c.wrap;
+        auto& fonts = label.ui.ui->fonts();
+        const float scale = label.ui.canvas->scaleFactor();
+        const Text::Layout& l = label.text->LayoutIn(fonts, scale, c.size);
+        const float drawn = static_cast<float>(l.pixelSize) / scale;
+        EXPECT_EQ(drawn < 36.0f - 0.5f / scale, c.shrunk) << c.text << " at " << drawn;
+        EXPECT_GE(drawn, c.floor - 0.5f / scale) << c.text;
+        const glm::vec2 used = l.Size();
+        EXPECT_EQ(!l.wordCut && used.x <= c.size.x + 0.5f && used.y <= c.size.y + 0.5f, c.fits)
+            << c.text << " at " << drawn << ": " << used.x << " × " << used.y;
+        if (c.shrunk && c.fits) {
+            // A pixel larger would not have fitted.
+            Label larger(c.text, c.size);
+            larger.text->fontSize = static_cast<float>(l.pixelSize + 1) / scale;
+            larger.text->wordWrapping = c.wrap;
+            EXPECT_FALSE(Text::Fits(larger.text->LayoutIn(fonts, scale, c.size), c.size)) << c.text;
+        }
+    }
+}
+
 TEST(Text, CharactersTheFontLacksShowTheReplacementGlyph) {
     Label label("a\u4E2D");  // a CJK character DejaVu Sans does not have
     const Text::Layout& l = label.Layout();

@@ -1,0 +1,230 @@
+// Every label of the menu, its windows and the game screen, in every offered language and at a
+// small and a wide window: its text as the toolkit lays it out lies inside its rectangle with no
+// word cut, and does not run into the buttons, arrows, switches or other texts beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Global.h"
+#include "app/Settings.h"
+#include "app/Variables.h"
+#include "content/game/RulesWindow.h"
+#include "content/game/SinglePlayerScene.h"
+#include "data/GameStores.h"
+#include "data/L10nTypes.h"
+#include "data/Language.h"
+#include "data/LocalizationManager.h"
+#include "platform/core/Paths.h"
+#include "platform/core/World.h"
+#include "platform/sql/Connection.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
+#include "profile/PlayerData.h"
+#include "screens/DRAFT.h"
+#include "tests/content/menus/MenuScene.h"
+
+namespace {
+
+using menus::testing::MenuScene;
+using platform::SceneObject;
+using platform::ui::Rect;
+using platform::ui::Text;
+
+std::vector<Language> OfferedLanguages() {
+    platform::sql::Connection db(platform::paths::ShippedDataDir() / kLocalizationDatabaseFile,
+                                 platform::sql::OpenMode::ReadOnly);
+    std::vector<std::shared_ptr<L10nTypes::Generic>> generic;
+    for (auto& row : db.Query<L10nTypes::Generic>("SELECT * FROM Generic"))
+        generic.push_back(std::make_shared<L10nTypes::Generic>(std::move(row)));
+    std::vector<std::shared_ptr<L10nTypes::Quests>> quests;
+    for (auto& row : db.Query<L10nTypes::Quests>("SELECT * FROM Quests"))
+        quests.push_back(std::make_shared<L10nTypes::Quests>(std::move(row)));
+    return FilledLanguages(generic, quests);
+}
+
+std::string PathOf(const SceneObject& o) {
+    return o.parent() ? PathOf(*o.parent()) + "/" + o.name() : o.name();
+}
+
+// A box of an object's local space in world space (scales and moves of the parents applied).
+Rect InWorld(const SceneObject& o, const Rect& r) {
+    const glm::vec3 a = o.TransformPoint({r.x, r.y, 0.0f});
+    const glm::vec3 b = o.TransformPoint({r.x + r.width, r.y + r.height, 0.0f});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// Boxes side by side need a few layout units between them to read apart; lines above one
+// another have their leading already. `unit` is a layout unit in world space.
+bool TooClose(const Rect& a, const Rect& b, float unit) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > -6.0f * unit && h > unit;
+}
+
+glm::vec2 Middle(const Rect& r) {
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+bool Holds(const Rect& r, glm::vec2 p) {
+    return p.x > r.x && p.x < r.x + r.width && p.y > r.y && p.y < r.y + r.height;
+}
+
+class Labels {
+public:
+    Labels(MenuScene& scene, std::string where) : s_(scene), where_(std::move(where)) {}
+
+    // Every label under `root`; inactive ones too (they are shown at other moments), but only
+    // shown ones against their neighbours.
+    void Check(SceneObject* root, const std::string& screen) {
+        ASSERT_TRUE(root) << where_ << " " << screen;
+        for (Text* text : root->GetComponentsInChildren<Text>(true)) {
+            if (text->text.empty()) continue;
+            const std::optional<Rect> box = TextBox(*text);
+            if (!box) continue;
+            if (!text->object().activeInHierarchy() || !text->enabled()) continue;
+            const float unit =
+                text->object().GetComponentInParent<platform::ui::Canvas>()->scaleFactor();
+            const Rect ownRect = InWorld(
+                text->object(), text->object().GetComponent<platform::ui::RectTransform>()->rect());
+            // On a button, band or panel the text keeps off the edges its backdrop draws.
+            SceneObject* parent = text->object().parent();
+            auto* parentRect = parent->GetComponent<platform::ui::RectTransform>();
+            if (parent->GetComponent<platform::ui::Image>() && parentRect) {
+                const Rect inside = InWorld(*parent, parentRect->rect());
+                const float margin = 12.0f * unit;
+                EXPECT_TRUE(box->x >= inside.x + margin &&
+                            box->x + box->width <= inside.x + inside.width - margin)
+                    << where_ << " " << screen << ": \"" << text->text << "\" ("
+                    << PathOf(text->object()) << ") touches the edge of " << parent->name();
+            }
+            for (std::size_t i = 0; i < text->object().parent()->ChildCount(); ++i) {
+                SceneObject* other = text->object().parent()->Child(i);
+                if (other == &text->object() || !other->activeInHierarchy()) continue;
+                std::optional<Rect> otherBox;
+                auto* label = other->GetComponent<Text>();
+                if (label && label->enabled() && !label->text.empty()) {
+                    otherBox = TextBox(*label, false);
+                } else if (auto* rt = other->GetComponent<platform::ui::RectTransform>()) {
+                    // A control, or a picture placed beside the label rather than under or
+                    // over it: neither holds the other's middle.
+                    const Rect r = InWorld(*other, rt->rect());
+                    auto* image = other->GetComponent<platform::ui::Image>();
+                    const bool seen = image && image->color.a > 0.05f;
+                    const bool beside =
+                        seen && !Holds(r, Middle(ownRect)) && !Holds(ownRect, Middle(r));
+                    if (other->GetComponent<platform::ui::Button>() || beside) otherBox = r;
+                    // A picture drawn after the label hides what it covers.
+                    const bool later = i > text->object().SiblingIndex();
+                    EXPECT_FALSE(seen && later && image->color.a > 0.9f &&
+                                 platform::ui::Intersect(*box, r).width > unit &&
+                                 platform::ui::Intersect(*box, r).height > unit)
+                        << where_ << " " << screen << ": \"" << text->text << "\" ("
+                        << PathOf(text->object()) << ") is covered by " << other->name();
+                }
+                EXPECT_FALSE(otherBox && TooClose(*box, *otherBox, unit))
+                    << where_ << " " << screen << ": \"" << text->text << "\" ("
+                    << PathOf(text->object()) << ") runs into " << other->name();
+            }
+        }
+    }
+
+private:
+    // The text's box in world space; with `check`, a failure when it leaves its rectangle.
+    std::optional<Rect> TextBox(Text& text, bool check = true) {
+        auto* rt = text.object().GetComponent<platform::ui::RectTransform>();
+        auto* canvas = text.object().GetComponentInParent<platform::ui::Canvas>();
+        auto* ui = platform::ui::UISystem::Find(s_.world);
+        if (!rt || !canvas || !ui) return std::nullopt;
+        const Rect rect = rt->rect();
+        const Text::Layout& layout = text.LayoutIn(ui->fonts(), canvas->scaleFactor(), rect.size());
+        const glm::vec2 used = layout.Size();
+        const float slack = 1.0f / layout.canvasScale;
+        if (check) {
+            EXPECT_TRUE(!layout.wordCut && used.x <= rect.width + slack &&
+                        used.y <= rect.height + slack)
+                << where_ << ": \"" << text.text << "\" (" << PathOf(text.object()) << ") takes "
+                << used.x << " × " << used.y << " of " << rect.width << " × " << rect.height
+                << (layout.wordCut ? ", a word cut" : "") << " at "
+                << static_cast<float>(layout.pixelSize) / layout.canvasScale;
+        }
+        return InWorld(text.object(), text.TextRect(layout, rect));
+    }
+
+    MenuScene& s_;
+    std::string where_;
+};
+
+struct Window {
+    const char* name;
+    std::int32_t mode;
+};
+
+void OpenAndCheck(MenuScene& s, Labels& labels, DRAFT& opener, const Window& w) {
+    opener.OpenWindow(w.name, w.mode);
+    // Open, with its slide and the about window's credits grown to their size.
+    s.Seconds(2.5);
+    SceneObject* window = s.Find(w.name);
+    // The frame on the screen, or its labels and close button are cut.
+    if (SceneObject* frame = window ? window->FindChild("WindowFrame") : nullptr) {
+        const Rect r = InWorld(*frame, frame->GetComponent<platform::ui::RectTransform>()->rect());
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= s.world.screenWidth &&
+                    r.y + r.height <= s.world.screenHeight)
+            << w.name << " at " << s.world.screenWidth << "×" << s.world.screenHeight << ": " << r.x
+            << ", " << r.y << ", " << r.width << " × " << r.height;
+    }
+    labels.Check(window, w.name);
+    if (window) s.world.Destroy(window);
+    s.Frames(2);
+}
+
+TEST(LabelsFit, EveryScreenInEveryLanguageAtASmallAndAWideWindow) {
+    const std::vector<Language> offered = OfferedLanguages();
+    ASSERT_GT(offered.size(), 2u) << "the shipped texts offer their languages";
+    const std::pair<int, int> screens[] = {{800, 600}, {1280, 720}};
+    for (const auto& [width, height] : screens) {
+        for (Language language : offered) {
+            const std::string where = std::string(LanguageName(language)) + " at " +
+                                      std::to_string(width) + "×" + std::to_string(height);
+            MenuScene s;
+            s.world.screenWidth = width;
+            s.world.screenHeight = height;
+            s.l10n->supportedLanguages = offered;
+            s.language = language;
+            // What the award and the result windows show.
+            s.settings->chestAwardsProps = {0.5f};
+            s.global->PlayerData->lastGameResults = GameStatsLocal{1, 754, 38, 9};
+            s.Open();
+            s.Frames(10);
+            Labels labels(s, where);
+            labels.Check(s.Find("Canvas"), "main menu");
+            auto* opener = s.world.CreateObject("Opener")->AddComponent<DRAFT>();
+            for (const Window& w : {Window{"SettingsWindowUIE", 0}, Window{"ChipsWindowUIE", 0},
+                                    Window{"AboutWindowUIE", 0}, Window{"DiceStatsWindowUIE", 0},
+                                    Window{"NewLevelWndUIE", 0}, Window{"AwardWindowUIE", 0},
+                                    Window{"RatingsWndUIE", 0}, Window{"ChangeNickWndUIE", 0},
+                                    Window{"TaskWindowUIE", 0}, Window{"DialogGameWindowUIE", 1}})
+                OpenAndCheck(s, labels, *opener, w);
+
+            s.variables->CurrentGameType = 1;
+            s.world.LoadScene(singleplayer::kSceneName);
+            s.Frames(30);
+            labels.Check(s.Find("GameHUD"), "game");
+            opener = s.world.CreateObject("Opener")->AddComponent<DRAFT>();
+            for (const Window& w :
+                 {Window{"DialogGameWindowUIE", 0}, Window{"GameOverWndUIE", 1},
+                  Window{"GameOverWndUIE", 0}, Window{singleplayer::kRulesWindow, 0}})
+                OpenAndCheck(s, labels, *opener, w);
+        }
+    }
+}
+
+}  // namespace
