@@ -26,6 +26,7 @@ TARGETS=(
     "fuzz_json_reader tests/platform/json/fuzz_corpus -dict=tests/platform/json/json.dict"
     "fuzz_saved_game tests/engine/rules/fuzz_corpus"
     "fuzz_server_actions tests/server/fuzz_corpus"
+    "fuzz_request_framing tests/server/fuzz_corpus_framing"
     "fuzz_http_answer tests/profile/fuzz_corpus"
 )
 names=()
