@@ -355,21 +355,35 @@ void GlRendererImpl::Render(World& world) {
     // the last one is not drawn again, only shown again (the window keeps its picture), and
     // an interface change draws only the interface over the kept scene.
     const std::uint64_t sceneHash = SceneInputsHash(scene, bg, camera != nullptr, light);
-    const std::uint64_t canvasHash = CanvasInputsHash(width, height);
+    const CanvasChange canvasChange = CanvasChanges(width, height);
     const std::uint64_t viewHash = ViewHash(scene, bg, camera != nullptr, light);
     const bool sceneChanged = sceneHash != sceneHash_;
     // Particles move everywhere at once; a new target or warming left nothing to keep.
     const bool whole = sceneHash_ == 0 || viewHash != viewHash_ || hadParticles_ ||
                        !particleVertices_.empty() || changed_.Empty();
-    presented_ = sceneChanged || canvasHash != canvasHash_ || forcePresent_;
+    presented_ = sceneChanged || canvasChange.any || forcePresent_;
     sceneRedrawn_ = sceneChanged;
     sceneHash_ = sceneHash;
-    canvasHash_ = canvasHash;
     viewHash_ = viewHash;
     hadParticles_ = !particleVertices_.empty();
     if (sceneRedrawn_)
         DrawScene(camera != nullptr, light, shadows, bg, scene, whole ? ScreenRect{} : changed_);
-    if (presented_) Present(scene, width, height);
+    if (presented_) {
+        // Where the window's buffer still holds the last picture, only what changed since is
+        // put into it: the copy of the whole scene and the whole interface cost as much as the
+        // redrawn part of the scene.
+        const ScreenRect window{0, 0, width, height};
+        ScreenRect only;
+        if (backBufferKept_ && !forcePresent_ && presentedSize_ == glm::ivec2(width, height)) {
+            if (sceneRedrawn_)
+                only = whole ? window : SceneToWindow(changed_, scene, {width, height});
+            only = Union(only, canvasChange.rect);
+            // Nothing that shows changed: the picture in the window is this frame's already.
+            if (only.Empty()) presented_ = false;
+            if (only == window) only = {};
+        }
+        if (presented_) Present(scene, width, height, only);
+    }
     SweepDeadResources();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include <epoxy/egl.h>
 
 #include <strings.h>
 #include <time.h>
@@ -58,6 +59,32 @@ void PinGraphicsLibraries() {
         nullptr);
 }
 #endif
+
+// Whether the back buffer of the current context's surface still holds its picture after a
+// swap, asking for it where the surface can: then a frame need only mend the pixels that
+// changed. A pbuffer (the offscreen driver's) has but the one buffer, which a swap leaves
+// alone; a window surface keeps it only with the preserving swap behaviour. GLX offers
+// nothing of the kind on this software driver, so only EGL surfaces are asked.
+bool KeepBackBuffer() {
+    if (!epoxy_has_egl()) return false;
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    EGLint id = 0, count = 0, types = 0;
+    EGLConfig config{};
+    if (!eglQuerySurface(display, surface, EGL_CONFIG_ID, &id)) return false;
+    const EGLint byId[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    if (!eglChooseConfig(display, byId, &config, 1, &count) || count != 1 ||
+        !eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types))
+        return false;
+    // A config for pbuffers alone makes nothing else.
+    if (!(types & (EGL_WINDOW_BIT | EGL_PIXMAP_BIT))) return true;
+    if (!(types & EGL_SWAP_BEHAVIOR_PRESERVED_BIT)) return false;
+    EGLint behaviour = 0;
+    return eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+           eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) &&
+           behaviour == EGL_BUFFER_PRESERVED;
+}
 
 // The CPU time of every thread of the process: the software rasteriser's threads included.
 double ProcessCpuMs() {
@@ -135,11 +162,13 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     std::string why;
     b->renderer_ = GlRenderer::Create(&why);
     if (!b->renderer_) return fail("the renderer cannot start: " + why);
+    const bool kept = options.keepBackBuffer && KeepBackBuffer();
+    b->renderer_->SetBackBufferKept(kept);
     Renderer::Install(world, b->renderer_);
     b->UpdateSize(world);
     b->ApplySwapInterval(world.vsync);
     log::Line("Window ", world.screenWidth, "x", world.screenHeight, " on the '", driver,
-              "' video driver");
+              "' video driver", kept ? ", its back buffer kept between frames" : "");
     return b;
 }
 

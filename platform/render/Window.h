@@ -26,6 +26,9 @@ struct WindowOptions {
     // finished its picture), cpu_ms (the process's, every thread), redrawn (1 or 0), scale (of
     // the 3D scene). Empty for none.
     std::filesystem::path frameStats;
+    // Lets frames mend only what changed in the window's back buffer where the driver keeps it
+    // between swaps; off, every frame puts its whole picture there.
+    bool keepBackBuffer = true;
 };
 
 // A message box for a failure that ends the run before any window opens. False when no
