@@ -329,8 +329,12 @@ void GlRendererImpl::Render(World& world) {
                      std::max(int(float(height) * scale_ + 0.5f), 1)};
     if (scene == glm::ivec2(width, height)) scale_ = 1.0f;
     // The scene is kept in a target of its own, so that a frame redraws only what changed in
-    // it; the window's buffer is not kept between frames.
-    if (!EnsureTarget(scene.x, scene.y)) return;
+    // it. A plain fill needs none: the start-up's first frames are drawn without one, and
+    // without the first copy out of it, which costs software GL ~45 ms of compiling before the
+    // first picture shows (the loading scene's warming pays it instead).
+    fillOnly_ = camera == nullptr;
+    fillColor_ = bg;
+    if (!fillOnly_ && !EnsureTarget(scene.x, scene.y)) return;
     opaque_.clear();
     transparent_.clear();
     staticCasters_.clear();
@@ -366,7 +370,7 @@ void GlRendererImpl::Render(World& world) {
     sceneHash_ = sceneHash;
     viewHash_ = viewHash;
     hadParticles_ = !particleVertices_.empty();
-    if (sceneRedrawn_)
+    if (sceneRedrawn_ && !fillOnly_)
         DrawScene(camera != nullptr, light, shadows, bg, scene, whole ? ScreenRect{} : changed_);
     if (presented_) {
         // Where the window's buffer still holds the last picture, only what changed since is

@@ -275,6 +275,8 @@ private:
     bool presented_ = false;
     bool forcePresent_ = true;
     bool backBufferKept_ = false;
+    bool fillOnly_ = false;  // no camera: the frame is a plain fill under the interface
+    glm::vec4 fillColor_{0.0f};
 
     // Warming: one draw per frame with a shader in a state the frames use, until all are done.
     struct WarmStep {

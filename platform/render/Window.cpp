@@ -209,6 +209,10 @@ void WindowBackend::ApplySwapInterval(bool vsync) {
 }
 
 bool WindowBackend::BeginFrame(World& world) {
+    // The wait for the frame rate comes before a frame rather than after one: the loop's last
+    // frame is then shown and done with at once.
+    if (waitBeforeFrame_) WaitForRate(world);
+    waitBeforeFrame_ = false;
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 60;
@@ -260,10 +264,12 @@ void WindowBackend::EndFrame(World& world) {
             frameStats_, "%llu,%.3f,%.3f,%d,%.3f\n", static_cast<unsigned long long>(frameNumber_),
             wallMs, ProcessCpuMs() - cpuAtBegin_, swapped ? 1 : 0, double(renderer_->SceneScale()));
     ApplySwapInterval(world.vsync);
-    if (!pacing_) return;
     // Vsync paces the loop when it is on, no rate was asked for and the frame was swapped;
     // otherwise sleep to the rate.
-    if (vsyncActive_ && world.targetFrameRate <= 0 && swapped) return;
+    waitBeforeFrame_ = pacing_ && !(vsyncActive_ && world.targetFrameRate <= 0 && swapped);
+}
+
+void WindowBackend::WaitForRate(const World& world) {
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 60;
     const std::uint64_t ticks = SDL_GetPerformanceFrequency();
     const std::uint64_t period = ticks / std::uint64_t(fps);

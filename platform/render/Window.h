@@ -65,6 +65,7 @@ private:
     WindowBackend() = default;
     void UpdateSize(World& world);
     void ApplySwapInterval(bool vsync);
+    void WaitForRate(const World& world);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -72,6 +73,7 @@ private:
     EventTranslator translator_;
     WindowOptions options_;
     bool pacing_ = true;
+    bool waitBeforeFrame_ = false;  // the last frame asked for a wait to the frame rate
     std::string writeError_;
     int swapIntervalFor_ = -1;  // the vsync wish the swap interval was last set for
     bool vsyncActive_ = false;
