@@ -111,7 +111,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
         if (!b->frameStats_)
             return fail("cannot write the frame statistics to " + options.frameStats.string() +
                         ": " + std::strerror(errno));
-        std::fputs("frame,wall_ms,cpu_ms,redrawn,scale\n", b->frameStats_);
+        std::fputs("frame,wall_ms,cpu_ms,redrawn,scale,end_unix_ms\n", b->frameStats_);
     }
 
     // With no display SDL quietly picks a driver that shows nothing: a game that "runs" with no
@@ -259,10 +259,16 @@ void WindowBackend::EndFrame(World& world) {
     const double wallMs = double(SDL_GetPerformanceCounter() - lastBegin_) * 1e3 / freq;
     renderer_->ReportFrameTime(wallMs);
     ++frameNumber_;
-    if (frameStats_)
-        std::fprintf(
-            frameStats_, "%llu,%.3f,%.3f,%d,%.3f\n", static_cast<unsigned long long>(frameNumber_),
-            wallMs, ProcessCpuMs() - cpuAtBegin_, swapped ? 1 : 0, double(renderer_->SceneScale()));
+    if (frameStats_) {
+        // The wall clock's time too, so that a start-up can be timed from the process's launch
+        // to its first picture.
+        timespec end{};
+        clock_gettime(CLOCK_REALTIME, &end);
+        std::fprintf(frameStats_, "%llu,%.3f,%.3f,%d,%.3f,%.3f\n",
+                     static_cast<unsigned long long>(frameNumber_), wallMs,
+                     ProcessCpuMs() - cpuAtBegin_, swapped ? 1 : 0, double(renderer_->SceneScale()),
+                     double(end.tv_sec) * 1e3 + double(end.tv_nsec) * 1e-6);
+    }
     ApplySwapInterval(world.vsync);
     // Vsync paces the loop when it is on, no rate was asked for and the frame was swapped;
     // otherwise sleep to the rate.
