@@ -114,27 +114,30 @@ void GlRendererImpl::QueueWarmSteps() {
     // and so another set of compiled shaders, gets the copy of it and the interface.
     for (int v : variants)
         for (bool blended : {false, true})
-            for (bool repeat : {true, false}) {
-                if (!(v & kTextured) && !repeat) continue;
-                // Blended meshes are drawn without their shadow or glow.
-                if (blended && (v & (kShadowed | kGlow))) continue;
-                warmSteps_.push_back({v, blended, repeat, false});
-            }
+            for (bool repeat : {true, false})
+                for (bool pot : {true, false}) {
+                    if (!(v & kTextured) && !(repeat && pot)) continue;
+                    // Blended meshes are drawn without their shadow or glow.
+                    if (blended && (v & (kShadowed | kGlow))) continue;
+                    warmSteps_.push_back({v, blended, repeat, false, pot});
+                }
     for (int p : {kWarmDepth, kWarmOutline, kWarmParticles})
-        warmSteps_.push_back({p, p != kWarmDepth, false, false});
-    warmSteps_.push_back({kWarmCanvas, true, false, true});
-    warmSteps_.push_back({kWarmCopy, false, false, true});
-    warmSteps_.push_back({kWarmBlit, false, false, true});
+        warmSteps_.push_back({p, p != kWarmDepth, false, false, true});
+    warmSteps_.push_back({kWarmCanvas, true, false, true, true});
+    warmSteps_.push_back({kWarmCopy, false, false, true, true});
+    warmSteps_.push_back({kWarmBlit, false, false, true, true});
     // Ends first: the steps are taken from the back.
     std::reverse(warmSteps_.begin(), warmSteps_.end());
     warmMesh_ = std::make_shared<Mesh>();
     for (const glm::vec3 p : {glm::vec3(-1, -1, 0), glm::vec3(1, -1, 0), glm::vec3(-1, 1, 0)})
         warmMesh_->vertices.push_back({p, glm::vec3(0, 0, 1), glm::vec2(p)});
     warmMesh_->indices = {0, 1, 2};
-    for (int r = 0; r < 2; ++r) {
-        warmImage_[r] = std::make_shared<Image>(4, 4);
-        warmImage_[r]->repeat = r == 1;
-    }
+    // Both a power-of-two size and another: the rasteriser compiles apart for each.
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 2; ++p) {
+            warmImage_[r][p] = std::make_shared<Image>(p ? 4 : 6, 4);
+            warmImage_[r][p]->repeat = r == 1;
+        }
 }
 
 void GlRendererImpl::WarmOne() {
@@ -257,7 +260,8 @@ void GlRendererImpl::WarmOne() {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadowMap_);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, ImageTexture(warmImage_[step.repeat ? 1 : 0]));
+            glBindTexture(GL_TEXTURE_2D,
+                          ImageTexture(warmImage_[step.repeat ? 1 : 0][step.pot ? 1 : 0]));
             glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
             currentLit_ = nullptr;
         }
@@ -274,8 +278,9 @@ void GlRendererImpl::WarmOne() {
         glDeleteRenderbuffers(1, &warmDepth_);
         warmFbo_ = warmColor_ = warmDepth_ = 0;
         warmMesh_.reset();
-        warmImage_[0].reset();
-        warmImage_[1].reset();
+        for (auto& images : warmImage_)
+            for (auto& image : images)
+                image.reset();
     }
     // Whatever the step left in the window's buffer is drawn over.
     sceneHash_ = 0;

@@ -284,12 +284,13 @@ private:
         bool blended;
         bool repeat;  // the texture's wrap mode (the rasteriser compiles per sampler state)
         bool window;  // into the window's buffer rather than the scaled scene's
+        bool pot;     // the texture's sides powers of two
     };
     static constexpr int kWarmDepth = -1, kWarmOutline = -2, kWarmParticles = -3, kWarmCanvas = -4,
                          kWarmBlit = -5, kWarmCopy = -6;
     std::vector<WarmStep> warmSteps_;
     std::shared_ptr<Mesh> warmMesh_;
-    std::shared_ptr<Image> warmImage_[2];
+    std::shared_ptr<Image> warmImage_[2][2];  // [repeat][power-of-two]
     GLuint warmFbo_ = 0, warmColor_ = 0, warmDepth_ = 0;
 
     GLuint instanceVbo_ = 0;
