@@ -23,8 +23,8 @@ if command -v taskset >/dev/null; then pin=(taskset -c 0,1); fi
 game() { "${pin[@]}" "$bin/backgammon" --offline --seed 5 --data-dir "$work/data-$1" "${@:2}"; }
 
 # Floor and game interleaved, round after round (floor, game at Auto scale, floor, game at
-# full scale): each game run is set against the floor measured just before it, so a change of
-# load between them moves both, and the medians over the rounds hold.
+# full scale, floor): each game run is set against the mean of the floors measured just before
+# and just after it, so a change of load moves both, and the medians over the rounds hold.
 rounds=${BG_BENCH_ROUNDS:-3}
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 loads=()
@@ -39,24 +39,25 @@ print("%.3f %.2f %.0f" % (statistics.median(float(r["wall_ms"]) for r in drawn),
                           max(float(r["wall_ms"]) for r in rows), 100 * full / len(drawn)))
 PY
 }
-floor_once() { "${pin[@]}" "$bin/floor_frame" 1280x720 300 | awk '/^floor_ms/ {print $2}'; }
+floor_once() { "${pin[@]}" "$bin/floor_frame" 1280x720 1000 | awk '/^floor_ms/ {print $2}'; }
+mean() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (a + b) / 2 }'; }
 auto_rows=()
 full_rows=()
 for round in $(seq "$rounds"); do
     loads+=("$(cut -d' ' -f1 /proc/loadavg)")
     echo "round $round of $rounds: floor, a match animating at 1280x720 ($frames frames)," \
-        "floor, the same at full scale" >&2
-    f=$(floor_once)
-    floors+=("$f")
+        "floor, the same at full scale, floor" >&2
+    f0=$(floor_once)
     # --frames ends these runs inside the match: exit status 2, and the summary of no whole match.
     game "auto$round" --autoplay 1 --game-type 1 --frames "$frames" \
         --frame-stats "$work/auto$round.csv" >/dev/null || [ $? -eq 2 ]
-    auto_rows+=("$f $(stats "$work/auto$round.csv")")
-    f=$(floor_once)
-    floors+=("$f")
+    f1=$(floor_once)
     game "full$round" --autoplay 1 --game-type 1 --frames "$frames" --render-scale 100 \
         --frame-stats "$work/full$round.csv" >/dev/null || [ $? -eq 2 ]
-    full_rows+=("$f $(stats "$work/full$round.csv")")
+    f2=$(floor_once)
+    floors+=("$f0" "$f1" "$f2")
+    auto_rows+=("$(mean "$f0" "$f1") $(stats "$work/auto$round.csv")")
+    full_rows+=("$(mean "$f1" "$f2") $(stats "$work/full$round.csv")")
 done
 loads+=("$(cut -d' ' -f1 /proc/loadavg)")
 # Per kind: "floor median ratio worst share", medians over the rounds (the worst frame: the
@@ -127,7 +128,7 @@ fps=$(awk -v a="$median" 'BEGIN { printf "%.1f", 1000 / a }')
     echo "| What | Goal | Measured |"
     echo "|---|---|---|"
     echo "| Floor: one bilinear-textured full-screen quad, 1280x720 (median of ${#floors[@]} runs) | — | $floor ms |"
-    echo "| Redrawn game frame while a match animates, 1280x720, Auto scale (median of $rounds rounds, each against the floor run just before it) | ≤ 1.5 × floor | $median ms = $ratio × floor ($scale_share % of them at full scale) |"
+    echo "| Redrawn game frame while a match animates, 1280x720, Auto scale (median of $rounds rounds, each against the floor runs just before and after it) | ≤ 1.5 × floor | $median ms = $ratio × floor ($scale_share % of them at full scale) |"
     echo "| The same at 100 % scale | — | $full_median ms = $full_ratio × floor |"
     echo "| Frames per second while animating (1000 / median redrawn frame) | ≥ 58 | $fps |"
     echo "| Worst frame after the start-up's first 30 frames (all Auto rounds) | ≤ 50 ms | $worst ms |"
