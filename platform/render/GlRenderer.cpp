@@ -375,14 +375,6 @@ void GlRendererImpl::Render(World& world) {
     sceneHash_ = sceneHash;
     viewHash_ = viewHash;
     hadParticles_ = !particleVertices_.empty();
-    // Under an opaque plain quad over the whole window (a loading screen's backdrop) the scene
-    // does not show: it is not drawn, and drawn whole once it shows again. The frame that
-    // builds a scene behind the loading screen then does not also draw it.
-    if (camera && CanvasHidesScene(width, height)) {
-        sceneRedrawn_ = false;
-        sceneHash_ = 0;
-        fillOnly_ = true;
-    }
     if (sceneRedrawn_ && !fillOnly_)
         DrawScene(camera != nullptr, light, shadows, bg, scene, whole ? ScreenRect{} : changed_);
     if (presented_) {
@@ -402,15 +394,6 @@ void GlRendererImpl::Render(World& world) {
         if (presented_) Present(scene, width, height, only);
     }
     SweepDeadResources();
-}
-
-bool GlRendererImpl::CanvasHidesScene(int width, int height) const {
-    for (const CanvasQuad& q : canvas().Quads())
-        if (q.texture == kNoTexture && !q.scissor && q.color.a >= 1.0f && q.rect.x <= 0.0f &&
-            q.rect.y <= 0.0f && q.rect.x + q.rect.w >= float(width) &&
-            q.rect.y + q.rect.h >= float(height))
-            return true;
-    return false;
 }
 
 void GlRendererImpl::DrawScene(bool haveCamera, const DirectionalLight* light, bool shadows,

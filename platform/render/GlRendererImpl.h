@@ -231,8 +231,6 @@ private:
         ScreenRect rect;
     };
     CanvasChange CanvasChanges(int width, int height);
-    // Whether a quad of plain opaque colour covers the whole window.
-    bool CanvasHidesScene(int width, int height) const;
     // Draws the interface over the window's buffer; only inside `only` when it is not empty.
     void DrawCanvas(int width, int height, const ScreenRect& only = {});
 

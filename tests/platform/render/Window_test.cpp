@@ -240,8 +240,6 @@ TEST_F(OffscreenWindow, RedrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
     auto interfaceOf = [&](std::size_t i) {
         Canvas& canvas = renderer->canvas();
         canvas.Clear();
-        // For one frame, as a loading screen does, a backdrop hides the scene that moves on.
-        if (i == 9) canvas.AddColor({-1, -1, 170, 130}, {0.3f, 0.2f, 0.1f, 1.0f});
         canvas.AddColor({0, 90, 160, 30}, {0.2f, 0.3f, 0.9f, 0.5f});
         canvas.AddTexture({12.5f, 95.25f, 30, 12}, labelTexture, {0, 0, 1, 1});
         if (i != 3)
