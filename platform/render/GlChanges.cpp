@@ -16,12 +16,6 @@ constexpr int kPixelMargin = 2;
 // moves it: a centimetre in the world covers both at any extent the scene uses.
 constexpr float kShadowMargin = 0.01f;
 
-ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
-    if (a.Empty()) return b;
-    if (b.Empty()) return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 }  // namespace
 
 std::uint64_t GlRendererImpl::LookHash(const MeshRenderer& r, const Instance& inst) {

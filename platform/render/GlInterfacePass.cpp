@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace platform::render::gl {
@@ -26,7 +27,6 @@ TextureId GlRendererImpl::CreateTexture(int w, int h, const std::uint8_t* rgba,
     }
     const TextureId id = ++lastTexture_;
     textures_[id] = t;
-    ++textureGeneration_;
     return id;
 }
 
@@ -41,7 +41,7 @@ bool GlRendererImpl::UpdateTexture(TextureId id, int x, int y, int w, int h,
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
-    ++textureGeneration_;
+    ++it->second.version;
     return true;
 }
 
@@ -50,7 +50,6 @@ void GlRendererImpl::DestroyTexture(TextureId id) {
     if (it == textures_.end()) return;
     if (alive_) glDeleteTextures(1, &it->second.texture);
     textures_.erase(it);
-    ++textureGeneration_;
 }
 
 glm::ivec2 GlRendererImpl::TextureSize(TextureId id) const {
@@ -58,23 +57,61 @@ glm::ivec2 GlRendererImpl::TextureSize(TextureId id) const {
     return it == textures_.end() ? glm::ivec2(0) : it->second.size;
 }
 
-std::uint64_t GlRendererImpl::CanvasInputsHash(int width, int height) const {
-    Hasher h;
-    h.Add(width);
-    h.Add(height);
-    h.Add(textureGeneration_);
-    for (const CanvasQuad& q : canvas().Quads()) {
-        h.Add(q.rect);
-        h.Add(q.uv);
-        h.Add(q.color);
-        h.Add(q.texture);
-        h.Add(q.scissor.has_value());
-        if (q.scissor) h.Add(*q.scissor);
-    }
-    return h.value | 1u;  // never 0, the "nothing drawn yet" value
+namespace {
+
+bool Same(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-void GlRendererImpl::DrawCanvas(int width, int height) {
+bool Same(const CanvasQuad& a, const CanvasQuad& b) {
+    if (!Same(a.rect, b.rect) || !Same(a.uv, b.uv) || a.color != b.color ||
+        a.texture != b.texture || a.scissor.has_value() != b.scissor.has_value())
+        return false;
+    if (!a.scissor) return true;
+    return a.scissor->x == b.scissor->x && a.scissor->y == b.scissor->y &&
+           a.scissor->w == b.scissor->w && a.scissor->h == b.scissor->h;
+}
+
+// The pixels a quad can touch, a pixel wider on each side than its rectangle's centres reach;
+// its scissor only takes some away.
+ScreenRect QuadPixels(const Rect& r, int width, int height) {
+    if (!(r.w > 0.0f && r.h > 0.0f)) return {};
+    const float x0 = std::clamp(std::floor(r.x) - 1.0f, 0.0f, float(width));
+    const float x1 = std::clamp(std::ceil(r.x + r.w) + 1.0f, 0.0f, float(width));
+    const float top = std::clamp(std::floor(r.y) - 1.0f, 0.0f, float(height));
+    const float bottom = std::clamp(std::ceil(r.y + r.h) + 1.0f, 0.0f, float(height));
+    const ScreenRect out{int(x0), height - int(bottom), int(x1), height - int(top)};
+    return out.Empty() ? ScreenRect{} : out;
+}
+
+}  // namespace
+
+GlRendererImpl::CanvasChange GlRendererImpl::CanvasChanges(int width, int height) {
+    const auto& quads = canvas().Quads();
+    auto versionOf = [&](TextureId id) -> std::uint64_t {
+        if (id == kNoTexture) return 0;
+        auto it = textures_.find(id);
+        return it == textures_.end() ? ~std::uint64_t(0) : it->second.version;
+    };
+    CanvasChange change;
+    const std::size_t n = std::max(quads.size(), drawnQuads_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool now = i < quads.size(), before = i < drawnQuads_.size();
+        if (now && before && Same(quads[i], drawnQuads_[i].quad) &&
+            versionOf(quads[i].texture) == drawnQuads_[i].textureVersion)
+            continue;
+        change.any = true;
+        if (now) change.rect = Union(change.rect, QuadPixels(quads[i].rect, width, height));
+        if (before)
+            change.rect = Union(change.rect, QuadPixels(drawnQuads_[i].quad.rect, width, height));
+    }
+    drawnQuads_.resize(quads.size());
+    for (std::size_t i = 0; i < quads.size(); ++i)
+        drawnQuads_[i] = {quads[i], versionOf(quads[i].texture)};
+    return change;
+}
+
+void GlRendererImpl::DrawCanvas(int width, int height, const ScreenRect& only) {
     const auto& quads = canvas().Quads();
     if (quads.empty()) return;
     glDisable(GL_DEPTH_TEST);
@@ -122,13 +159,21 @@ void GlRendererImpl::DrawCanvas(int width, int height) {
             auto it = textures_.find(q.texture);
             tex = it != textures_.end() ? it->second.texture : 0;
         }
-        if (tex) {  // a destroyed texture draws nothing rather than a white box
+        ScreenRect clip = only;
+        bool clipped = !only.Empty();
+        if (q.scissor) {
+            const ScissorRect& s = *q.scissor;
+            const ScreenRect own{s.x, height - (s.y + std::max(s.h, 0)), s.x + std::max(s.w, 0),
+                                 height - s.y};
+            clip = clipped ? Intersection(clip, own) : own;
+            clipped = true;
+        }
+        // A destroyed texture draws nothing rather than a white box.
+        if (tex && !(clipped && clip.Empty())) {
             glBindTexture(GL_TEXTURE_2D, tex);
-            if (q.scissor) {
+            if (clipped) {
                 glEnable(GL_SCISSOR_TEST);
-                const ScissorRect& s = *q.scissor;
-                glScissor(s.x, height - (s.y + std::max(s.h, 0)), std::max(s.w, 0),
-                          std::max(s.h, 0));
+                glScissor(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }

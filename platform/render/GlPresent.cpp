@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -11,21 +12,46 @@
 
 namespace platform::render::gl {
 
-void GlRendererImpl::Present(glm::ivec2 scene, int width, int height) {
-    // At full scale a plain copy, which the driver does without shading a pixel.
+void GlRendererImpl::Present(glm::ivec2 scene, int width, int height, const ScreenRect& only) {
+    // At full scale a plain copy, which the driver does without shading a pixel. The scissor
+    // clips the copy or the upscale as it clips a draw: each pixel it lets through comes out
+    // as in the whole picture.
     const bool same = scene == glm::ivec2(width, height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+    if (!only.Empty()) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(only.x0, only.y0, only.x1 - only.x0, only.y1 - only.y0);
+    }
+    if (fillOnly_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(fillColor_.r, fillColor_.g, fillColor_.b, fillColor_.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          same ? GL_NEAREST : GL_LINEAR);
+    }
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    DrawCanvas(width, height);
+    DrawCanvas(width, height, only);
     glBindVertexArray(0);
     glUseProgram(0);
-    // Every swap follows a whole picture, so skipping the swap of an unchanged frame
-    // leaves the window showing that picture.
+    // Every swap follows a whole picture (or, where the back buffer is kept, the last one
+    // mended where it changed), so skipping the swap of an unchanged frame leaves the window
+    // showing that picture.
     forcePresent_ = false;
+    presentedSize_ = {width, height};
+}
+
+ScreenRect GlRendererImpl::SceneToWindow(const ScreenRect& r, glm::ivec2 scene, glm::ivec2 window) {
+    if (r.Empty() || scene == window) return r;
+    const float sx = float(window.x) / float(scene.x), sy = float(window.y) / float(scene.y);
+    const ScreenRect out{
+        int(std::floor(float(r.x0 - 1) * sx)) - 1, int(std::floor(float(r.y0 - 1) * sy)) - 1,
+        int(std::ceil(float(r.x1 + 1) * sx)) + 1, int(std::ceil(float(r.y1 + 1) * sy)) + 1};
+    return Intersection(out, {0, 0, window.x, window.y});
 }
 
 void GlRendererImpl::ReportFrameTime(double ms) {

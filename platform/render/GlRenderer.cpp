@@ -114,27 +114,30 @@ void GlRendererImpl::QueueWarmSteps() {
     // and so another set of compiled shaders, gets the copy of it and the interface.
     for (int v : variants)
         for (bool blended : {false, true})
-            for (bool repeat : {true, false}) {
-                if (!(v & kTextured) && !repeat) continue;
-                // Blended meshes are drawn without their shadow or glow.
-                if (blended && (v & (kShadowed | kGlow))) continue;
-                warmSteps_.push_back({v, blended, repeat, false});
-            }
+            for (bool repeat : {true, false})
+                for (bool pot : {true, false}) {
+                    if (!(v & kTextured) && !(repeat && pot)) continue;
+                    // Blended meshes are drawn without their shadow or glow.
+                    if (blended && (v & (kShadowed | kGlow))) continue;
+                    warmSteps_.push_back({v, blended, repeat, false, pot});
+                }
     for (int p : {kWarmDepth, kWarmOutline, kWarmParticles})
-        warmSteps_.push_back({p, p != kWarmDepth, false, false});
-    warmSteps_.push_back({kWarmCanvas, true, false, true});
-    warmSteps_.push_back({kWarmCopy, false, false, true});
-    warmSteps_.push_back({kWarmBlit, false, false, true});
+        warmSteps_.push_back({p, p != kWarmDepth, false, false, true});
+    warmSteps_.push_back({kWarmCanvas, true, false, true, true});
+    warmSteps_.push_back({kWarmCopy, false, false, true, true});
+    warmSteps_.push_back({kWarmBlit, false, false, true, true});
     // Ends first: the steps are taken from the back.
     std::reverse(warmSteps_.begin(), warmSteps_.end());
     warmMesh_ = std::make_shared<Mesh>();
     for (const glm::vec3 p : {glm::vec3(-1, -1, 0), glm::vec3(1, -1, 0), glm::vec3(-1, 1, 0)})
         warmMesh_->vertices.push_back({p, glm::vec3(0, 0, 1), glm::vec2(p)});
     warmMesh_->indices = {0, 1, 2};
-    for (int r = 0; r < 2; ++r) {
-        warmImage_[r] = std::make_shared<Image>(4, 4);
-        warmImage_[r]->repeat = r == 1;
-    }
+    // Both a power-of-two size and another: the rasteriser compiles apart for each.
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 2; ++p) {
+            warmImage_[r][p] = std::make_shared<Image>(p ? 4 : 6, 4);
+            warmImage_[r][p]->repeat = r == 1;
+        }
 }
 
 void GlRendererImpl::WarmOne() {
@@ -257,7 +260,8 @@ void GlRendererImpl::WarmOne() {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadowMap_);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, ImageTexture(warmImage_[step.repeat ? 1 : 0]));
+            glBindTexture(GL_TEXTURE_2D,
+                          ImageTexture(warmImage_[step.repeat ? 1 : 0][step.pot ? 1 : 0]));
             glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
             currentLit_ = nullptr;
         }
@@ -274,8 +278,9 @@ void GlRendererImpl::WarmOne() {
         glDeleteRenderbuffers(1, &warmDepth_);
         warmFbo_ = warmColor_ = warmDepth_ = 0;
         warmMesh_.reset();
-        warmImage_[0].reset();
-        warmImage_[1].reset();
+        for (auto& images : warmImage_)
+            for (auto& image : images)
+                image.reset();
     }
     // Whatever the step left in the window's buffer is drawn over.
     sceneHash_ = 0;
@@ -329,8 +334,12 @@ void GlRendererImpl::Render(World& world) {
                      std::max(int(float(height) * scale_ + 0.5f), 1)};
     if (scene == glm::ivec2(width, height)) scale_ = 1.0f;
     // The scene is kept in a target of its own, so that a frame redraws only what changed in
-    // it; the window's buffer is not kept between frames.
-    if (!EnsureTarget(scene.x, scene.y)) return;
+    // it. A plain fill needs none: the start-up's first frames are drawn without one, and
+    // without the first copy out of it, which costs software GL ~45 ms of compiling before the
+    // first picture shows (the loading scene's warming pays it instead).
+    fillOnly_ = camera == nullptr;
+    fillColor_ = bg;
+    if (!fillOnly_ && !EnsureTarget(scene.x, scene.y)) return;
     opaque_.clear();
     transparent_.clear();
     staticCasters_.clear();
@@ -355,21 +364,35 @@ void GlRendererImpl::Render(World& world) {
     // the last one is not drawn again, only shown again (the window keeps its picture), and
     // an interface change draws only the interface over the kept scene.
     const std::uint64_t sceneHash = SceneInputsHash(scene, bg, camera != nullptr, light);
-    const std::uint64_t canvasHash = CanvasInputsHash(width, height);
+    const CanvasChange canvasChange = CanvasChanges(width, height);
     const std::uint64_t viewHash = ViewHash(scene, bg, camera != nullptr, light);
     const bool sceneChanged = sceneHash != sceneHash_;
     // Particles move everywhere at once; a new target or warming left nothing to keep.
     const bool whole = sceneHash_ == 0 || viewHash != viewHash_ || hadParticles_ ||
                        !particleVertices_.empty() || changed_.Empty();
-    presented_ = sceneChanged || canvasHash != canvasHash_ || forcePresent_;
+    presented_ = sceneChanged || canvasChange.any || forcePresent_;
     sceneRedrawn_ = sceneChanged;
     sceneHash_ = sceneHash;
-    canvasHash_ = canvasHash;
     viewHash_ = viewHash;
     hadParticles_ = !particleVertices_.empty();
-    if (sceneRedrawn_)
+    if (sceneRedrawn_ && !fillOnly_)
         DrawScene(camera != nullptr, light, shadows, bg, scene, whole ? ScreenRect{} : changed_);
-    if (presented_) Present(scene, width, height);
+    if (presented_) {
+        // Where the window's buffer still holds the last picture, only what changed since is
+        // put into it: the copy of the whole scene and the whole interface cost as much as the
+        // redrawn part of the scene.
+        const ScreenRect window{0, 0, width, height};
+        ScreenRect only;
+        if (backBufferKept_ && !forcePresent_ && presentedSize_ == glm::ivec2(width, height)) {
+            if (sceneRedrawn_)
+                only = whole ? window : SceneToWindow(changed_, scene, {width, height});
+            only = Union(only, canvasChange.rect);
+            // Nothing that shows changed: the picture in the window is this frame's already.
+            if (only.Empty()) presented_ = false;
+            if (only == window) only = {};
+        }
+        if (presented_) Present(scene, width, height, only);
+    }
     SweepDeadResources();
 }
 

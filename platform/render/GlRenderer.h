@@ -25,6 +25,10 @@ public:
     // The next Render puts its picture into the back buffer even if nothing changed (the window
     // was uncovered, resized, or the back buffer lost).
     virtual void ForcePresent() = 0;
+    // Whether the window's back buffer still holds the last picture put into it when the next
+    // frame starts (a pbuffer, or a swap that preserves it). Then a frame copies into it only
+    // the pixels that changed instead of the whole picture. Off unless the window says so.
+    virtual void SetBackBufferKept(bool kept) = 0;
     // The scale the last Render drew the 3D scene at (1 at the window's own size).
     virtual float SceneScale() const = 0;
     // Whether the last Render drew the 3D scene again (rather than only the interface, or

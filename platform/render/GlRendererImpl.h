@@ -4,6 +4,7 @@
 // GlRenderer.cpp, gathering in GlCollect.cpp, GPU objects in GlResources.cpp, then the shadow,
 // lit, effects and interface passes and the presentation, each in a file of its own.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,18 @@ struct ScreenRect {
     bool operator==(const ScreenRect&) const = default;
 };
 
+inline ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+inline ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
+    const ScreenRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
+                       std::min(a.y1, b.y1)};
+    return r.Empty() ? ScreenRect{} : r;
+}
+
 class GlRendererImpl final : public GlRenderer {
 public:
     bool Init(std::string* error);
@@ -44,6 +57,10 @@ public:
     bool DrawsPixels() const override { return alive_; }
     bool Presented() const override { return presented_; }
     void ForcePresent() override { forcePresent_ = true; }
+    void SetBackBufferKept(bool kept) override {
+        backBufferKept_ = kept;
+        forcePresent_ = true;
+    }
     void WaitIdle() override {
         if (alive_) glFinish();
     }
@@ -79,12 +96,16 @@ private:
                                   const DirectionalLight* light) const;
 
     float WantedScale() const;
-    // The colour and depth the frame is drawn into, kept between frames (the window's back
-    // buffer is not).
+    // The colour and depth the frame is drawn into, kept between frames.
     bool EnsureTarget(int width, int height);
     void ReleaseTarget();
-    // Puts the frame into the window: the scene copied (or upscaled), then the interface.
-    void Present(glm::ivec2 scene, int width, int height);
+    // Puts the frame into the window: the scene copied (or upscaled), then the interface; only
+    // inside `only` (window pixels, rows from the bottom) when it is not empty, the rest of the
+    // window's buffer holding the last picture, which is this frame's there.
+    void Present(glm::ivec2 scene, int width, int height, const ScreenRect& only);
+    // The window pixels a scene rectangle reaches once upscaled (a bilinear sample reads a texel
+    // on each side).
+    static ScreenRect SceneToWindow(const ScreenRect& r, glm::ivec2 scene, glm::ivec2 window);
 
     // Per-instance data, read by every mesh shader from attributes 3 to 7.
     struct Instance {
@@ -202,9 +223,16 @@ private:
     void DrawOutlines();
     void DrawOutline(const Outline& o, bool alone);
 
-    // Everything that decides the interface drawn over the scene.
-    std::uint64_t CanvasInputsHash(int width, int height) const;
-    void DrawCanvas(int width, int height);
+    // Where this frame's interface can differ from the last one's (window pixels, rows from
+    // the bottom): the old and new rectangles of every quad that is not the same as the one
+    // drawn at its place in the list last frame. Notes this frame's quads for the next.
+    struct CanvasChange {
+        bool any = false;  // some quad differs, perhaps without touching a pixel
+        ScreenRect rect;
+    };
+    CanvasChange CanvasChanges(int width, int height);
+    // Draws the interface over the window's buffer; only inside `only` when it is not empty.
+    void DrawCanvas(int width, int height, const ScreenRect& only = {});
 
     bool alive_ = false;
     bool shadowsAvailable_ = true;
@@ -223,11 +251,16 @@ private:
     std::unordered_map<const Image*, GpuImage> images_;
     std::unordered_map<TextureId, GpuTexture> textures_;
     TextureId lastTexture_ = kNoTexture;
-    std::uint64_t textureGeneration_ = 0;
     GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     glm::ivec2 targetSize_{0};
     glm::ivec2 windowSize_{0};  // of the last frame
-    std::uint64_t sceneHash_ = 0, canvasHash_ = 0, viewHash_ = 0;
+    std::uint64_t sceneHash_ = 0, viewHash_ = 0;
+    struct DrawnQuad {
+        CanvasQuad quad;
+        std::uint64_t textureVersion;
+    };
+    std::vector<DrawnQuad> drawnQuads_;
+    glm::ivec2 presentedSize_{0};  // of the window, at the last present
     std::vector<DrawnItem> drawnItems_;
     std::unordered_map<const void*, Drawn> drawn_;
     std::uint64_t drawnFrame_ = 0;
@@ -241,6 +274,9 @@ private:
     bool viewCovered_ = false;  // an opaque mesh hides all of the background
     bool presented_ = false;
     bool forcePresent_ = true;
+    bool backBufferKept_ = false;
+    bool fillOnly_ = false;  // no camera: the frame is a plain fill under the interface
+    glm::vec4 fillColor_{0.0f};
 
     // Warming: one draw per frame with a shader in a state the frames use, until all are done.
     struct WarmStep {
@@ -248,12 +284,13 @@ private:
         bool blended;
         bool repeat;  // the texture's wrap mode (the rasteriser compiles per sampler state)
         bool window;  // into the window's buffer rather than the scaled scene's
+        bool pot;     // the texture's sides powers of two
     };
     static constexpr int kWarmDepth = -1, kWarmOutline = -2, kWarmParticles = -3, kWarmCanvas = -4,
                          kWarmBlit = -5, kWarmCopy = -6;
     std::vector<WarmStep> warmSteps_;
     std::shared_ptr<Mesh> warmMesh_;
-    std::shared_ptr<Image> warmImage_[2];
+    std::shared_ptr<Image> warmImage_[2][2];  // [repeat][power-of-two]
     GLuint warmFbo_ = 0, warmColor_ = 0, warmDepth_ = 0;
 
     GLuint instanceVbo_ = 0;

@@ -106,6 +106,7 @@ struct GpuImage {
 struct GpuTexture {
     GLuint texture = 0;
     glm::ivec2 size{0};
+    std::uint64_t version = 0;  // one more with every update of its pixels
 };
 
 struct CanvasVertex {

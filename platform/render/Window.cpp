@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include <epoxy/egl.h>
 
 #include <strings.h>
 #include <time.h>
@@ -59,6 +60,32 @@ void PinGraphicsLibraries() {
 }
 #endif
 
+// Whether the back buffer of the current context's surface still holds its picture after a
+// swap, asking for it where the surface can: then a frame need only mend the pixels that
+// changed. A pbuffer (the offscreen driver's) has but the one buffer, which a swap leaves
+// alone; a window surface keeps it only with the preserving swap behaviour. GLX offers
+// nothing of the kind on this software driver, so only EGL surfaces are asked.
+bool KeepBackBuffer() {
+    if (!epoxy_has_egl()) return false;
+    const EGLDisplay display = eglGetCurrentDisplay();
+    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    EGLint id = 0, count = 0, types = 0;
+    EGLConfig config{};
+    if (!eglQuerySurface(display, surface, EGL_CONFIG_ID, &id)) return false;
+    const EGLint byId[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    if (!eglChooseConfig(display, byId, &config, 1, &count) || count != 1 ||
+        !eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types))
+        return false;
+    // A config for pbuffers alone makes nothing else.
+    if (!(types & (EGL_WINDOW_BIT | EGL_PIXMAP_BIT))) return true;
+    if (!(types & EGL_SWAP_BEHAVIOR_PRESERVED_BIT)) return false;
+    EGLint behaviour = 0;
+    return eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+           eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) &&
+           behaviour == EGL_BUFFER_PRESERVED;
+}
+
 // The CPU time of every thread of the process: the software rasteriser's threads included.
 double ProcessCpuMs() {
     timespec t{};
@@ -84,7 +111,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
         if (!b->frameStats_)
             return fail("cannot write the frame statistics to " + options.frameStats.string() +
                         ": " + std::strerror(errno));
-        std::fputs("frame,wall_ms,cpu_ms,redrawn,scale\n", b->frameStats_);
+        std::fputs("frame,wall_ms,cpu_ms,redrawn,scale,end_unix_ms\n", b->frameStats_);
     }
 
     // With no display SDL quietly picks a driver that shows nothing: a game that "runs" with no
@@ -135,11 +162,13 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     std::string why;
     b->renderer_ = GlRenderer::Create(&why);
     if (!b->renderer_) return fail("the renderer cannot start: " + why);
+    const bool kept = options.keepBackBuffer && KeepBackBuffer();
+    b->renderer_->SetBackBufferKept(kept);
     Renderer::Install(world, b->renderer_);
     b->UpdateSize(world);
     b->ApplySwapInterval(world.vsync);
     log::Line("Window ", world.screenWidth, "x", world.screenHeight, " on the '", driver,
-              "' video driver");
+              "' video driver", kept ? ", its back buffer kept between frames" : "");
     return b;
 }
 
@@ -180,6 +209,10 @@ void WindowBackend::ApplySwapInterval(bool vsync) {
 }
 
 bool WindowBackend::BeginFrame(World& world) {
+    // The wait for the frame rate comes before a frame rather than after one: the loop's last
+    // frame is then shown and done with at once.
+    if (waitBeforeFrame_) WaitForRate(world);
+    waitBeforeFrame_ = false;
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 60;
@@ -226,15 +259,23 @@ void WindowBackend::EndFrame(World& world) {
     const double wallMs = double(SDL_GetPerformanceCounter() - lastBegin_) * 1e3 / freq;
     renderer_->ReportFrameTime(wallMs);
     ++frameNumber_;
-    if (frameStats_)
-        std::fprintf(
-            frameStats_, "%llu,%.3f,%.3f,%d,%.3f\n", static_cast<unsigned long long>(frameNumber_),
-            wallMs, ProcessCpuMs() - cpuAtBegin_, swapped ? 1 : 0, double(renderer_->SceneScale()));
+    if (frameStats_) {
+        // The wall clock's time too, so that a start-up can be timed from the process's launch
+        // to its first picture.
+        timespec end{};
+        clock_gettime(CLOCK_REALTIME, &end);
+        std::fprintf(frameStats_, "%llu,%.3f,%.3f,%d,%.3f,%.3f\n",
+                     static_cast<unsigned long long>(frameNumber_), wallMs,
+                     ProcessCpuMs() - cpuAtBegin_, swapped ? 1 : 0, double(renderer_->SceneScale()),
+                     double(end.tv_sec) * 1e3 + double(end.tv_nsec) * 1e-6);
+    }
     ApplySwapInterval(world.vsync);
-    if (!pacing_) return;
     // Vsync paces the loop when it is on, no rate was asked for and the frame was swapped;
     // otherwise sleep to the rate.
-    if (vsyncActive_ && world.targetFrameRate <= 0 && swapped) return;
+    waitBeforeFrame_ = pacing_ && !(vsyncActive_ && world.targetFrameRate <= 0 && swapped);
+}
+
+void WindowBackend::WaitForRate(const World& world) {
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 60;
     const std::uint64_t ticks = SDL_GetPerformanceFrequency();
     const std::uint64_t period = ticks / std::uint64_t(fps);

@@ -24,8 +24,12 @@ struct WindowOptions {
     std::filesystem::path screenshot;
     // A CSV with a row per frame: frame, wall_ms (from the frame's start until the driver has
     // finished its picture), cpu_ms (the process's, every thread), redrawn (1 or 0), scale (of
-    // the 3D scene). Empty for none.
+    // the 3D scene), end_unix_ms (the wall clock when the frame was finished, in ms since 1970).
+    // Empty for none.
     std::filesystem::path frameStats;
+    // Lets frames mend only what changed in the window's back buffer where the driver keeps it
+    // between swaps; off, every frame puts its whole picture there.
+    bool keepBackBuffer = true;
 };
 
 // A message box for a failure that ends the run before any window opens. False when no
@@ -62,6 +66,7 @@ private:
     WindowBackend() = default;
     void UpdateSize(World& world);
     void ApplySwapInterval(bool vsync);
+    void WaitForRate(const World& world);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -69,6 +74,7 @@ private:
     EventTranslator translator_;
     WindowOptions options_;
     bool pacing_ = true;
+    bool waitBeforeFrame_ = false;  // the last frame asked for a wait to the frame rate
     std::string writeError_;
     int swapIntervalFor_ = -1;  // the vsync wish the swap interval was last set for
     bool vsyncActive_ = false;

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <glm/gtc/quaternion.hpp>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -166,9 +171,37 @@ TEST_F(OffscreenWindow, LitMeshAndTheGlowOfAHiddenHighlightedMesh) {
     EXPECT_TRUE(Near(At(img, 80, 60), {0, 0, 0})) << "hidden and not shown when hidden";
 }
 
-// A frame redraws only around what changed; the kept rest must be what a whole redraw would
-// draw there, shadows and outlines included, to the last bit.
+// What the window shows after the last frame: its back buffer, which the offscreen driver's
+// swap leaves as it is.
+Image Shown(int w, int h) {
+    std::vector<std::uint8_t> rows(std::size_t(w) * std::size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    Image out(w, h);
+    const std::size_t stride = std::size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&out.rgba[std::size_t(y) * stride], &rows[std::size_t(h - 1 - y) * stride],
+                    stride);
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4)
+        out.rgba[i] = 255;
+    return out;
+}
+
+std::size_t Differing(const Image& a, const Image& b) {
+    if (a.rgba.size() != b.rgba.size()) return ~std::size_t(0);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i)
+        n += a.rgba[i] != b.rgba[i] ? 1 : 0;
+    return n;
+}
+
+// A frame redraws only around what changed, and puts only that into the window, which keeps
+// the rest; both kept rests must be what a whole redraw would draw there, shadows, outlines and
+// the interface over them included, to the last bit, at every scale of the scene.
 TEST_F(OffscreenWindow, RedrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
+    backend->SetPacing(false);
     SceneObject* cam = world.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform.localPosition = {0.0f, 1.2f, 1.0f};
@@ -198,6 +231,26 @@ TEST_F(OffscreenWindow, RedrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
     leaver->transform.localPosition = {0.3f, 0.05f, 0.3f};
     auto* leaverMesh = leaver->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.1f)), red);
 
+    // The interface over it: a half-transparent panel across the window, a label whose
+    // pixels change, a marker that moves, and one clipped by its scissor.
+    std::uint8_t label[4 * 4 * 4];
+    std::fill(std::begin(label), std::end(label), std::uint8_t(200));
+    const TextureId labelTexture = renderer->CreateTexture(4, 4, label, TextureFilter::Linear);
+    ASSERT_NE(labelTexture, kNoTexture);
+    auto interfaceOf = [&](std::size_t i) {
+        Canvas& canvas = renderer->canvas();
+        canvas.Clear();
+        canvas.AddColor({0, 90, 160, 30}, {0.2f, 0.3f, 0.9f, 0.5f});
+        canvas.AddTexture({12.5f, 95.25f, 30, 12}, labelTexture, {0, 0, 1, 1});
+        if (i != 3)
+            canvas.AddColor({5.0f + std::fmod(17.3f * float(i), 140.0f), 40, 9, 9},
+                            {1, 1, 0, 0.7f});
+        canvas.AddColor({100, 20, 40, 40}, {0, 1, 1, 0.6f},
+                        ScissorRect{110, 10 + 6 * int(i), 20, 30});
+        const std::uint8_t shade[4] = {std::uint8_t(20 * i), 255, 0, 255};
+        if (i % 2 == 1) renderer->UpdateTexture(labelTexture, 1, 1, 1, 1, shade);
+    };
+
     // Moving high through the air, its shadow far from it, and across the still box's shadow, lit
     // up on the way, while another box goes.
     const glm::vec3 path[] = {{0.2f, 0.6f, -0.2f},
@@ -205,28 +258,49 @@ TEST_F(OffscreenWindow, RedrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
                               {-0.2f, 0.15f, 0.1f},
                               {-0.25f, 0.6f, 0.05f},
                               {0.1f, 0.08f, 0.2f}};
-    for (std::size_t i = 0; i < std::size(path); ++i) {
-        mover->transform.localPosition = path[i];
-        glow->highlighted = i % 2 == 1;
-        if (i == 3) leaverMesh->SetEnabled(false);
-        Frame();
+    const RenderScale scales[] = {RenderScale::Percent100, RenderScale::Percent75,
+                                  RenderScale::Percent50};
+    for (const RenderScale scale : scales) {
+        SCOPED_TRACE(FixedScale(scale));
+        renderer->SetRenderScale(scale);
+        mover->transform.localPosition = {0.3f, 0.3f, -0.3f};
+        leaverMesh->SetEnabled(true);
+        interfaceOf(0);
+        backend->EndFrame(world);
+        // Each step is followed by a frame where only the interface changes.
+        for (std::size_t i = 0; i < std::size(path); ++i) {
+            mover->transform.localPosition = path[i];
+            glow->highlighted = i % 2 == 1;
+            if (i == 3) leaverMesh->SetEnabled(false);
+            interfaceOf(2 * i + 1);
+            backend->EndFrame(world);
+            interfaceOf(2 * i + 2);
+            backend->EndFrame(world);
+        }
+        const Image shown = Shown(world.screenWidth, world.screenHeight);
+        const Image kept = Frame();
+        // A change of view redraws all of it; back where it was, the picture is drawn afresh.
+        cam->transform.localPosition.x = 0.05f;
+        backend->EndFrame(world);
+        cam->transform.localPosition.x = 0.0f;
+        backend->EndFrame(world);
+        EXPECT_EQ(Differing(shown, Shown(world.screenWidth, world.screenHeight)), 0u)
+            << "the window's kept picture";
+        const Image whole = Frame();
+        // A still picture is drawn at full scale: of the scene kept at full scale only.
+        if (FixedScale(scale) == 1.0f) {
+            EXPECT_EQ(Differing(kept, whole), 0u) << "the scene's kept picture";
+        }
+        std::size_t reddish = 0, yellowish = 0;
+        for (int y = 0; y < whole.height; ++y)
+            for (int x = 0; x < whole.width; ++x) {
+                const Rgb p = At(whole, x, y);
+                reddish += p.r > p.g + 60 ? 1 : 0;
+                yellowish += p.r > 180 && p.g > 180 && p.b < 100 ? 1 : 0;
+            }
+        EXPECT_GT(reddish, 50u) << "the mover is in the picture";
+        EXPECT_GT(yellowish, 40u) << "the marker is in the picture";
     }
-    const Image kept = Frame();
-    // A change of view redraws all of it; back where it was, the picture is drawn afresh.
-    cam->transform.localPosition.x = 0.05f;
-    Frame();
-    cam->transform.localPosition.x = 0.0f;
-    const Image whole = Frame();
-    ASSERT_EQ(kept.rgba.size(), whole.rgba.size());
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < kept.rgba.size(); ++i)
-        differ += kept.rgba[i] != whole.rgba[i] ? 1 : 0;
-    EXPECT_EQ(differ, 0u);
-    std::size_t reddish = 0;
-    for (int y = 0; y < whole.height; ++y)
-        for (int x = 0; x < whole.width; ++x)
-            reddish += At(whole, x, y).r > At(whole, x, y).g + 60 ? 1 : 0;
-    EXPECT_GT(reddish, 50u) << "the mover is in the picture";
 }
 
 TEST(WindowOpen, NoDisplayIsRefusedWithAHintAndNeverAnInvisibleWindow) {
