@@ -82,13 +82,14 @@ rules=$("${pin[@]}" "$bin/bench_engine_rules" --benchmark_format=csv \
 cpu_of() { awk -F, -v n="$1" 'index($1, n) { print $4 " " $5; exit }'; }
 
 echo "cold start" >&2
-# Each from a new data folder; the first picture's time is the wall clock in its frame row.
+# Each from a new data folder. The game writes a frame's row as the frame ends, so with one
+# frame the statistics file was last modified when the first picture was finished.
 colds=()
 for i in 1 2 3 4 5; do
     start=$(date +%s%N)
     game "cold$i" --game-type 1 --frames 1 --frame-stats "$work/cold$i.csv" >/dev/null 2>&1
     end=$(date +%s%N)
-    shown=$(awk -F, -v s="$start" 'NR == 2 { printf "%.0f", $6 - s / 1e6 }' "$work/cold$i.csv")
+    shown=$(( ($(stat -c %.9Y "$work/cold$i.csv" | tr -d .) - start) / 1000000 ))
     colds+=("$shown $(( (end - start) / 1000000 ))")
 done
 read -r cold_shown cold <<<"$(python3 -c '

@@ -249,8 +249,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"greedy", "strong"}));
     cli.add_option("--frame-stats", o.frameStats,
                    "Write one CSV row per frame to FILE: frame, wall_ms (until the picture is "
-                   "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene), "
-                   "end_unix_ms (wall clock at its end) (default: none)")
+                   "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene) "
+                   "(default: none)")
         ->type_name("FILE")
         ->check(NotEmpty("file"));
     std::string renderScale;

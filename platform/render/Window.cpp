@@ -111,7 +111,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
         if (!b->frameStats_)
             return fail("cannot write the frame statistics to " + options.frameStats.string() +
                         ": " + std::strerror(errno));
-        std::fputs("frame,wall_ms,cpu_ms,redrawn,scale,end_unix_ms\n", b->frameStats_);
+        std::fputs("frame,wall_ms,cpu_ms,redrawn,scale\n", b->frameStats_);
     }
 
     // With no display SDL quietly picks a driver that shows nothing: a game that "runs" with no
@@ -260,14 +260,12 @@ void WindowBackend::EndFrame(World& world) {
     renderer_->ReportFrameTime(wallMs);
     ++frameNumber_;
     if (frameStats_) {
-        // The wall clock's time too, so that a start-up can be timed from the process's launch
-        // to its first picture.
-        timespec end{};
-        clock_gettime(CLOCK_REALTIME, &end);
-        std::fprintf(frameStats_, "%llu,%.3f,%.3f,%d,%.3f,%.3f\n",
-                     static_cast<unsigned long long>(frameNumber_), wallMs,
-                     ProcessCpuMs() - cpuAtBegin_, swapped ? 1 : 0, double(renderer_->SceneScale()),
-                     double(end.tv_sec) * 1e3 + double(end.tv_nsec) * 1e-6);
+        std::fprintf(
+            frameStats_, "%llu,%.3f,%.3f,%d,%.3f\n", static_cast<unsigned long long>(frameNumber_),
+            wallMs, ProcessCpuMs() - cpuAtBegin_, swapped ? 1 : 0, double(renderer_->SceneScale()));
+        // Out at once, so that a start-up can be timed from the process's launch to the file's
+        // modification time, and a run that is killed keeps its rows.
+        std::fflush(frameStats_);
     }
     ApplySwapInterval(world.vsync);
     // Vsync paces the loop when it is on, no rate was asked for and the frame was swapped;

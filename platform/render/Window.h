@@ -24,8 +24,8 @@ struct WindowOptions {
     std::filesystem::path screenshot;
     // A CSV with a row per frame: frame, wall_ms (from the frame's start until the driver has
     // finished its picture), cpu_ms (the process's, every thread), redrawn (1 or 0), scale (of
-    // the 3D scene), end_unix_ms (the wall clock when the frame was finished, in ms since 1970).
-    // Empty for none.
+    // the 3D scene). Each row is written out as its frame ends, so the file's modification time
+    // tells from outside when the last frame was finished. Empty for none.
     std::filesystem::path frameStats;
     // Lets frames mend only what changed in the window's back buffer where the driver keeps it
     // between swaps; off, every frame puts its whole picture there.
