@@ -13,9 +13,15 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
+const platform::render::Camera* StackCounts::Camera() {
+    if (!camera_ || !camera_->IsActiveAndEnabled())
+        camera_ = platform::render::Camera::Main(world());
+    return camera_.Get();
+}
+
 void StackCounts::LateUpdate() {
     std::size_t used = 0;
-    const platform::render::Camera* camera = platform::render::Camera::Main(world());
+    const platform::render::Camera* camera = Camera();
     auto* ui = platform::ui::UISystem::Find(world());
     const platform::SceneObject* root = world().Find("Canvas");
     const auto* canvas = root ? root->GetComponent<platform::ui::Canvas>() : nullptr;

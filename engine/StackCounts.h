@@ -11,6 +11,9 @@ namespace platform::ui {
 class RectTransform;
 class Text;
 }  // namespace platform::ui
+namespace platform::render {
+class Camera;
+}  // namespace platform::render
 
 // A number over every stack of `threshold` or more checkers, so tall stacks need no counting:
 // each frame the labels go to the screen point over their stack's top checker.
@@ -28,4 +31,10 @@ public:
 protected:
     void LateUpdate();
     void OnUpdate() override { LateUpdate(); }
+
+private:
+    // Looked up again only when it is gone or switched off: finding it walks the whole scene,
+    // which every frame cost a headless match a fifth of its time.
+    const platform::render::Camera* Camera();
+    platform::ObjectRef<platform::render::Camera> camera_;
 };

@@ -31,6 +31,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/SceneDump.h"
+#include "platform/ui/UISystem.h"
 
 namespace app {
 
@@ -194,6 +195,7 @@ int Run(const Options& commandLine) {
         } else {
             platform::render::Renderer::Install(world, platform::render::MakeNullRenderer())
                 .SetRenderScale(options.renderScale);
+            platform::ui::UISystem::Install(world).drawWithoutPixels = false;
             platform::HeadlessBackend backend;
             framesRun = platform::RunLoop(world, backend, loop);
         }

@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/UISystem.h"
 #include "profile/PlayerData.h"
 
 namespace {
@@ -36,6 +37,7 @@ void BM_HeadlessMatch(benchmark::State& state) {
         {
             platform::World world;
             platform::render::Renderer::Install(world, platform::render::MakeNullRenderer());
+            platform::ui::UISystem::Install(world).drawWithoutPixels = false;
             platform::SceneObject* managers = world.CreateObject("GlobalManagers");
             Global* global = nullptr;
             ::Variables* variables = nullptr;

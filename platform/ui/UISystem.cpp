@@ -356,7 +356,7 @@ void UISystem::Draw() {
     renderer_ = world_.GetService<render::Renderer>();
     Layout();
     lastQuadCount_ = 0;
-    Traverse(true);
+    Traverse(drawWithoutPixels || !renderer_ || renderer_->DrawsPixels());
     if (pointerSeen_) drawnUnderPointer_ = HitAt(ToCanvasPixels(world_.input().PointerPosition()));
     hitsValid_ = false;  // objects may be destroyed at the end of this frame
     // Textures of sprites nobody holds any more go back to the renderer now and then.

@@ -120,6 +120,10 @@ public:
 
     // Quads added by the last Draw, for tests and benchmarks.
     std::size_t lastQuadCount() const { return lastQuadCount_; }
+    // Off, a renderer that makes no pixels gets no quads, and only the hit areas are built: a
+    // headless run that nobody watches spent a fifth of its time laying out glyphs for nobody.
+    // On by default, so that the drawing itself can be tested without pixels.
+    bool drawWithoutPixels = true;
 
 private:
     friend class Canvas;
