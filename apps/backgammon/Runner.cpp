@@ -118,6 +118,8 @@ int Run(const Options& commandLine) {
         shellOptions.developerPanel = options.dev;
         // --game-type alone starts in a match; autoplay goes through the menu as a player does.
         shellOptions.startInGame = options.gameType && !options.autoplay;
+        // The board's looks, drawn while the start-up's loading screen is up.
+        shellOptions.preparations.push_back(&singleplayer::PrepareLooks);
         shell::RegisterScenes(world, shellOptions);
         menus::RegisterScene(world);
         singleplayer::RegisterScene(world);

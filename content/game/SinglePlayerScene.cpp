@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,37 +126,76 @@ std::vector<std::string> CheckerSetNames() {
     return names;
 }
 
-std::shared_ptr<Looks> MakeLooks() {
-    auto l = std::make_shared<Looks>();
+// Drawing the looks takes about a tenth of a second, which made the frame a match is built in
+// the longest of a run. So they are drawn once per run and shared by every match (nothing in a
+// match changes them), a piece per frame ahead of need where the loading screen gives the time.
+using LookPiece = void (*)(Looks&);
+constexpr LookPiece kLookPieces[] = {
     // Polished mahogany for the frame, brass fittings, felt inlaid in the field and the trays.
-    l->frameWood = MakeMaterial({1, 1, 1}, 0.5f, 56.0f);
-    l->frameWood->texture = WoodImage(256, 128, {0.50f, 0.26f, 0.16f}, {0.25f, 0.11f, 0.07f}, 3);
-    FieldLayout field;
-    field.width = kFieldWidth;
-    field.depth = kFieldDepth;
-    for (int c = 1; c <= 12; ++c)
-        field.columnX[static_cast<std::size_t>(c - 1)] = ColumnX(c);
-    field.pointWidth = kColumnWidth * 0.9f;
-    field.pointLength = kPointLength;
-    field.barWidth = kBarWidth;
-    l->field = MakeMaterial({1, 1, 1}, 0.06f, 12.0f);
-    l->field->texture = FieldImage(field, 1024);
-    l->trayFelt = MakeMaterial({1, 1, 1}, 0.04f, 8.0f);
-    l->trayFelt->texture = TrayFeltImage(kTrayWidth, kTrayDepth, 512);
-    l->brass = MakeMaterial({0.66f, 0.47f, 0.20f}, 0.9f, 60.0f);
-    l->brass->metallic = 0.85f;
+    [](Looks& l) {
+        l.frameWood = MakeMaterial({1, 1, 1}, 0.5f, 56.0f);
+        l.frameWood->texture = WoodImage(256, 128, {0.50f, 0.26f, 0.16f}, {0.25f, 0.11f, 0.07f}, 3);
+        l.brass = MakeMaterial({0.66f, 0.47f, 0.20f}, 0.9f, 60.0f);
+        l.brass->metallic = 0.85f;
+        l.hint = GlowMaterial({0.45f, 1.0f, 0.45f}, 0.55f);
+        l.house = GlowMaterial({1.0f, 0.85f, 0.35f}, 0.35f);
+        l.checkerMesh = CheckerMesh(kCheckerRadius, kCheckerThickness);
+    },
+    [](Looks& l) {
+        FieldLayout field;
+        field.width = kFieldWidth;
+        field.depth = kFieldDepth;
+        for (int c = 1; c <= 12; ++c)
+            field.columnX[static_cast<std::size_t>(c - 1)] = ColumnX(c);
+        field.pointWidth = kColumnWidth * 0.9f;
+        field.pointLength = kPointLength;
+        field.barWidth = kBarWidth;
+        l.field = MakeMaterial({1, 1, 1}, 0.06f, 12.0f);
+        l.field->texture = FieldImage(field, 1024);
+    },
+    [](Looks& l) {
+        l.trayFelt = MakeMaterial({1, 1, 1}, 0.04f, 8.0f);
+        l.trayFelt->texture = TrayFeltImage(kTrayWidth, kTrayDepth, 512);
+    },
     // Walnut planks, a tile every 1.2 m.
-    l->table = MakeMaterial({1, 1, 1}, 0.18f, 20.0f);
-    l->table->texture = TableImage(512, 17);
-    l->tableUnshaded = std::make_shared<Material>(*l->table);
-    l->tableUnshaded->receiveShadows = false;
-    l->hint = GlowMaterial({0.45f, 1.0f, 0.45f}, 0.55f);
-    l->house = GlowMaterial({1.0f, 0.85f, 0.35f}, 0.35f);
-    l->dice = MakeMaterial({1, 1, 1}, 0.45f, 60.0f);
-    l->dice->texture = DiceImage(64, kDieValueOfFace);
+    [](Looks& l) {
+        l.table = MakeMaterial({1, 1, 1}, 0.18f, 20.0f);
+        l.table->texture = TableImage(512, 17);
+        l.tableUnshaded = std::make_shared<Material>(*l.table);
+        l.tableUnshaded->receiveShadows = false;
+    },
+    [](Looks& l) {
+        l.dice = MakeMaterial({1, 1, 1}, 0.45f, 60.0f);
+        l.dice->texture = DiceImage(64, kDieValueOfFace);
+    },
+};
+
+struct LooksCache {
+    // Everything but the checker sets, of which `drawn` pieces are done.
+    Looks looks;
+    std::size_t drawn = 0;
+    // By set name: the dictionary names the sets, and another dictionary may name others.
+    std::map<std::string, std::shared_ptr<Material>> checkerSets;
+};
+
+LooksCache& CachedLooks() {
+    static LooksCache cache;
+    return cache;
+}
+
+std::shared_ptr<Material> CheckerSetLook(const std::string& name) {
+    std::shared_ptr<Material>& look = CachedLooks().checkerSets[name];
+    if (!look) look = CheckerMaterial(name);
+    return look;
+}
+
+std::shared_ptr<Looks> MakeLooks() {
+    LooksCache& cache = CachedLooks();
+    while (cache.drawn < std::size(kLookPieces))
+        kLookPieces[cache.drawn++](cache.looks);
+    auto l = std::make_shared<Looks>(cache.looks);
     for (const std::string& name : CheckerSetNames())
-        l->checkerSets.push_back(CheckerMaterial(name));
-    l->checkerMesh = CheckerMesh(kCheckerRadius, kCheckerThickness);
+        l->checkerSets.push_back(CheckerSetLook(name));
     return l;
 }
 
@@ -776,6 +816,20 @@ void Build(World& world) {
     gc->ChipContainer = world.CreateObject("Chips", root);
     BuildDice(world, root, *looks, *gc);
     BuildHud(world, root, *gc, board);
+}
+
+bool PrepareLooks() {
+    LooksCache& cache = CachedLooks();
+    if (cache.drawn < std::size(kLookPieces)) {
+        kLookPieces[cache.drawn++](cache.looks);
+        return true;
+    }
+    for (const std::string& name : CheckerSetNames()) {
+        if (cache.checkerSets.count(name)) continue;
+        CheckerSetLook(name);
+        return true;
+    }
+    return false;
 }
 
 void RegisterScene(World& world) {

@@ -36,6 +36,9 @@ float ColumnX(int column);
 
 // Registers the scene and the two checker templates.
 void RegisterScene(platform::World& world);
+// Draws one more piece of the board's, table's and checkers' looks ahead of the first match,
+// which then finds them drawn; false once nothing is left. The game scene draws what is left.
+bool PrepareLooks();
 // Builds the scene's objects into the scene being built.
 void Build(platform::World& world);
 

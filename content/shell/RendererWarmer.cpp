@@ -4,6 +4,10 @@
 #include "platform/render/Renderer.h"
 
 void RendererWarmer::OnUpdate() {
-    if (auto* renderer = world().GetService<platform::render::Renderer>())
-        renderer->WarmUp(budgetMs);
+    auto* renderer = world().GetService<platform::render::Renderer>();
+    if (renderer && renderer->WarmUp(budgetMs)) return;
+    while (!preparations.empty()) {
+        if (preparations.front()()) return;
+        preparations.erase(preparations.begin());
+    }
 }

@@ -195,7 +195,8 @@ platform::ui::Text* Label(platform::World& world, const char* name, platform::Sc
 }
 
 // A full-screen backdrop with the game's title and a bar that fills as the next scene loads.
-void BuildLoadingScene(platform::World& world) {
+void BuildLoadingScene(platform::World& world,
+                       const std::vector<std::function<bool()>>& preparations) {
     platform::SceneObject* root = world.CreateObject("LoadingCanvas");
     root->AddComponent<platform::ui::RectTransform>();
     auto* canvas = root->AddComponent<platform::ui::Canvas>();
@@ -203,7 +204,7 @@ void BuildLoadingScene(platform::World& world) {
     canvas->sortingOrder = 1000;
     root->AddComponent<UIController>();
     root->AddComponent<LoadingSceneAgent>();
-    root->AddComponent<RendererWarmer>();
+    root->AddComponent<RendererWarmer>()->preparations = preparations;
 
     platform::SceneObject* backdrop = UIObject(world, "Backdrop", root);
     backdrop->GetComponent<platform::ui::RectTransform>()->Stretch();
@@ -227,7 +228,9 @@ void BuildLoadingScene(platform::World& world) {
 
 void RegisterScenes(platform::World& world, const ShellOptions& options) {
     world.RegisterScene(kGlobalsScene, [options](platform::World& w) { BuildGlobals(w, options); });
-    world.RegisterScene(kLoadingScene, [](platform::World& w) { BuildLoadingScene(w); });
+    world.RegisterScene(kLoadingScene, [preparations = options.preparations](platform::World& w) {
+        BuildLoadingScene(w, preparations);
+    });
 }
 
 }  // namespace shell

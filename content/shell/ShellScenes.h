@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/Language.h"
 
@@ -42,6 +44,9 @@ struct ShellOptions {
     bool developerPanel = false;
     // Start-up goes straight to the game scene instead of the main menu (--game-type).
     bool startInGame = false;
+    // Work of later scenes that the loading screen does ahead of need, one piece a frame once
+    // the renderer is warm; each call does a piece and answers whether more is left.
+    std::vector<std::function<bool()>> preparations;
 };
 
 // Registers both scenes. The next scene after start-up is chosen when "Globals" is built:

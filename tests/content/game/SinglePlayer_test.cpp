@@ -252,6 +252,37 @@ TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWin
     }
 }
 
+// The looks are drawn once, ahead of the first match where the loading screen gives the time,
+// and every later match takes the same pictures instead of drawing them again.
+TEST(GameSceneLooks, MatchesShareTheLooksDrawnAheadOfThem) {
+    while (singleplayer::PrepareLooks()) {
+    }
+    const auto fieldLook = [](GameScene& s) {
+        const platform::SceneObject* field = s.world.Find("field");
+        EXPECT_NE(field, nullptr);
+        return field ? field->GetComponent<platform::render::MeshRenderer>()->materials.at(0)
+                     : nullptr;
+    };
+    std::shared_ptr<platform::render::Material> first;
+    const platform::render::Material* firstChecker = nullptr;
+    for (int match = 0; match < 2; ++match) {
+        GameScene s;
+        s.SetNumber("autoroll_off", 1);
+        GameController& gc = s.Start(1 + match);
+        const auto look = fieldLook(s);
+        ASSERT_TRUE(look && look->texture);
+        const auto* chip = static_cast<const ChipController*>(gc.chips().front());
+        if (match == 0) {
+            first = look;
+            firstChecker = chip->MaterialsList.at(0).get();
+        } else {
+            EXPECT_EQ(look, first) << "the second match drew the field again";
+            EXPECT_EQ(chip->MaterialsList.at(0).get(), firstChecker);
+        }
+    }
+    EXPECT_FALSE(singleplayer::PrepareLooks()) << "nothing was left to draw";
+}
+
 // A picture the renderer could not draw shows as magenta; a tray too small for a side's
 // fifteen checkers leaves some standing in its rim.
 TEST(GameSceneLooks, EveryPictureIsDrawnAndEachTrayHoldsFifteenCheckers) {
