@@ -22,28 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_apps::Slurp;
+using testing_apps::TempDir;
 using testing_net::FaultyPeer;
 using testing_net::PeerBehaviour;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "bg-faults-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The server's answer to every request: "data" holds the payload's JSON text as a string.
 std::string Protocol(const std::string& payload) {
@@ -185,7 +167,7 @@ class ServerFaults : public ::testing::TestWithParam<PeerCase> {};
 
 TEST_P(ServerFaults, TheMatchPlaysOnAndTheProfileKeepsItsValues) {
     const PeerCase& c = GetParam();
-    TempDir dir;
+    TempDir dir("bg-faults");
     // A registered player with a nickname, a level, keys and a rating position.
     const fs::path seeded = dir / "seeded";
     ASSERT_EQ(testing_apps::RunGameProcess(
@@ -271,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Peers, ServerFaults, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerFaults, ANeverAnsweringServerHasABoundedNumberOfRequestsWaiting) {
-    TempDir dir;
+    TempDir dir("bg-faults");
     FaultyPeer peer(PeerBehaviour::NeverAnswer);
     // Every match asks twice at its end and the menu once more; none of them is ever answered.
     const int status = testing_apps::RunGameProcess(
