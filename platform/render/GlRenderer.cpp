@@ -132,12 +132,17 @@ void GlRendererImpl::QueueWarmSteps() {
     for (const glm::vec3 p : {glm::vec3(-1, -1, 0), glm::vec3(1, -1, 0), glm::vec3(-1, 1, 0)})
         warmMesh_->vertices.push_back({p, glm::vec3(0, 0, 1), glm::vec2(p)});
     warmMesh_->indices = {0, 1, 2};
-    // Both a power-of-two size and another: the rasteriser compiles apart for each.
-    for (int r = 0; r < 2; ++r)
+    // Both a power-of-two size and another: the rasteriser compiles apart for each. The smaller
+    // copies of a picture taller than wide take yet another compiled path, so one of those is
+    // uploaded too (a 51x194 picture's first upload cost 65 ms in a match's first frame).
+    for (int r = 0; r < 2; ++r) {
         for (int p = 0; p < 2; ++p) {
             warmImage_[r][p] = std::make_shared<Image>(p ? 4 : 6, 4);
             warmImage_[r][p]->repeat = r == 1;
         }
+        warmTall_[r] = std::make_shared<Image>(3, 7);
+        warmTall_[r]->repeat = r == 1;
+    }
 }
 
 void GlRendererImpl::WarmOne() {
@@ -260,6 +265,7 @@ void GlRendererImpl::WarmOne() {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, shadowMap_);
             glActiveTexture(GL_TEXTURE0);
+            if (!step.pot) ImageTexture(warmTall_[step.repeat ? 1 : 0]);
             glBindTexture(GL_TEXTURE_2D,
                           ImageTexture(warmImage_[step.repeat ? 1 : 0][step.pot ? 1 : 0]));
             glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
@@ -281,6 +287,8 @@ void GlRendererImpl::WarmOne() {
         for (auto& images : warmImage_)
             for (auto& image : images)
                 image.reset();
+        for (auto& image : warmTall_)
+            image.reset();
     }
     // Whatever the step left in the window's buffer is drawn over.
     sceneHash_ = 0;

@@ -291,6 +291,7 @@ private:
     std::vector<WarmStep> warmSteps_;
     std::shared_ptr<Mesh> warmMesh_;
     std::shared_ptr<Image> warmImage_[2][2];  // [repeat][power-of-two]
+    std::shared_ptr<Image> warmTall_[2];      // [repeat]
     GLuint warmFbo_ = 0, warmColor_ = 0, warmDepth_ = 0;
 
     GLuint instanceVbo_ = 0;
