@@ -45,6 +45,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -818,18 +819,39 @@ void Build(World& world) {
     BuildHud(world, root, *gc, board);
 }
 
-bool PrepareLooks() {
+namespace {
+
+// Each look is handed over as soon as it is drawn; the renderer skips what it has already.
+void HandToRenderer(World& world, const Looks& looks,
+                    const std::map<std::string, std::shared_ptr<Material>>& checkerSets) {
+    auto* renderer = world.GetService<platform::render::Renderer>();
+    if (!renderer) return;
+    for (const auto* m : {&looks.frameWood, &looks.field, &looks.trayFelt, &looks.brass,
+                          &looks.table, &looks.hint, &looks.house, &looks.dice})
+        if (*m && (*m)->texture) renderer->Prepare((*m)->texture);
+    for (const auto& [name, m] : checkerSets)
+        if (m && m->texture) renderer->Prepare(m->texture);
+    if (looks.checkerMesh) renderer->Prepare(looks.checkerMesh);
+}
+
+}  // namespace
+
+bool PrepareLooks(World& world) {
     LooksCache& cache = CachedLooks();
+    bool more = true;
     if (cache.drawn < std::size(kLookPieces)) {
         kLookPieces[cache.drawn++](cache.looks);
-        return true;
+    } else {
+        more = false;
+        for (const std::string& name : CheckerSetNames()) {
+            if (cache.checkerSets.count(name)) continue;
+            CheckerSetLook(name);
+            more = true;
+            break;
+        }
     }
-    for (const std::string& name : CheckerSetNames()) {
-        if (cache.checkerSets.count(name)) continue;
-        CheckerSetLook(name);
-        return true;
-    }
-    return false;
+    HandToRenderer(world, cache.looks, cache.checkerSets);
+    return more;
 }
 
 void RegisterScene(World& world) {

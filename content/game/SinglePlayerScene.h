@@ -37,8 +37,9 @@ float ColumnX(int column);
 // Registers the scene and the two checker templates.
 void RegisterScene(platform::World& world);
 // Draws one more piece of the board's, table's and checkers' looks ahead of the first match,
-// which then finds them drawn; false once nothing is left. The game scene draws what is left.
-bool PrepareLooks();
+// which then finds them drawn, and hands its pictures and meshes to `world`'s renderer; false
+// once nothing is left. The game scene draws what is left.
+bool PrepareLooks(platform::World& world);
 // Builds the scene's objects into the scene being built.
 void Build(platform::World& world);
 

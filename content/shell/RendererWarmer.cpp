@@ -7,7 +7,7 @@ void RendererWarmer::OnUpdate() {
     auto* renderer = world().GetService<platform::render::Renderer>();
     if (renderer && renderer->WarmUp(budgetMs)) return;
     while (!preparations.empty()) {
-        if (preparations.front()()) return;
+        if (preparations.front()(world())) return;
         preparations.erase(preparations.begin());
     }
 }

@@ -13,7 +13,7 @@ public:
     // Per loading frame: the bar still moves, a few times a second.
     double budgetMs = 120.0;
     // Each call does one piece and answers whether more is left.
-    std::vector<std::function<bool()>> preparations;
+    std::vector<std::function<bool(platform::World&)>> preparations;
 
 protected:
     void OnUpdate() override;

@@ -196,7 +196,7 @@ platform::ui::Text* Label(platform::World& world, const char* name, platform::Sc
 
 // A full-screen backdrop with the game's title and a bar that fills as the next scene loads.
 void BuildLoadingScene(platform::World& world,
-                       const std::vector<std::function<bool()>>& preparations) {
+                       const std::vector<std::function<bool(platform::World&)>>& preparations) {
     platform::SceneObject* root = world.CreateObject("LoadingCanvas");
     root->AddComponent<platform::ui::RectTransform>();
     auto* canvas = root->AddComponent<platform::ui::Canvas>();

@@ -46,7 +46,7 @@ struct ShellOptions {
     bool startInGame = false;
     // Work of later scenes that the loading screen does ahead of need, one piece a frame once
     // the renderer is warm; each call does a piece and answers whether more is left.
-    std::vector<std::function<bool()>> preparations;
+    std::vector<std::function<bool(platform::World&)>> preparations;
 };
 
 // Registers both scenes. The next scene after start-up is chosen when "Globals" is built:

@@ -65,6 +65,8 @@ public:
         if (alive_) glFinish();
     }
     bool WarmUp(double budgetMs) override;
+    void Prepare(const std::shared_ptr<Image>& image) override;
+    void Prepare(const std::shared_ptr<Mesh>& mesh) override;
 
     // --- textures of the canvas ---
     TextureId CreateTexture(int w, int h, const std::uint8_t* rgba, TextureFilter filter) override;

@@ -142,6 +142,21 @@ GLuint GlRendererImpl::ImageTexture(const std::shared_ptr<Image>& image) {
     return g.texture;
 }
 
+void GlRendererImpl::Prepare(const std::shared_ptr<Image>& image) {
+    if (!alive_ || !image) return;
+    ImageTexture(image);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // The smaller copies are drawn by the rasteriser's threads: started now, they are done
+    // by the time the loading frame waits for its picture.
+    glFlush();
+}
+
+void GlRendererImpl::Prepare(const std::shared_ptr<Mesh>& mesh) {
+    if (!alive_ || !mesh) return;
+    Upload(mesh);
+    glBindVertexArray(0);
+}
+
 void GlRendererImpl::SweepDeadResources() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.owner.expired()) {

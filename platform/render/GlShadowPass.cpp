@@ -48,13 +48,13 @@ std::uint64_t GlRendererImpl::ShadowInputsHash(const DirectionalLight& light) co
     h.Add(light.Direction());
     h.Add(light.shadowExtent);
     h.Add(light.shadowFocus);
-    for (const auto* list : {&staticCasters_, &dynamicCasters_})
-        for (const Group& g : *list) {
-            h.Add(g.first->mesh.get());
-            h.Add(g.first->mesh->version());
-            for (const Instance& i : g.instances)
-                h.Add(i.model);
-        }
+    // Whether a caster's shadow comes from the static map or the dynamic one draws the same
+    // depths: one settling into the static map changes no pixel and redraws nothing.
+    for (const auto& [r, inst] : casterList_) {
+        h.Add(r->mesh.get());
+        h.Add(r->mesh->version());
+        h.Add(inst.model);
+    }
     return h.value;
 }
 

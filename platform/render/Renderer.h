@@ -14,6 +14,7 @@ class World;
 namespace platform::render {
 
 struct Image;
+class Mesh;
 
 // The drawing service of the world: `world.GetService<platform::render::Renderer>()`.
 // Two implementations: the OpenGL one of the window backend and the null one used headless.
@@ -38,6 +39,12 @@ public:
         (void)budgetMs;
         return false;
     }
+
+    // Hands over, ahead of the frame that first draws it, a picture or a mesh that frames will
+    // use: its upload (and a picture's smaller copies) then costs a loading frame rather than
+    // that one. It stays prepared while the caller holds it; the null renderer does nothing.
+    virtual void Prepare(const std::shared_ptr<Image>& image) { (void)image; }
+    virtual void Prepare(const std::shared_ptr<Mesh>& mesh) { (void)mesh; }
 
     // False for the null renderer: nothing reaches the screen.
     virtual bool DrawsPixels() const = 0;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -24,6 +26,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerData.h"
 #include "tests/content/game/GameScene.h"
@@ -252,10 +255,47 @@ TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWin
     }
 }
 
+// Records what is handed over ahead of need; everything else as the null renderer.
+class PreparingRenderer final : public platform::render::Renderer {
+public:
+    std::set<const platform::render::Image*> images;
+    std::set<const platform::render::Mesh*> meshes;
+
+    void Prepare(const std::shared_ptr<platform::render::Image>& image) override {
+        images.insert(image.get());
+    }
+    void Prepare(const std::shared_ptr<platform::render::Mesh>& mesh) override {
+        meshes.insert(mesh.get());
+    }
+    bool DrawsPixels() const override { return false; }
+    void Render(platform::World&) override {}
+    bool CaptureFrame(platform::World&, platform::render::Image&) override { return false; }
+    platform::render::TextureId CreateTexture(int w, int h, const std::uint8_t* rgba,
+                                              platform::render::TextureFilter filter) override {
+        return null_->CreateTexture(w, h, rgba, filter);
+    }
+    bool UpdateTexture(platform::render::TextureId id, int x, int y, int w, int h,
+                       const std::uint8_t* rgba) override {
+        return null_->UpdateTexture(id, x, y, w, h, rgba);
+    }
+    void DestroyTexture(platform::render::TextureId id) override { null_->DestroyTexture(id); }
+    glm::ivec2 TextureSize(platform::render::TextureId id) const override {
+        return null_->TextureSize(id);
+    }
+    int MaxTextureSize() const override { return null_->MaxTextureSize(); }
+
+private:
+    std::shared_ptr<platform::render::Renderer> null_ = platform::render::MakeNullRenderer();
+};
+
 // The looks are drawn once, ahead of the first match where the loading screen gives the time,
-// and every later match takes the same pictures instead of drawing them again.
-TEST(GameSceneLooks, MatchesShareTheLooksDrawnAheadOfThem) {
-    while (singleplayer::PrepareLooks()) {
+// and handed to the renderer then: the first frame of a match would otherwise upload them.
+// Every later match takes the same pictures instead of drawing them again.
+TEST(GameSceneLooks, MatchesShareTheLooksDrawnAndUploadedAheadOfThem) {
+    platform::World loading;
+    auto preparing = std::make_shared<PreparingRenderer>();
+    platform::render::Renderer::Install(loading, preparing);
+    while (singleplayer::PrepareLooks(loading)) {
     }
     const auto fieldLook = [](GameScene& s) {
         const platform::SceneObject* field = s.world.Find("field");
@@ -279,8 +319,15 @@ TEST(GameSceneLooks, MatchesShareTheLooksDrawnAheadOfThem) {
             EXPECT_EQ(look, first) << "the second match drew the field again";
             EXPECT_EQ(chip->MaterialsList.at(0).get(), firstChecker);
         }
+        std::set<std::string> notPrepared;
+        for (const auto* r : s.world.FindComponents<platform::render::MeshRenderer>(true))
+            for (const auto& m : r->materials)
+                if (m && m->texture && !preparing->images.count(m->texture.get()))
+                    notPrepared.insert(r->object().name());
+        EXPECT_THAT(notPrepared, ::testing::IsEmpty()) << "pictures first uploaded in a match";
     }
-    EXPECT_FALSE(singleplayer::PrepareLooks()) << "nothing was left to draw";
+    EXPECT_FALSE(singleplayer::PrepareLooks(loading)) << "nothing was left to draw";
+    EXPECT_FALSE(preparing->meshes.empty()) << "the checkers' mesh";
 }
 
 // A picture the renderer could not draw shows as magenta; a tray too small for a side's

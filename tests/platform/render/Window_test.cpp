@@ -303,6 +303,48 @@ TEST_F(OffscreenWindow, RedrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
     }
 }
 
+// A caster that comes to rest moves into the shadow map drawn once for what stands still. Its
+// shadow stays exactly where and what it was, so the frames while it settles draw nothing.
+TEST_F(OffscreenWindow, ACasterComingToRestRedrawsNothing) {
+    backend->SetPacing(false);
+    renderer->SetRenderScale(RenderScale::Percent100);
+    SceneObject* cam = world.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform.localPosition = {0.0f, 1.2f, 1.0f};
+    cam->transform.localRotation =
+        glm::quatLookAt(glm::normalize(-cam->transform.localPosition), glm::vec3(0, 1, 0));
+    cam->AddComponent<Camera>();
+    SceneObject* lightObject = world.CreateObject("Light");
+    lightObject->transform.localRotation =
+        glm::quatLookAt(glm::normalize(glm::vec3(0.4f, -1.0f, 0.3f)), glm::vec3(0, 1, 0));
+    lightObject->AddComponent<DirectionalLight>();
+    auto grey = std::make_shared<Material>();
+    // The mover first: it goes into the static map ahead of what was there before it.
+    SceneObject* die = world.CreateObject("Die");
+    die->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.15f)), grey);
+    world.CreateObject("Floor")->AddComponent<MeshRenderer>(meshes::Plane(2.0f, 2.0f), grey);
+    SceneObject* still = world.CreateObject("Still");
+    still->transform.localPosition = {-0.3f, 0.1f, 0.0f};
+    still->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.2f)), grey);
+
+    for (int i = 0; i < 5; ++i) {
+        die->transform.localPosition = {0.05f * float(i), 0.4f - 0.06f * float(i), 0.0f};
+        backend->EndFrame(world);
+    }
+    int presented = 0;
+    for (int i = 0; i < 30; ++i) {
+        backend->EndFrame(world);
+        presented += backend->renderer().Presented() ? 1 : 0;
+    }
+    EXPECT_EQ(presented, 0) << "frames drawn while nothing moved";
+    const Image shown = Shown(world.screenWidth, world.screenHeight);
+    cam->transform.localPosition.x = 0.05f;
+    backend->EndFrame(world);
+    cam->transform.localPosition.x = 0.0f;
+    backend->EndFrame(world);
+    EXPECT_EQ(Differing(shown, Shown(world.screenWidth, world.screenHeight)), 0u);
+}
+
 TEST(WindowOpen, NoDisplayIsRefusedWithAHintAndNeverAnInvisibleWindow) {
     const std::optional<std::string> drivers[] = {std::nullopt, std::string("x11")};
     for (const auto& d : drivers) {
