@@ -18,8 +18,18 @@ float FixedScale(RenderScale setting) {
     return 0.0f;
 }
 
-void AutoScale::AddFrame(double ms) {
+void AutoScale::Expect(double wholeMsAtFullScale) {
+    if (frames_ > 0) return;
+    level_ = 0;
+    while (level_ + 1 < kLevels.size() &&
+           wholeMsAtFullScale * double(kLevels[level_] * kLevels[level_]) >
+               budgetMs_ * kWholeBudgets)
+        ++level_;
+}
+
+void AutoScale::AddFrame(double ms, bool whole) {
     ++frames_;
+    if (whole) wholeMs_[level_] = ms;
     recent_.push_back(ms);
     // The median, so that one slow frame (a texture upload, the system's hiccup) moves nothing.
     if (recent_.size() >= kLowerWindow && level_ + 1 < kLevels.size()) {
@@ -39,8 +49,13 @@ void AutoScale::AddFrame(double ms) {
         std::vector<double> last(recent_.end() - long(kRaiseWindow), recent_.end());
         std::nth_element(last.begin(), last.begin() + long(kRaiseWindow * 9 / 10), last.end());
         double predicted = last[kRaiseWindow * 9 / 10] * ratio * ratio;
-        if (level_ == 1) predicted *= 1.0 - kUpscaleShare;
-        if (predicted < budgetMs_ * 0.85) Move(level_ - 1);
+        double predictedWhole = wholeMs_[level_] * ratio * ratio;
+        if (level_ == 1) {
+            predicted *= 1.0 - kUpscaleShare;
+            predictedWhole *= 1.0 - kUpscaleShare;
+        }
+        if (predicted < budgetMs_ * 0.85 && predictedWhole < budgetMs_ * kWholeBudgets)
+            Move(level_ - 1);
     }
     if (recent_.size() > 4 * kRaiseWindow)
         recent_.erase(recent_.begin(), recent_.end() - long(kRaiseWindow));

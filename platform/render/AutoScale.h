@@ -27,9 +27,18 @@ public:
 
     explicit AutoScale(double budgetMs = 1000.0 / 60.0) : budgetMs_(budgetMs) {}
 
+    // A whole redraw of the scene (its first frame, a new view, a new scale) may cost this many
+    // frames' budget: more is a hitch that shows, however rare. Most frames redraw only what
+    // changed and cost far less, so a level is judged by its whole redraws too.
+    static constexpr double kWholeBudgets = 2.0;
+
     float scale() const { return kLevels[level_]; }
-    // The wall time of a frame whose scene was drawn at scale(), until the picture was done.
-    void AddFrame(double ms);
+    // The wall time of a frame whose scene was drawn at scale(), until the picture was done;
+    // `whole` when all of the scene was drawn, not only what changed.
+    void AddFrame(double ms, bool whole = false);
+    // Before the first frame: what a whole frame is expected to cost at full scale. The first
+    // frames are drawn at the largest scale whose whole redraw is expected to fit.
+    void Expect(double wholeMsAtFullScale);
 
 private:
     void Move(std::size_t level);
@@ -41,6 +50,8 @@ private:
     // Per level: when it may be tried again, and how often it has been left for being too slow.
     std::array<long, kLevels.size()> retryAt_{};
     std::array<int, kLevels.size()> failures_{};
+    // Per level: the cost of its last whole redraw, 0 while none was measured.
+    std::array<double, kLevels.size()> wholeMs_{};
 };
 
 }  // namespace platform::render

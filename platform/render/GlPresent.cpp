@@ -57,9 +57,10 @@ ScreenRect GlRendererImpl::SceneToWindow(const ScreenRect& r, glm::ivec2 scene, 
 void GlRendererImpl::ReportFrameTime(double ms) {
     const bool warmed = warmedThisFrame_;
     warmedThisFrame_ = false;
-    if (!warmed && sceneRedrawn_ && renderScale() == RenderScale::Auto &&
+    // A frame without a camera is a plain fill at the window's size: it says nothing of a scale.
+    if (!warmed && sceneRedrawn_ && !fillOnly_ && renderScale() == RenderScale::Auto &&
         scale_ == autoScale_.scale())
-        autoScale_.AddFrame(ms);
+        autoScale_.AddFrame(ms, sceneWhole_);
 }
 
 float GlRendererImpl::WantedScale() const {

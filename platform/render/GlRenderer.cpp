@@ -1,6 +1,8 @@
 #include "platform/render/GlRenderer.h"
 
 #include <epoxy/gl.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
@@ -126,6 +128,7 @@ void GlRendererImpl::QueueWarmSteps() {
     warmSteps_.push_back({kWarmCanvas, true, false, true, true});
     warmSteps_.push_back({kWarmCopy, false, false, true, true});
     warmSteps_.push_back({kWarmBlit, false, false, true, true});
+    warmSteps_.push_back({kWarmMeasure, false, false, true, true});
     // Ends first: the steps are taken from the back.
     std::reverse(warmSteps_.begin(), warmSteps_.end());
     warmMesh_ = std::make_shared<Mesh>();
@@ -256,6 +259,32 @@ void GlRendererImpl::WarmOne() {
             }
             break;
         }
+        case kWarmMeasure: {
+            // The copy again, compiled now: the time it takes tells how fast this machine
+            // fills the window, from which the first frames of a scene take their scale.
+            const glm::ivec2 window = windowSize_;
+            if (window.x <= 4 || !EnsureTarget(window.x, window.y)) break;
+            double best = 1e9;
+            for (int i = 0; i < 3; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, window.x, window.y, 0, 0, window.x, window.y,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glFinish();
+                best = std::min(best, std::chrono::duration<double, std::milli>(
+                                          std::chrono::steady_clock::now() - start)
+                                          .count());
+            }
+            // A whole frame of the game's scene costs about this many copies on software GL,
+            // where the fill rate decides it; on a graphics card both are nearly free.
+            constexpr double kWholeFrameInCopies = 13.0;
+            autoScale_.Expect(best * kWholeFrameInCopies);
+            // The first frame with a camera makes the target at its scale; a full-size one
+            // kept meanwhile would add itself to the memory the next scene's pictures need.
+            ReleaseTarget();
+            break;
+        }
         default: {
             ++frame_;
             light_ = nullptr;
@@ -374,13 +403,24 @@ void GlRendererImpl::Render(World& world) {
     const std::uint64_t sceneHash = SceneInputsHash(scene, bg, camera != nullptr, light);
     const CanvasChange canvasChange = CanvasChanges(width, height);
     const std::uint64_t viewHash = ViewHash(scene, bg, camera != nullptr, light);
-    const bool sceneChanged = sceneHash != sceneHash_;
+    bool sceneChanged = sceneHash != sceneHash_;
+    // Under an opaque interface that fills the window (a loading screen over a scene being
+    // built), a changed scene waits until it has stood still for a frame: the frames that build
+    // a scene cost enough without it, and it is drawn, unseen, by the time it is uncovered.
+    const bool covered = camera && CanvasCoversWindow(width, height);
+    const bool postponed = covered && sceneChanged && sceneHash != coveredHash_;
+    coveredHash_ = covered ? sceneHash : 0;
+    if (postponed) {
+        sceneChanged = false;
+        sceneHash_ = 0;  // what changed meanwhile is not tracked: the next drawing is whole
+    }
     // Particles move everywhere at once; a new target or warming left nothing to keep.
     const bool whole = sceneHash_ == 0 || viewHash != viewHash_ || hadParticles_ ||
                        !particleVertices_.empty() || changed_.Empty();
     presented_ = sceneChanged || canvasChange.any || forcePresent_;
     sceneRedrawn_ = sceneChanged;
-    sceneHash_ = sceneHash;
+    sceneWhole_ = sceneChanged && whole;
+    if (!postponed) sceneHash_ = sceneHash;
     viewHash_ = viewHash;
     hadParticles_ = !particleVertices_.empty();
     if (sceneRedrawn_ && !fillOnly_)
@@ -402,6 +442,15 @@ void GlRendererImpl::Render(World& world) {
         if (presented_) Present(scene, width, height, only);
     }
     SweepDeadResources();
+}
+
+bool GlRendererImpl::CanvasCoversWindow(int width, int height) const {
+    for (const CanvasQuad& q : canvas().Quads())
+        if (q.texture == kNoTexture && q.color.a >= 1.0f && !q.scissor && q.rect.x <= 0.0f &&
+            q.rect.y <= 0.0f && q.rect.x + q.rect.w >= float(width) &&
+            q.rect.y + q.rect.h >= float(height))
+            return true;
+    return false;
 }
 
 void GlRendererImpl::DrawScene(bool haveCamera, const DirectionalLight* light, bool shadows,

@@ -57,6 +57,7 @@ public:
     bool DrawsPixels() const override { return alive_; }
     bool Presented() const override { return presented_; }
     void ForcePresent() override { forcePresent_ = true; }
+    bool CanvasCoversWindow(int width, int height) const;
     void SetBackBufferKept(bool kept) override {
         backBufferKept_ = kept;
         forcePresent_ = true;
@@ -271,6 +272,8 @@ private:
     float scale_ = 1.0f;
     AutoScale autoScale_;
     bool sceneRedrawn_ = false;
+    bool sceneWhole_ = false;        // all of it, not only around what changed
+    std::uint64_t coveredHash_ = 0;  // the scene's last frame under an opaque interface
     bool warmedThisFrame_ = false;
     bool fullScale_ = false;    // while a still picture is taken
     bool viewCovered_ = false;  // an opaque mesh hides all of the background
@@ -289,7 +292,7 @@ private:
         bool pot;     // the texture's sides powers of two
     };
     static constexpr int kWarmDepth = -1, kWarmOutline = -2, kWarmParticles = -3, kWarmCanvas = -4,
-                         kWarmBlit = -5, kWarmCopy = -6;
+                         kWarmBlit = -5, kWarmCopy = -6, kWarmMeasure = -7;
     std::vector<WarmStep> warmSteps_;
     std::shared_ptr<Mesh> warmMesh_;
     std::shared_ptr<Image> warmImage_[2][2];  // [repeat][power-of-two]

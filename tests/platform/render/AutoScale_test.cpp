@@ -70,6 +70,41 @@ TEST(AutoScale, ACostOnTheEdgeSettlesInsteadOfPumping) {
     EXPECT_LT(a.scale(), 1.0f);
 }
 
+// A frame that redraws the whole scene (a new view, a new scale) costs several times one that
+// redraws only what moved. Cheap partial frames alone do not raise the scale when the last whole
+// redraw, grown to the next step's pixels, would stall a frame.
+TEST(AutoScale, RisesOnlyWhereAWholeRedrawStillFits) {
+    struct Case {
+        double wholeMs;  // at 62.5 %
+        float settled;
+    } cases[] = {{12.0, 1.0f}, {30.0, 0.625f}};
+    for (const Case& c : cases) {
+        AutoScale a;
+        Feed(a, 10, [](float) { return 30.0; });
+        ASSERT_EQ(a.scale(), 0.625f);
+        a.AddFrame(c.wholeMs, true);
+        Feed(a, 3000, [](float) { return 4.0; });
+        EXPECT_EQ(a.scale(), c.settled) << c.wholeMs;
+    }
+}
+
+// Before any frame, a whole frame's expected cost at full scale picks where frames start.
+TEST(AutoScale, StartsWhereTheExpectedWholeFrameFits) {
+    const struct {
+        double wholeMs;
+        float first;
+    } cases[] = {{5.0, 1.0f}, {30.0, 1.0f}, {48.0, 0.625f}, {90.0, 0.5f}, {900.0, 0.5f}};
+    for (const auto& c : cases) {
+        AutoScale a;
+        a.Expect(c.wholeMs);
+        EXPECT_EQ(a.scale(), c.first) << c.wholeMs;
+    }
+    AutoScale measured;
+    Feed(measured, 3, [](float) { return 9.0; });
+    measured.Expect(900.0);
+    EXPECT_EQ(measured.scale(), 1.0f) << "frames measured already decide";
+}
+
 TEST(AutoScale, FixedSettingsGiveTheirScale) {
     EXPECT_EQ(FixedScale(RenderScale::Percent100), 1.0f);
     EXPECT_EQ(FixedScale(RenderScale::Percent75), 0.75f);

@@ -345,6 +345,58 @@ TEST_F(OffscreenWindow, ACasterComingToRestRedrawsNothing) {
     EXPECT_EQ(Differing(shown, Shown(world.screenWidth, world.screenHeight)), 0u);
 }
 
+// Under an opaque interface that fills the window, as a loading screen over a scene being built,
+// a changing scene is not drawn; once it stands still for a frame it is drawn unseen, and the
+// frame that uncovers it only shows it, as a whole redraw would have drawn it.
+TEST_F(OffscreenWindow, ASceneUnderAnOpaqueScreenIsDrawnOnceItStandsStill) {
+    backend->SetPacing(false);
+    renderer->SetRenderScale(RenderScale::Percent100);
+    SceneObject* cam = world.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform.localPosition = {0.0f, 1.2f, 1.0f};
+    cam->transform.localRotation =
+        glm::quatLookAt(glm::normalize(-cam->transform.localPosition), glm::vec3(0, 1, 0));
+    cam->AddComponent<Camera>();
+    SceneObject* lightObject = world.CreateObject("Light");
+    lightObject->transform.localRotation =
+        glm::quatLookAt(glm::normalize(glm::vec3(0.4f, -1.0f, 0.3f)), glm::vec3(0, 1, 0));
+    lightObject->AddComponent<DirectionalLight>();
+    auto grey = std::make_shared<Material>();
+    world.CreateObject("Floor")->AddComponent<MeshRenderer>(meshes::Plane(2.0f, 2.0f), grey);
+    SceneObject* box = world.CreateObject("Box");
+    box->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.15f)), grey);
+    GlRenderer& gl = backend->renderer();
+    const float w = float(world.screenWidth), h = float(world.screenHeight);
+    auto frame = [&](bool covered) {
+        renderer->canvas().Clear();
+        if (covered) renderer->canvas().AddColor({0, 0, w, h}, {0.2f, 0.1f, 0.1f, 1.0f});
+        backend->EndFrame(world);
+        return gl.SceneRedrawn();
+    };
+
+    for (int i = 0; i < 3; ++i) {
+        box->transform.localPosition = {0.1f * float(i), 0.1f, 0.0f};
+        EXPECT_FALSE(frame(true)) << "drawn while it changed, under cover, frame " << i;
+    }
+    EXPECT_TRUE(frame(true)) << "standing still, drawn unseen";
+    EXPECT_FALSE(frame(true));
+    EXPECT_FALSE(frame(false)) << "uncovered: drawn already";
+    const Image shown = Shown(world.screenWidth, world.screenHeight);
+    // Partly covered, the scene shows and is drawn as it changes.
+    box->transform.localPosition.x = -0.1f;
+    renderer->canvas().Clear();
+    renderer->canvas().AddColor({0, 0, w * 0.5f, h}, {0.2f, 0.1f, 0.1f, 1.0f});
+    backend->EndFrame(world);
+    EXPECT_TRUE(gl.SceneRedrawn());
+    box->transform.localPosition.x = 0.2f;
+    frame(false);
+    cam->transform.localPosition.x = 0.05f;
+    frame(false);
+    cam->transform.localPosition.x = 0.0f;
+    frame(false);
+    EXPECT_EQ(Differing(shown, Shown(world.screenWidth, world.screenHeight)), 0u);
+}
+
 TEST(WindowOpen, NoDisplayIsRefusedWithAHintAndNeverAnInvisibleWindow) {
     const std::optional<std::string> drivers[] = {std::nullopt, std::string("x11")};
     for (const auto& d : drivers) {
