@@ -413,6 +413,9 @@ void GlRendererImpl::Render(World& world) {
     if (postponed) {
         sceneChanged = false;
         sceneHash_ = 0;  // what changed meanwhile is not tracked: the next drawing is whole
+        // Meanwhile its meshes go up and the map of the shadows of what stands still is drawn:
+        // the frame that draws the scene then costs that much less.
+        PrepareUnseen(light, shadows);
     }
     // Particles move everywhere at once; a new target or warming left nothing to keep.
     const bool whole = sceneHash_ == 0 || viewHash != viewHash_ || hadParticles_ ||
@@ -442,6 +445,17 @@ void GlRendererImpl::Render(World& world) {
         if (presented_) Present(scene, width, height, only);
     }
     SweepDeadResources();
+}
+
+void GlRendererImpl::PrepareUnseen(const DirectionalLight* light, bool shadows) {
+    for (const auto* list : {&opaque_, &transparent_})
+        for (const Group& g : *list)
+            Upload(g.first->mesh);
+    glBindVertexArray(0);
+    if (!shadows) return;
+    UploadInstances();
+    DrawShadowMap(*light);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlRendererImpl::CanvasCoversWindow(int width, int height) const {

@@ -58,6 +58,7 @@ public:
     bool Presented() const override { return presented_; }
     void ForcePresent() override { forcePresent_ = true; }
     bool CanvasCoversWindow(int width, int height) const;
+    void PrepareUnseen(const DirectionalLight* light, bool shadows);
     void SetBackBufferKept(bool kept) override {
         backBufferKept_ = kept;
         forcePresent_ = true;
