@@ -60,6 +60,43 @@ struct PhysicsWorld::Engine {
             }
             return steps;
         }
+        // A frame in which no dynamic body is awake and every other body is kinematic: nothing
+        // can be pushed, so the narrow phase and the solver have nothing to do. The broad phase
+        // still runs each sub-step as stepSimulation would run it (kinematic boxes re-inserted,
+        // pairs found and dropped, trees rebalanced), and a new pair still gets its contact
+        // algorithm on its first sub-step, so later steps meet the same pairs and manifolds in
+        // the same order and move everything bit for bit as if every step had been taken. Only
+        // the contact points between kinematic and still objects go stale, and those are never
+        // solved: such a pair ends when its body becomes dynamic again.
+        int StepKinematicOnly(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep,
+                              btCollisionDispatcher& dispatcher) {
+            const int steps = AdvanceClock(timeStep, fixedTimeStep);
+            if (steps > 0) {
+                const int clamped = steps > maxSubSteps ? maxSubSteps : steps;
+                saveKinematicState(fixedTimeStep * btScalar(clamped));
+                const btNearCallback full = dispatcher.getNearCallback();
+                dispatcher.setNearCallback(FirstContactOnly);
+                for (int i = 0; i < clamped; ++i) {
+                    getDispatchInfo().m_timeStep = fixedTimeStep;
+                    getDispatchInfo().m_stepCount = 0;
+                    createPredictiveContacts(fixedTimeStep);
+                    updateAabbs();
+                    computeOverlappingPairs();
+                    dispatcher.dispatchAllCollisionPairs(getPairCache(), getDispatchInfo(),
+                                                         &dispatcher);
+                }
+                dispatcher.setNearCallback(full);
+                // Island tags and hit fractions as a step leaves them.
+                calculateSimulationIslands();
+            }
+            clearForces();
+            return steps;
+        }
+        static void FirstContactOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                     const btDispatcherInfo& info) {
+            if (!pair.m_algorithm)
+                btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        }
     };
     Dynamics dynamics{&dispatcher, &broadphase, &solver, &config};
 

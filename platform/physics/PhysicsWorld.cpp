@@ -417,6 +417,18 @@ void PhysicsWorld::Simulate(double dt) {
             static_cast<btScalar>(dt), static_cast<btScalar>(fixedTimeStep)));
         return;
     }
+    // The dice lie kinematic between throws, most of a match. A compound body's contact
+    // algorithm makes its manifolds as it goes, so it takes the full steps.
+    const bool onlyKinematic =
+        skipStillSteps && std::all_of(bodies_.begin(), bodies_.end(), [](const RigidBody* rb) {
+            return rb->isKinematic && rb->native_->body && !rb->native_->shape->isCompound();
+        });
+    if (onlyKinematic) {
+        stepCount_ += static_cast<std::uint64_t>(engine_->dynamics.StepKinematicOnly(
+            static_cast<btScalar>(dt), allowed, static_cast<btScalar>(fixedTimeStep),
+            engine_->dispatcher));
+        return;
+    }
     stepCount_ += static_cast<std::uint64_t>(engine_->dynamics.stepSimulation(
         static_cast<btScalar>(dt), allowed, static_cast<btScalar>(fixedTimeStep)));
 
