@@ -94,6 +94,7 @@ void SceneObject::SetSiblingIndex(std::size_t index) {
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    world_->TreeChanged();
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -124,6 +125,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     from.erase(it);
+    world_->TreeChanged();
 
     parent_ = parent;
     if (parent) {

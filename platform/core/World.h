@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -174,6 +175,9 @@ private:
     void ReportError(const std::string& where, const std::string& what);
 
     void CollectActiveComponents(SceneObject& o);
+    // Every change to which objects and components exist, their order or their active flags
+    // (not the components' enabled flags, which each frame checks anew).
+    void TreeChanged() { ++treeVersion_; }
     void EndOfFrame();
     void FlushDestroyed();
     void DestroyNow(SceneObject& o);
@@ -208,7 +212,11 @@ private:
     std::vector<ObjectRef<Component>> pendingCreate_;
     std::vector<ObjectRef<SceneObject>> destroyObjects_;
     std::vector<ObjectRef<Component>> destroyComponents_;
+    // The components of active objects in scene order, collected again only after the tree
+    // changed: a frame of the game scene would otherwise walk a thousand objects to find them.
     std::vector<Component*> frameComponents_;
+    std::uint64_t treeVersion_ = 1;
+    std::uint64_t frameComponentsVersion_ = 0;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::size_t scriptErrors_ = 0;
