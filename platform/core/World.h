@@ -216,6 +216,7 @@ private:
     // changed: a frame of the game scene would otherwise walk a thousand objects to find them.
     std::vector<Component*> frameComponents_;
     std::uint64_t treeVersion_ = 1;
+    std::uint64_t worldMatrixStamps_ = 0;
     std::uint64_t frameComponentsVersion_ = 0;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
