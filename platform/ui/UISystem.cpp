@@ -248,9 +248,12 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
     unsigned graphicKind = 0;
     for (auto& c : o.Components()) {
         Component* p = c.get();
-        if (p->IsDestroying()) continue;
         const unsigned k = KindOf(*p);
         if (k == 0) continue;
+        // As GroupsAllowInteraction counts them: every enabled group, even one on its way out.
+        if ((k & kGroup) && p->enabled() && !static_cast<CanvasGroup*>(p)->interactable)
+            walk.interactable = false;
+        if (p->IsDestroying()) continue;
         if (!rt && (k & kRect)) {
             rt = static_cast<RectTransform*>(p);
             continue;
@@ -281,7 +284,8 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
     }
     // Nothing under a fully transparent group is seen or hit.
     if (walk.ctx.alpha <= 0.0f) return;
-    if (button) walk.ctx.tint *= button->CurrentTint();
+    const bool clickable = button && button->interactable && walk.interactable;
+    if (button) walk.ctx.tint *= button->Tint(clickable);
 
     if (scope && scope->IsModalOpen()) {
         walk.scope = &o;
@@ -290,7 +294,7 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
 
     const Rect localRect = rt ? rt->RectIn(walk.parentRect) : Rect{};
     const Rect screenRect = xf.Apply(localRect);
-    if (button && rt && walk.blocks && button->IsInteractable()) {
+    if (button && rt && walk.blocks && clickable) {
         // A button wholly clipped away or off the screen could not be tapped either.
         Rect seen = Intersect(screenRect, {0.0f, 0.0f, static_cast<float>(world_.screenWidth),
                                            static_cast<float>(world_.screenHeight)});
@@ -345,6 +349,8 @@ void UISystem::Traverse(bool draw) {
     walk.ctx.quadCount = &lastQuadCount_;
     for (Canvas* canvas : RootCanvases()) {
         walk.ctx.canvasScale = canvas->scaleFactor();
+        const SceneObject* above = canvas->object().parent();
+        walk.interactable = !above || GroupsAllowInteraction(*above);
         Visit(canvas->object(), ScreenTransform{}, walk);
     }
     modalScope_ = FrontScope().object;
@@ -406,8 +412,9 @@ bool UISystem::IsPointerOverInterface() {
 
 bool UISystem::GroupsAllowInteraction(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent()) {
-        for (auto* g : o->GetComponents<CanvasGroup>()) {
-            if (g->enabled() && !g->interactable) return false;
+        for (auto& c : o->Components()) {
+            const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            if (g && g->enabled() && !g->interactable) return false;
         }
     }
     return true;

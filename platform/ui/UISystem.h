@@ -143,6 +143,8 @@ private:
         Rect parentRect;
         // The innermost open modal scope around the object.
         SceneObject* scope = nullptr;
+        // Every canvas group from the object up allows interaction (GroupsAllowInteraction).
+        bool interactable = true;
     };
     // A button a tap could press, as the last traversal found it.
     struct Focusable {
