@@ -73,14 +73,28 @@ struct PhysicsWorld::Engine {
             const int steps = AdvanceClock(timeStep, fixedTimeStep);
             if (steps > 0) {
                 const int clamped = steps > maxSubSteps ? maxSubSteps : steps;
-                saveKinematicState(fixedTimeStep * btScalar(clamped));
+                // saveKinematicState, over the rigid bodies alone (only kinematic ones move).
+                for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                    btRigidBody* body = m_nonStaticRigidBodies[i];
+                    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                        body->saveKinematicState(fixedTimeStep * btScalar(clamped));
+                }
+                // What updateAabbs refreshes: nothing wakes or falls asleep in these sub-steps,
+                // so the active objects are found once for all of them.
+                active_.resize(0);
+                for (int i = 0; i < m_collisionObjects.size(); ++i) {
+                    if (m_forceUpdateAllAabbs || m_collisionObjects[i]->isActive())
+                        active_.push_back(m_collisionObjects[i]);
+                }
                 const btNearCallback full = dispatcher.getNearCallback();
                 dispatcher.setNearCallback(FirstContactOnly);
                 for (int i = 0; i < clamped; ++i) {
                     getDispatchInfo().m_timeStep = fixedTimeStep;
                     getDispatchInfo().m_stepCount = 0;
-                    createPredictiveContacts(fixedTimeStep);
-                    updateAabbs();
+                    // Releases the last step's predictive contacts; later sub-steps have none.
+                    if (i == 0) createPredictiveContacts(fixedTimeStep);
+                    for (int k = 0; k < active_.size(); ++k)
+                        updateSingleAabb(active_[k]);
                     computeOverlappingPairs();
                     dispatcher.dispatchAllCollisionPairs(getPairCache(), getDispatchInfo(),
                                                          &dispatcher);
@@ -92,6 +106,7 @@ struct PhysicsWorld::Engine {
             clearForces();
             return steps;
         }
+        btAlignedObjectArray<btCollisionObject*> active_;
         static void FirstContactOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
             if (!pair.m_algorithm)
