@@ -53,6 +53,12 @@ public:
     // Kept from the last call while this object's and its ancestors' transforms stay as they
     // were (scripts write `transform` directly, so it is compared, not flagged).
     glm::mat4 WorldMatrix() const { return CachedWorldMatrix(); }
+    // A number that stays the same while WorldMatrix() does, so that a caller can tell that
+    // nothing moved without comparing matrices. (A new number need not mean a new matrix.)
+    std::uint64_t WorldMatrixStamp() const {
+        CachedWorldMatrix();
+        return worldMatrix_.stamp;
+    }
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& worldPosition);
     glm::quat Rotation() const;

@@ -2,6 +2,7 @@
 
 // Bullet stays behind this header: nothing outside platform/physics sees it.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,7 @@ struct BoxCollider::Native {
     bool inWorld = false;
     bool valid = false;
     glm::mat4 matrix{1.0f};
+    std::uint64_t matrixStamp = 0;
     glm::vec3 halfExtents{0.0f};
     ColliderKey key;
     int layer = -1;
