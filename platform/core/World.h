@@ -127,6 +127,10 @@ public:
     // Pre-order over every object of every loaded scene.
     void ForEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const;
 
+    // Changes whenever objects or components are added or destroyed, move in the tree or switch
+    // active, so that a service can keep what it found in the tree until then.
+    std::uint64_t treeVersion() const { return treeVersion_; }
+
     // --- the frame ---
     // One frame of `dt` unscaled seconds: input, first-frame steps, per-frame steps, timed calls,
     // routines, then the end of the frame (destruction, scene changes).

@@ -171,24 +171,48 @@ render::TextureId UISystem::TextureOf(const SpriteRef& sprite) {
 // ---------------------------------------------------------------------------------------------
 // Layout and drawing
 
-void UISystem::AutoLayout(SceneObject& o) {
-    if (!o.activeInHierarchy() || o.IsDestroying()) return;
+void UISystem::CollectArranged(SceneObject& o, std::vector<SceneObject*>& out) {
+    if (!o.activeInHierarchy()) return;
     for (std::size_t i = 0; i < o.ChildCount(); ++i)
-        AutoLayout(*o.Child(i));
-    LayoutGroup* group = nullptr;
-    ContentSizeFitter* fitter = nullptr;
-    ScrollRect* scroll = nullptr;
+        CollectArranged(*o.Child(i), out);
     for (auto& c : o.Components()) {
-        Component* p = c.get();
-        const unsigned k = KindOf(*p);
-        if (!(k & (kLayoutGroup | kFitter | kScroll)) || !Live(*p)) continue;
-        if (!group && (k & kLayoutGroup)) group = static_cast<LayoutGroup*>(p);
-        if (!fitter && (k & kFitter)) fitter = static_cast<ContentSizeFitter*>(p);
-        if (!scroll && (k & kScroll)) scroll = static_cast<ScrollRect*>(p);
+        if (KindOf(*c) & (kLayoutGroup | kFitter | kScroll)) {
+            out.push_back(&o);
+            break;
+        }
     }
-    if (fitter) fitter->Fit();
-    if (group) group->Arrange();
-    if (scroll) scroll->ClampContent();
+}
+
+void UISystem::AutoLayout(SceneObject& root) {
+    // Nothing in the lists is freed while the tree version stays.
+    if (arrangedVersion_ != world_.treeVersion()) {
+        arranged_.clear();
+        arrangedVersion_ = world_.treeVersion();
+    }
+    auto [at, added] = arranged_.try_emplace(&root);
+    if (added) CollectArranged(root, at->second);
+    for (SceneObject* o : at->second) {
+        // Destroy marks the tree below, but not what was added to it afterwards.
+        bool destroying = false;
+        for (const SceneObject* up = o; up && !destroying;
+             up = up == &root ? nullptr : up->parent())
+            destroying = up->IsDestroying();
+        if (destroying) continue;
+        LayoutGroup* group = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+        ScrollRect* scroll = nullptr;
+        for (auto& c : o->Components()) {
+            Component* p = c.get();
+            const unsigned k = KindOf(*p);
+            if (!(k & (kLayoutGroup | kFitter | kScroll)) || !Live(*p)) continue;
+            if (!group && (k & kLayoutGroup)) group = static_cast<LayoutGroup*>(p);
+            if (!fitter && (k & kFitter)) fitter = static_cast<ContentSizeFitter*>(p);
+            if (!scroll && (k & kScroll)) scroll = static_cast<ScrollRect*>(p);
+        }
+        if (fitter) fitter->Fit();
+        if (group) group->Arrange();
+        if (scroll) scroll->ClampContent();
+    }
 }
 
 void UISystem::Layout() {
@@ -215,6 +239,12 @@ void UISystem::Layout() {
 
 unsigned UISystem::KindOf(const Component& c) {
     const std::type_info* type = &typeid(c);
+    KindSlot& slot = kindSlots_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kindSlots_.size()];
+    if (slot.type != type) slot = {type, FindKind(type, c)};
+    return slot.kind;
+}
+
+unsigned UISystem::FindKind(const std::type_info* type, const Component& c) {
     auto it = kinds_.find(type);
     if (it != kinds_.end()) return it->second;
     const Component* p = &c;
