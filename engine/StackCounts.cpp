@@ -19,12 +19,20 @@ const platform::render::Camera* StackCounts::Camera() {
     return camera_.Get();
 }
 
+const platform::ui::Canvas* StackCounts::Canvas() {
+    if (!canvas_ || !canvas_->object().activeInHierarchy() ||
+        canvas_->object().name() != "Canvas") {
+        const platform::SceneObject* root = world().Find("Canvas");
+        canvas_ = root ? root->GetComponent<platform::ui::Canvas>() : nullptr;
+    }
+    return canvas_.Get();
+}
+
 void StackCounts::LateUpdate() {
     std::size_t used = 0;
     const platform::render::Camera* camera = Camera();
     auto* ui = platform::ui::UISystem::Find(world());
-    const platform::SceneObject* root = world().Find("Canvas");
-    const auto* canvas = root ? root->GetComponent<platform::ui::Canvas>() : nullptr;
+    const platform::ui::Canvas* canvas = Canvas();
     const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
     if (gameController && camera && ui) {
         const rules::MatchState& m = gameController->match();

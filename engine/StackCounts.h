@@ -8,6 +8,7 @@
 class GameController;
 
 namespace platform::ui {
+class Canvas;
 class RectTransform;
 class Text;
 }  // namespace platform::ui
@@ -37,4 +38,7 @@ private:
     // which every frame cost a headless match a fifth of its time.
     const platform::render::Camera* Camera();
     platform::ObjectRef<platform::render::Camera> camera_;
+    // The same for the scene's canvas, found by name.
+    const platform::ui::Canvas* Canvas();
+    platform::ObjectRef<platform::ui::Canvas> canvas_;
 };

@@ -14,8 +14,17 @@ Raster::Raster(int width, int height)
       px_(static_cast<std::size_t>(width) * height, glm::vec4(0.0f)) {}
 
 void Raster::Fill(const Distance& shape, const Paint& paint) {
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    Fill(shape, paint, glm::vec2(0.0f),
+         glm::vec2(static_cast<float>(width_), static_cast<float>(height_)));
+}
+
+void Raster::Fill(const Distance& shape, const Paint& paint, glm::vec2 from, glm::vec2 to) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(from.x)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(from.y)));
+    const int x1 = std::min(width_, static_cast<int>(std::ceil(to.x)) + 1);
+    const int y1 = std::min(height_, static_cast<int>(std::ceil(to.y)) + 1);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
             const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
             const float coverage = std::clamp(0.5f - shape(p), 0.0f, 1.0f);
             if (coverage <= 0.0f) continue;

@@ -24,6 +24,9 @@ public:
 
     // Paints `paint` where `shape` is inside, straight alpha, source over destination.
     void Fill(const Distance& shape, const Paint& paint);
+    // The same, looking only at the pixels between `from` and `to` (pixel coordinates): for a
+    // small shape on a large canvas, which must lie wholly inside them, edge included.
+    void Fill(const Distance& shape, const Paint& paint, glm::vec2 from, glm::vec2 to);
     void Fill(const Distance& shape, glm::vec4 color) {
         Fill(shape, [color](glm::vec2) { return color; });
     }

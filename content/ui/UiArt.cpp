@@ -323,12 +323,17 @@ SpriteRef FireworksSprite() {
                 const glm::vec2 dir(std::cos(a), std::sin(a));
                 const glm::vec2 from = b.centre + dir * (b.radius * 0.35f);
                 const glm::vec2 to = b.centre + dir * b.radius;
+                // A spark is a few pixels across on a canvas of 131,072: only its own box is
+                // looked at, with room for the soft edge.
+                const glm::vec2 reach(2.2f + 2.0f), tip(4.0f + 2.0f);
                 r.Fill([&](glm::vec2 p) { return Segment(p, from, to, 2.2f); },
                        [&](glm::vec2 p) {
                            const float t = glm::length(p - b.centre) / b.radius;
                            return glm::vec4(glm::vec3(colour), std::clamp(1.2f - t, 0.0f, 1.0f));
-                       });
-                r.Fill([&](glm::vec2 p) { return Circle(p, to, 4.0f); }, colour);
+                       },
+                       glm::min(from, to) - reach, glm::max(from, to) + reach);
+                r.Fill([&](glm::vec2 p) { return Circle(p, to, 4.0f); },
+                       [&](glm::vec2) { return colour; }, to - tip, to + tip);
             }
         }
         return Make("Fireworks", r, glm::vec4(0));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -40,8 +41,22 @@ glm::mat4 SceneObject::LocalMatrix() const {
     return glm::scale(m, transform.localScale);
 }
 
-glm::mat4 SceneObject::WorldMatrix() const {
-    return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+static_assert(sizeof(Transform) == 10 * sizeof(float), "transforms are compared byte for byte");
+
+const glm::mat4& SceneObject::CachedWorldMatrix() const {
+    WorldMatrixCache& cache = worldMatrix_;
+    const glm::mat4* parentMatrix = parent_ ? &parent_->CachedWorldMatrix() : nullptr;
+    const std::uint64_t parentStamp = parent_ ? parent_->worldMatrix_.stamp : 0;
+    if (cache.stamp != 0 && cache.parent == parent_ && cache.parentStamp == parentStamp &&
+        std::memcmp(&cache.local, &transform, sizeof(Transform)) == 0) {
+        return cache.matrix;
+    }
+    cache.matrix = parentMatrix ? *parentMatrix * LocalMatrix() : LocalMatrix();
+    cache.local = transform;
+    cache.parent = parent_;
+    cache.parentStamp = parentStamp;
+    cache.stamp = ++world_->worldMatrixStamps_;
+    return cache.matrix;
 }
 
 glm::vec3 SceneObject::Position() const {
@@ -94,6 +109,7 @@ void SceneObject::SetSiblingIndex(std::size_t index) {
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    world_->TreeChanged();
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -124,6 +140,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     from.erase(it);
+    world_->TreeChanged();
 
     parent_ = parent;
     if (parent) {

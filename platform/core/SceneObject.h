@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,7 +50,15 @@ public:
     // --- transform ---
     Transform transform;
     glm::mat4 LocalMatrix() const;
-    glm::mat4 WorldMatrix() const;
+    // Kept from the last call while this object's and its ancestors' transforms stay as they
+    // were (scripts write `transform` directly, so it is compared, not flagged).
+    glm::mat4 WorldMatrix() const { return CachedWorldMatrix(); }
+    // A number that stays the same while WorldMatrix() does, so that a caller can tell that
+    // nothing moved without comparing matrices. (A new number need not mean a new matrix.)
+    std::uint64_t WorldMatrixStamp() const {
+        CachedWorldMatrix();
+        return worldMatrix_.stamp;
+    }
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& worldPosition);
     glm::quat Rotation() const;
@@ -138,6 +147,7 @@ private:
             child->CollectInChildren<T>(found, includeInactive);
     }
     std::vector<std::unique_ptr<SceneObject>>& Siblings();
+    const glm::mat4& CachedWorldMatrix() const;
 
     World* world_;
     Scene* scene_ = nullptr;  // set on roots only
@@ -149,6 +159,18 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+
+    // The world matrix and what it was made from: the transform's bits, the parent and the
+    // stamp of the parent's own matrix. Stamps come from the world and are never reused, so a
+    // parent that changed, or a new object at a freed one's address, never looks the same.
+    struct WorldMatrixCache {
+        Transform local;
+        const SceneObject* parent = nullptr;
+        std::uint64_t parentStamp = 0;
+        std::uint64_t stamp = 0;  // 0: not made yet
+        glm::mat4 matrix{1.0f};
+    };
+    mutable WorldMatrixCache worldMatrix_;
 };
 
 }  // namespace platform

@@ -38,6 +38,7 @@ Scene* World::TargetSceneForRoots() const {
 }
 
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
+    TreeChanged();
     auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
     SceneObject* raw = object.get();
     if (parent) {
@@ -70,6 +71,7 @@ void World::Construct(const std::function<void()>& build) {
 }
 
 void World::Attached(Component& c) {
+    TreeChanged();
     if (constructing_ > 0) {
         pendingCreate_.emplace_back(&c);
         return;
@@ -119,6 +121,7 @@ void World::UpdateActiveState(SceneObject& o, bool parentActive) {
     const bool active = parentActive && o.activeSelf_;
     if (active == o.activeInHierarchy_) return;
     o.activeInHierarchy_ = active;
+    TreeChanged();
     // Components of an object that became inactive stop their routines, as its children do.
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -175,6 +178,7 @@ void World::KeepAcrossScenes(SceneObject* object) {
                            [object](auto& p) { return p.get() == object; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     from->roots_.erase(it);
+    TreeChanged();
     object->scene_ = &to;
     to.roots_.push_back(std::move(self));
 }
@@ -206,6 +210,7 @@ void World::DestroyNow(SceneObject& o) {
     if (it != siblings.end()) {
         std::unique_ptr<SceneObject> doomed = std::move(*it);
         siblings.erase(it);
+        TreeChanged();
     }
 }
 
@@ -220,6 +225,7 @@ void World::FlushDestroyed() {
             EndComponent(*c);
             auto& list = c->object_->components_;
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
+            TreeChanged();
         }
         auto objects = std::move(destroyObjects_);
         destroyObjects_.clear();
@@ -288,6 +294,7 @@ std::vector<Scene*> World::Scenes() const {
 
 Scene& World::BuildScene(const std::string& name) {
     scenes_.push_back(std::make_unique<Scene>(name, false));
+    TreeChanged();
     Scene& scene = *scenes_.back();
     Scene* outer = building_;
     building_ = &scene;
@@ -310,6 +317,7 @@ void World::UnloadNow(Scene& scene) {
     const bool persistent = scene.persistent();
     if (!persistent) {
         std::erase_if(scenes_, [&](auto& p) { return p.get() == &scene; });
+        TreeChanged();
         if (!active_) {
             for (auto& s : scenes_) {
                 if (!s->persistent()) active_ = s.get();
@@ -434,21 +442,27 @@ void World::Step(double dt) {
     beforeUpdate.Raise();
 
     // Components added during this frame's steps start on the next frame.
-    frameComponents_.clear();
-    for (auto& scene : scenes_) {
-        for (auto& root : scene->roots_)
-            CollectActiveComponents(*root);
+    if (frameComponentsVersion_ != treeVersion_) {
+        frameComponents_.clear();
+        for (auto& scene : scenes_) {
+            for (auto& root : scene->roots_)
+                CollectActiveComponents(*root);
+        }
+        frameComponentsVersion_ = treeVersion_;
     }
     // Nothing in the list is freed before the end of the frame, but a step may deactivate or
     // disable a later component: check again before each call.
+    auto live = [](const Component* c) {
+        return c->enabled_ && c->object_->activeInHierarchy_ && !c->destroying_;
+    };
     for (Component* c : frameComponents_) {
-        if (c->created_ && !c->started_ && c->IsActiveAndEnabled() && !c->destroying_) {
+        if (!c->started_ && c->created_ && live(c)) {
             c->started_ = true;
             Guard(*c, "OnStart", [&] { c->OnStart(); });
         }
     }
     for (Component* c : frameComponents_) {
-        if (c->started_ && c->IsActiveAndEnabled() && !c->destroying_) {
+        if (c->started_ && live(c)) {
             Guard(*c, "OnUpdate", [&] { c->OnUpdate(); });
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,6 +127,10 @@ public:
     // Pre-order over every object of every loaded scene.
     void ForEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) const;
 
+    // Changes whenever objects or components are added or destroyed, move in the tree or switch
+    // active, so that a service can keep what it found in the tree until then.
+    std::uint64_t treeVersion() const { return treeVersion_; }
+
     // --- the frame ---
     // One frame of `dt` unscaled seconds: input, first-frame steps, per-frame steps, timed calls,
     // routines, then the end of the frame (destruction, scene changes).
@@ -174,6 +179,9 @@ private:
     void ReportError(const std::string& where, const std::string& what);
 
     void CollectActiveComponents(SceneObject& o);
+    // Every change to which objects and components exist, their order or their active flags
+    // (not the components' enabled flags, which each frame checks anew).
+    void TreeChanged() { ++treeVersion_; }
     void EndOfFrame();
     void FlushDestroyed();
     void DestroyNow(SceneObject& o);
@@ -208,7 +216,12 @@ private:
     std::vector<ObjectRef<Component>> pendingCreate_;
     std::vector<ObjectRef<SceneObject>> destroyObjects_;
     std::vector<ObjectRef<Component>> destroyComponents_;
+    // The components of active objects in scene order, collected again only after the tree
+    // changed: a frame of the game scene would otherwise walk a thousand objects to find them.
     std::vector<Component*> frameComponents_;
+    std::uint64_t treeVersion_ = 1;
+    std::uint64_t worldMatrixStamps_ = 0;
+    std::uint64_t frameComponentsVersion_ = 0;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::size_t scriptErrors_ = 0;

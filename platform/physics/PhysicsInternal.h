@@ -2,6 +2,7 @@
 
 // Bullet stays behind this header: nothing outside platform/physics sees it.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,58 @@ struct PhysicsWorld::Engine {
             }
             return steps;
         }
+        // A frame in which no dynamic body is awake and every other body is kinematic: nothing
+        // can be pushed, so the narrow phase and the solver have nothing to do. The broad phase
+        // still runs each sub-step as stepSimulation would run it (kinematic boxes re-inserted,
+        // pairs found and dropped, trees rebalanced), and a new pair still gets its contact
+        // algorithm on its first sub-step, so later steps meet the same pairs and manifolds in
+        // the same order and move everything bit for bit as if every step had been taken. Only
+        // the contact points between kinematic and still objects go stale, and those are never
+        // solved: such a pair ends when its body becomes dynamic again.
+        int StepKinematicOnly(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep,
+                              btCollisionDispatcher& dispatcher) {
+            const int steps = AdvanceClock(timeStep, fixedTimeStep);
+            if (steps > 0) {
+                const int clamped = steps > maxSubSteps ? maxSubSteps : steps;
+                // saveKinematicState, over the rigid bodies alone (only kinematic ones move).
+                for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                    btRigidBody* body = m_nonStaticRigidBodies[i];
+                    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                        body->saveKinematicState(fixedTimeStep * btScalar(clamped));
+                }
+                // What updateAabbs refreshes: nothing wakes or falls asleep in these sub-steps,
+                // so the active objects are found once for all of them.
+                active_.resize(0);
+                for (int i = 0; i < m_collisionObjects.size(); ++i) {
+                    if (m_forceUpdateAllAabbs || m_collisionObjects[i]->isActive())
+                        active_.push_back(m_collisionObjects[i]);
+                }
+                const btNearCallback full = dispatcher.getNearCallback();
+                dispatcher.setNearCallback(FirstContactOnly);
+                for (int i = 0; i < clamped; ++i) {
+                    getDispatchInfo().m_timeStep = fixedTimeStep;
+                    getDispatchInfo().m_stepCount = 0;
+                    // Releases the last step's predictive contacts; later sub-steps have none.
+                    if (i == 0) createPredictiveContacts(fixedTimeStep);
+                    for (int k = 0; k < active_.size(); ++k)
+                        updateSingleAabb(active_[k]);
+                    computeOverlappingPairs();
+                    dispatcher.dispatchAllCollisionPairs(getPairCache(), getDispatchInfo(),
+                                                         &dispatcher);
+                }
+                dispatcher.setNearCallback(full);
+                // Island tags and hit fractions as a step leaves them.
+                calculateSimulationIslands();
+            }
+            clearForces();
+            return steps;
+        }
+        btAlignedObjectArray<btCollisionObject*> active_;
+        static void FirstContactOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                     const btDispatcherInfo& info) {
+            if (!pair.m_algorithm)
+                btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        }
     };
     Dynamics dynamics{&dispatcher, &broadphase, &solver, &config};
 
@@ -83,6 +136,7 @@ struct BoxCollider::Native {
     bool inWorld = false;
     bool valid = false;
     glm::mat4 matrix{1.0f};
+    std::uint64_t matrixStamp = 0;
     glm::vec3 halfExtents{0.0f};
     ColliderKey key;
     int layer = -1;

@@ -187,13 +187,19 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
 void PhysicsWorld::SyncStatic(BoxCollider& c) {
     BoxCollider::Native& n = *c.native_;
     const SceneObject& o = c.object();
-    const glm::mat4 matrix = o.WorldMatrix();
+    // Most colliders stand still frame after frame: the matrix's stamp says so without
+    // comparing matrices.
+    const std::uint64_t stamp = o.WorldMatrixStamp();
     const ColliderKey key = KeyOf(c);
     const int layer = o.layer();
-    if (n.valid && n.inWorld && !filtersDirty_ && matrix == n.matrix && key == n.key &&
-        layer == n.layer) {
-        return;
+    if (n.valid && n.inWorld && !filtersDirty_ && key == n.key && layer == n.layer) {
+        if (stamp == n.matrixStamp) return;
+        if (o.WorldMatrix() == n.matrix) {
+            n.matrixStamp = stamp;
+            return;
+        }
     }
+    const glm::mat4 matrix = o.WorldMatrix();
     const glm::vec3 half = glm::abs(c.size * o.LossyScale()) * 0.5f;
     bool readd = !n.inWorld || layer != n.layer || filtersDirty_;
     if (!n.shape || half != n.halfExtents) {
@@ -224,6 +230,7 @@ void PhysicsWorld::SyncStatic(BoxCollider& c) {
     }
     n.valid = true;
     n.matrix = matrix;
+    n.matrixStamp = stamp;
     n.key = key;
     n.layer = layer;
 }
@@ -415,6 +422,18 @@ void PhysicsWorld::Simulate(double dt) {
         engine_->dynamics.clearForces();
         stepCount_ += static_cast<std::uint64_t>(engine_->dynamics.AdvanceClock(
             static_cast<btScalar>(dt), static_cast<btScalar>(fixedTimeStep)));
+        return;
+    }
+    // The dice lie kinematic between throws, most of a match. A compound body's contact
+    // algorithm makes its manifolds as it goes, so it takes the full steps.
+    const bool onlyKinematic =
+        skipStillSteps && std::all_of(bodies_.begin(), bodies_.end(), [](const RigidBody* rb) {
+            return rb->isKinematic && rb->native_->body && !rb->native_->shape->isCompound();
+        });
+    if (onlyKinematic) {
+        stepCount_ += static_cast<std::uint64_t>(engine_->dynamics.StepKinematicOnly(
+            static_cast<btScalar>(dt), allowed, static_cast<btScalar>(fixedTimeStep),
+            engine_->dispatcher));
         return;
     }
     stepCount_ += static_cast<std::uint64_t>(engine_->dynamics.stepSimulation(

@@ -66,6 +66,9 @@ public:
     float bounceThreshold = 0.2f;
     // Off: the world's frames do not simulate; Simulate() is called by hand.
     bool autoSimulate = true;
+    // Off: frames in which only kinematic bodies could move step Bullet in full. They move
+    // everything exactly as the shortcut does, only slower; tests compare the two.
+    bool skipStillSteps = true;
     // Ray casts first take the transforms of moved colliders, so a collider moved earlier in the
     // same frame is hit where it now is.
     bool autoSyncTransforms = true;

@@ -9,8 +9,8 @@ bool Button::IsInteractable() const {
     return interactable && UISystem::GroupsAllowInteraction(object());
 }
 
-glm::vec4 Button::CurrentTint() const {
-    if (!IsInteractable()) return disabledTint;
+glm::vec4 Button::Tint(bool clickable) const {
+    if (!clickable) return disabledTint;
     if (pressed_) return pressedTint;
     if (hovered_) {
         // Passing over buttons while pressing or dragging something else lights none of them.

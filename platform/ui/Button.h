@@ -33,7 +33,9 @@ public:
     // Whether the pointer is over the button (its enter came, its exit not yet).
     bool hovered() const { return hovered_; }
     // The tint the button's graphics are drawn with now.
-    glm::vec4 CurrentTint() const;
+    glm::vec4 CurrentTint() const { return Tint(IsInteractable()); }
+    // The same for a caller that already knows whether the button is clickable.
+    glm::vec4 Tint(bool clickable) const;
 
     void OnPointerClick(PointerEventData& e) override;
     void OnPointerDown(PointerEventData& e) override;

@@ -32,26 +32,37 @@ void RectTransform::SyncIn(const Rect& parentRect) {
 }
 
 glm::vec2 RectTransform::anchoredPosition() {
-    Sync();
+    return AnchoredPositionIn(ParentRect());
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 p) {
+    SetAnchoredPositionIn(ParentRect(), p);
+}
+
+glm::vec2 RectTransform::AnchoredPositionIn(const Rect& parentRect) {
+    SyncIn(parentRect);
     const glm::vec3& local = object().transform.localPosition;
     return glm::vec2(local.x, local.y) - anchorPoint_;
 }
 
-void RectTransform::SetAnchoredPosition(glm::vec2 p) {
-    Sync();
+void RectTransform::SetAnchoredPositionIn(const Rect& parentRect, glm::vec2 p) {
+    SyncIn(parentRect);
     glm::vec3& local = object().transform.localPosition;
     local.x = anchorPoint_.x + p.x;
     local.y = anchorPoint_.y + p.y;
 }
 
+// The changes below measure the parent's rectangle once: it does not depend on this one, and
+// finding it climbs the whole tree.
 void RectTransform::KeepAnchoredPosition(const auto& change) {
-    const glm::vec2 kept = anchoredPosition();
-    const glm::vec2 oldSize = size();
+    const Rect parent = ParentRect();
+    const glm::vec2 kept = AnchoredPositionIn(parent);
+    const glm::vec2 oldSize = parent.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
     change();
     // Changing anchors keeps the size, as a person editing a layout expects.
-    SetSize(oldSize);
-    anchorPoint_ = AnchorPoint(ParentRect());
-    SetAnchoredPosition(kept);
+    sizeDelta_ = oldSize - parent.size() * (anchorMax_ - anchorMin_);
+    anchorPoint_ = AnchorPoint(parent);
+    SetAnchoredPositionIn(parent, kept);
 }
 
 void RectTransform::SetAnchorMin(glm::vec2 v) {
@@ -67,10 +78,11 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
     });
 }
 void RectTransform::SetPivot(glm::vec2 v) {
-    const glm::vec2 kept = anchoredPosition();
+    const Rect parent = ParentRect();
+    const glm::vec2 kept = AnchoredPositionIn(parent);
     pivot_ = v;
-    anchorPoint_ = AnchorPoint(ParentRect());
-    SetAnchoredPosition(kept);
+    anchorPoint_ = AnchorPoint(parent);
+    SetAnchoredPositionIn(parent, kept);
 }
 
 glm::vec2 RectTransform::size() const {
@@ -88,22 +100,25 @@ Rect RectTransform::RectIn(const Rect& parentRect) const {
 
 void RectTransform::Place(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 anchoredPosition,
                           glm::vec2 size) {
-    Sync();
+    const Rect parent = ParentRect();
+    SyncIn(parent);
     anchorMin_ = anchorMax_ = anchor;
     pivot_ = pivot;
     sizeDelta_ = size;
-    anchorPoint_ = AnchorPoint(ParentRect());
-    SetAnchoredPosition(anchoredPosition);
+    anchorPoint_ = AnchorPoint(parent);
+    SetAnchoredPositionIn(parent, anchoredPosition);
 }
 
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
-    Sync();
+    const Rect parent = ParentRect();
+    SyncIn(parent);
     anchorMin_ = {0.0f, 0.0f};
     anchorMax_ = {1.0f, 1.0f};
     sizeDelta_ = {-(left + right), -(bottom + top)};
-    anchorPoint_ = AnchorPoint(ParentRect());
+    anchorPoint_ = AnchorPoint(parent);
     // The pivot's place between the margins.
-    SetAnchoredPosition({left - (left + right) * pivot_.x, bottom - (bottom + top) * pivot_.y});
+    SetAnchoredPositionIn(parent,
+                          {left - (left + right) * pivot_.x, bottom - (bottom + top) * pivot_.y});
 }
 
 }  // namespace platform::ui

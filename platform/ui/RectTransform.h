@@ -58,6 +58,8 @@ public:
 
 private:
     glm::vec2 AnchorPoint(const Rect& parent) const;
+    glm::vec2 AnchoredPositionIn(const Rect& parentRect);
+    void SetAnchoredPositionIn(const Rect& parentRect, glm::vec2 p);
     void KeepAnchoredPosition(const auto& change);
 
     glm::vec2 anchorMin_{0.5f};

@@ -171,24 +171,48 @@ render::TextureId UISystem::TextureOf(const SpriteRef& sprite) {
 // ---------------------------------------------------------------------------------------------
 // Layout and drawing
 
-void UISystem::AutoLayout(SceneObject& o) {
-    if (!o.activeInHierarchy() || o.IsDestroying()) return;
+void UISystem::CollectArranged(SceneObject& o, std::vector<SceneObject*>& out) {
+    if (!o.activeInHierarchy()) return;
     for (std::size_t i = 0; i < o.ChildCount(); ++i)
-        AutoLayout(*o.Child(i));
-    LayoutGroup* group = nullptr;
-    ContentSizeFitter* fitter = nullptr;
-    ScrollRect* scroll = nullptr;
+        CollectArranged(*o.Child(i), out);
     for (auto& c : o.Components()) {
-        Component* p = c.get();
-        const unsigned k = KindOf(*p);
-        if (!(k & (kLayoutGroup | kFitter | kScroll)) || !Live(*p)) continue;
-        if (!group && (k & kLayoutGroup)) group = static_cast<LayoutGroup*>(p);
-        if (!fitter && (k & kFitter)) fitter = static_cast<ContentSizeFitter*>(p);
-        if (!scroll && (k & kScroll)) scroll = static_cast<ScrollRect*>(p);
+        if (KindOf(*c) & (kLayoutGroup | kFitter | kScroll)) {
+            out.push_back(&o);
+            break;
+        }
     }
-    if (fitter) fitter->Fit();
-    if (group) group->Arrange();
-    if (scroll) scroll->ClampContent();
+}
+
+void UISystem::AutoLayout(SceneObject& root) {
+    // Nothing in the lists is freed while the tree version stays.
+    if (arrangedVersion_ != world_.treeVersion()) {
+        arranged_.clear();
+        arrangedVersion_ = world_.treeVersion();
+    }
+    auto [at, added] = arranged_.try_emplace(&root);
+    if (added) CollectArranged(root, at->second);
+    for (SceneObject* o : at->second) {
+        // Destroy marks the tree below, but not what was added to it afterwards.
+        bool destroying = false;
+        for (const SceneObject* up = o; up && !destroying;
+             up = up == &root ? nullptr : up->parent())
+            destroying = up->IsDestroying();
+        if (destroying) continue;
+        LayoutGroup* group = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+        ScrollRect* scroll = nullptr;
+        for (auto& c : o->Components()) {
+            Component* p = c.get();
+            const unsigned k = KindOf(*p);
+            if (!(k & (kLayoutGroup | kFitter | kScroll)) || !Live(*p)) continue;
+            if (!group && (k & kLayoutGroup)) group = static_cast<LayoutGroup*>(p);
+            if (!fitter && (k & kFitter)) fitter = static_cast<ContentSizeFitter*>(p);
+            if (!scroll && (k & kScroll)) scroll = static_cast<ScrollRect*>(p);
+        }
+        if (fitter) fitter->Fit();
+        if (group) group->Arrange();
+        if (scroll) scroll->ClampContent();
+    }
 }
 
 void UISystem::Layout() {
@@ -215,6 +239,12 @@ void UISystem::Layout() {
 
 unsigned UISystem::KindOf(const Component& c) {
     const std::type_info* type = &typeid(c);
+    KindSlot& slot = kindSlots_[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kindSlots_.size()];
+    if (slot.type != type) slot = {type, FindKind(type, c)};
+    return slot.kind;
+}
+
+unsigned UISystem::FindKind(const std::type_info* type, const Component& c) {
     auto it = kinds_.find(type);
     if (it != kinds_.end()) return it->second;
     const Component* p = &c;
@@ -248,9 +278,12 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
     unsigned graphicKind = 0;
     for (auto& c : o.Components()) {
         Component* p = c.get();
-        if (p->IsDestroying()) continue;
         const unsigned k = KindOf(*p);
         if (k == 0) continue;
+        // As GroupsAllowInteraction counts them: every enabled group, even one on its way out.
+        if ((k & kGroup) && p->enabled() && !static_cast<CanvasGroup*>(p)->interactable)
+            walk.interactable = false;
+        if (p->IsDestroying()) continue;
         if (!rt && (k & kRect)) {
             rt = static_cast<RectTransform*>(p);
             continue;
@@ -281,7 +314,8 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
     }
     // Nothing under a fully transparent group is seen or hit.
     if (walk.ctx.alpha <= 0.0f) return;
-    if (button) walk.ctx.tint *= button->CurrentTint();
+    const bool clickable = button && button->interactable && walk.interactable;
+    if (button) walk.ctx.tint *= button->Tint(clickable);
 
     if (scope && scope->IsModalOpen()) {
         walk.scope = &o;
@@ -290,7 +324,7 @@ void UISystem::Visit(SceneObject& o, const ScreenTransform& parent, Walk walk) {
 
     const Rect localRect = rt ? rt->RectIn(walk.parentRect) : Rect{};
     const Rect screenRect = xf.Apply(localRect);
-    if (button && rt && walk.blocks && button->IsInteractable()) {
+    if (button && rt && walk.blocks && clickable) {
         // A button wholly clipped away or off the screen could not be tapped either.
         Rect seen = Intersect(screenRect, {0.0f, 0.0f, static_cast<float>(world_.screenWidth),
                                            static_cast<float>(world_.screenHeight)});
@@ -345,6 +379,8 @@ void UISystem::Traverse(bool draw) {
     walk.ctx.quadCount = &lastQuadCount_;
     for (Canvas* canvas : RootCanvases()) {
         walk.ctx.canvasScale = canvas->scaleFactor();
+        const SceneObject* above = canvas->object().parent();
+        walk.interactable = !above || GroupsAllowInteraction(*above);
         Visit(canvas->object(), ScreenTransform{}, walk);
     }
     modalScope_ = FrontScope().object;
@@ -406,8 +442,9 @@ bool UISystem::IsPointerOverInterface() {
 
 bool UISystem::GroupsAllowInteraction(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent()) {
-        for (auto* g : o->GetComponents<CanvasGroup>()) {
-            if (g->enabled() && !g->interactable) return false;
+        for (auto& c : o->Components()) {
+            const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            if (g && g->enabled() && !g->interactable) return false;
         }
     }
     return true;

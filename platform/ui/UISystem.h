@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -143,6 +144,8 @@ private:
         Rect parentRect;
         // The innermost open modal scope around the object.
         SceneObject* scope = nullptr;
+        // Every canvas group from the object up allows interaction (GroupsAllowInteraction).
+        bool interactable = true;
     };
     // A button a tap could press, as the last traversal found it.
     struct Focusable {
@@ -174,6 +177,7 @@ private:
         kModalScope = 4096
     };
     unsigned KindOf(const platform::Component& c);
+    unsigned FindKind(const std::type_info* type, const platform::Component& c);
     std::vector<Canvas*> RootCanvases();
     void Traverse(bool draw);
     void Visit(SceneObject& o, const ScreenTransform& parent, Walk walk);
@@ -205,6 +209,18 @@ private:
     std::vector<Focusable> focusables_;
     std::vector<Scope> scopes_;
     std::unordered_map<const std::type_info*, unsigned> kinds_;
+    // The kinds asked for most, straight by the type's address: every component of every object
+    // is looked up twice a frame.
+    struct KindSlot {
+        const std::type_info* type = nullptr;
+        unsigned kind = 0;
+    };
+    std::array<KindSlot, 64> kindSlots_{};
+    // The objects under a root canvas that carry a layout group, a size fitter or a scroll
+    // view, children before parents, as of the world's tree version: few among many.
+    std::unordered_map<const SceneObject*, std::vector<SceneObject*>> arranged_;
+    std::uint64_t arrangedVersion_ = 0;
+    void CollectArranged(SceneObject& o, std::vector<SceneObject*>& out);
     bool hitsValid_ = false;
     bool inPointerPass_ = false;
     render::Renderer* renderer_ = nullptr;

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/string_cast.hpp>
 
@@ -31,6 +33,75 @@ TEST_F(SceneObjectTest, WorldPoseGoesThroughTheParentChain) {
     ExpectNear(child->Position(), {1.0f, 2.0f, 1.0f});
     child->SetPosition({0.0f, 0.0f, 0.0f});
     ExpectNear(child->Position(), {0.0f, 0.0f, 0.0f});
+}
+
+// World matrices are kept between calls; whatever changes in the chain above an object, its
+// matrix is the product of the local ones as it is now.
+TEST(SceneObjectMatrix, FollowsEveryChangeUpTheChain) {
+    struct Chain {
+        World world;
+        SceneObject* root = world.CreateObject("Root");
+        SceneObject* mid = world.CreateObject("Mid", root);
+        SceneObject* leaf = world.CreateObject("Leaf", mid);
+        SceneObject* other = world.CreateObject("Other");
+        Chain() {
+            root->transform.localPosition = {1, 2, 3};
+            mid->transform.localRotation = glm::angleAxis(0.5f, glm::vec3(0, 1, 0));
+            mid->transform.localScale = {2, 1, 1};
+            leaf->transform.localPosition = {0, 0, 1};
+            other->transform.localPosition = {-4, 0, 0};
+        }
+    };
+    // Made anew the way the matrix was before it was kept.
+    std::function<glm::mat4(const SceneObject*)> fresh = [&](const SceneObject* o) {
+        return o->parent() ? fresh(o->parent()) * o->LocalMatrix() : o->LocalMatrix();
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Chain&)> apply;
+    };
+    const Case cases[] = {
+        {"leaf moved", [](Chain& c) { c.leaf->transform.localPosition.x = 5; }},
+        {"leaf turned",
+         [](Chain& c) {
+             c.leaf->transform.localRotation = glm::angleAxis(1.0f, glm::vec3(1, 0, 0));
+         }},
+        {"leaf scaled", [](Chain& c) { c.leaf->transform.localScale.z = 3; }},
+        {"leaf placed in world space",
+         [](Chain& c) {
+             c.leaf->SetPosition({7, 7, 7});
+         }},
+        {"parent moved", [](Chain& c) { c.mid->transform.localPosition.y = -1; }},
+        {"grandparent turned",
+         [](Chain& c) {
+             c.root->transform.localRotation = glm::angleAxis(2.0f, glm::vec3(0, 0, 1));
+         }},
+        {"reparented, pose kept", [](Chain& c) { c.leaf->SetParent(c.other, true); }},
+        {"reparented, pose not kept", [](Chain& c) { c.leaf->SetParent(c.other, false); }},
+        {"made a root", [](Chain& c) { c.mid->SetParent(nullptr, false); }},
+        {"parent replaced by a new object",
+         [](Chain& c) {
+             c.leaf->SetParent(nullptr, false);
+             c.world.Destroy(c.mid);
+             c.world.Step(1.0 / 60.0);
+             SceneObject* next = c.world.CreateObject("Mid2", c.root);
+             next->transform.localPosition = {0, 9, 0};
+             c.leaf->SetParent(next, false);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.change);
+        Chain c;
+        for (SceneObject* o : {c.root, c.mid, c.leaf, c.other})
+            EXPECT_EQ(o->WorldMatrix(), fresh(o));
+        k.apply(c);
+        for (SceneObject* o : {c.root, c.leaf, c.other})
+            EXPECT_EQ(o->WorldMatrix(), fresh(o));
+        const SceneObject* up = c.leaf->parent();
+        EXPECT_EQ(c.leaf->Position(),
+                  up ? glm::vec3(fresh(up) * glm::vec4(c.leaf->transform.localPosition, 1.0f))
+                     : c.leaf->transform.localPosition);
+    }
 }
 
 TEST_F(SceneObjectTest, ReparentKeepsOrResetsTheWorldPose) {

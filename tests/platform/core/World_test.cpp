@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "tests/platform/core/Recorder.h"
@@ -100,6 +105,99 @@ TEST(WorldHooks, ComponentAddedDuringUpdateStartsNextFrame) {
     EXPECT_THAT(journal, ElementsAre("late:Create", "late:Enable"));
     world.Step(kStep);
     EXPECT_THAT(journal, ElementsAre("late:Create", "late:Enable", "late:Start", "late:Update"));
+}
+
+// Frames keep the list of components to step until the tree changes. Every kind of change, made
+// between frames or by a step in the middle of one, shows in the next frame's steps; within the
+// frame it is made in, the steps still run over the tree as the frame found it.
+TEST(WorldHooks, EachFrameStepsTheTreeAsItIsNow) {
+    struct Noter : Component {
+        std::vector<std::string>* journal = nullptr;
+        std::string label;
+        std::function<void()> once;
+        void OnUpdate() override {
+            journal->push_back(label);
+            if (auto change = std::exchange(once, nullptr)) change();
+        }
+    };
+    struct Tree {
+        std::vector<std::string> journal;  // outlives the world, whose end destroys the noters
+        World world;
+        SceneObject* a = world.CreateObject("A");
+        SceneObject* a1 = world.CreateObject("A1", a);
+        SceneObject* b = world.CreateObject("B");
+        SceneObject* b1 = world.CreateObject("B1", b);
+        Tree() {
+            for (SceneObject* o : {a, a1, b, b1})
+                Note(o, o->name());
+        }
+        Noter* Note(SceneObject* o, std::string label) {
+            auto* n = o->AddComponent<Noter>();
+            n->journal = &journal;
+            n->label = std::move(label);
+            return n;
+        }
+        std::vector<std::string> Frame() {
+            journal.clear();
+            world.Step(kStep);
+            return journal;
+        }
+    };
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* change;
+        std::function<void(Tree&)> apply;
+        Names next;  // the steps of the next frame
+    };
+    const Case cases[] = {
+        {"none", [](Tree&) {}, {"A", "A1", "B", "B1"}},
+        {"object added",
+         [](Tree& t) { t.Note(t.world.CreateObject("A2", t.a), "A2"); },
+         {"A", "A1", "A2", "B", "B1"}},
+        {"component added", [](Tree& t) { t.Note(t.a1, "A1'"); }, {"A", "A1", "A1'", "B", "B1"}},
+        {"object destroyed", [](Tree& t) { t.world.Destroy(t.a1); }, {"A", "B", "B1"}},
+        {"component destroyed",
+         [](Tree& t) { t.world.Destroy(t.b->GetComponent<Component>()); },
+         {"A", "A1", "B1"}},
+        {"deactivated", [](Tree& t) { t.b->SetActive(false); }, {"A", "A1"}},
+        {"reactivated",
+         [](Tree& t) {
+             t.a->SetActive(false);
+             t.world.Step(kStep);
+             t.a->SetActive(true);
+         },
+         {"A", "A1", "B", "B1"}},
+        {"reparented", [](Tree& t) { t.b1->SetParent(t.a); }, {"A", "A1", "B1", "B"}},
+        {"made a root", [](Tree& t) { t.a1->SetParent(nullptr); }, {"A", "B", "B1", "A1"}},
+        {"reordered", [](Tree& t) { t.b->SetSiblingIndex(0); }, {"B", "B1", "A", "A1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        {
+            Tree t;
+            t.Frame();
+            c.apply(t);
+            EXPECT_EQ(t.Frame(), c.next) << "made between frames";
+        }
+        {
+            Tree t;
+            t.Frame();
+            t.a->GetComponent<Noter>()->once = [&] { c.apply(t); };
+            t.Frame();
+            EXPECT_EQ(t.Frame(), c.next) << "made by the first step of a frame";
+        }
+    }
+    // Within its frame a change leaves the list alone: a later object that went inactive is
+    // skipped, one that moved is stepped where it was.
+    {
+        Tree t;
+        t.Frame();
+        t.a->GetComponent<Noter>()->once = [&] {
+            t.b->SetActive(false);
+            t.a1->SetParent(nullptr);
+        };
+        EXPECT_EQ(t.Frame(), (Names{"A", "A1"}));
+    }
 }
 
 TEST(WorldDestroy, DestroyingAParentEndsEveryDescendantAndItsReferences) {

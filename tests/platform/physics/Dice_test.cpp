@@ -2,7 +2,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Dice.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "tests/platform/physics/DiceRig.h"
 
 namespace platform::physics {
@@ -11,6 +13,7 @@ namespace {
 using testing::ChiSquare;
 using testing::DiceRig;
 using testing::kFaceNormals;
+using testing::kFrame;
 using testing::SimulateThrow;
 using testing::ThrowResult;
 
@@ -68,6 +71,57 @@ TEST(DiceThrow, TheSameSeedReplaysTheSameThrows) {
     };
     EXPECT_EQ(run(5), run(5));
     EXPECT_NE(run(5), run(6));
+}
+
+// Between throws the dice lie kinematic; frames in which nothing else can move skip Bullet's
+// narrow phase and solver. Whatever happens meanwhile, the next throws must come out bit for bit
+// as with every step taken.
+TEST(DiceThrow, HeldDiceThrowAsIfEveryStepHadBeenTaken) {
+    enum class Hold { Lying, Carried, CheckerFlies, OneDieStaysHeld };
+    auto run = [](Hold hold, bool skip) {
+        DiceRig rig;
+        PhysicsWorld::Of(rig.world).skipStillSteps = skip;
+        // A checker's collider, as the board's: still unless it flies.
+        SceneObject* checker = rig.world.CreateObject("Checker");
+        checker->transform.localPosition = {0.0f, 0.004f, 0.0f};
+        rig.settings.ApplyToBoard(
+            *checker->AddComponent<BoxCollider>(glm::vec3(0.04f, 0.008f, 0.04f)));
+        Random random(3);
+        std::vector<glm::vec4> poses;
+        for (int t = 0; t < 4; ++t) {
+            if (hold == Hold::OneDieStaysHeld && t % 2 == 1) {
+                rig.Throw(random);
+                rig.bodies[1]->isKinematic = true;
+                rig.dice[1]->SetPosition({-0.2f, 0.01f, 0.05f});
+                for (int f = 0; f < 60; ++f)
+                    rig.world.Step(kFrame);
+                rig.bodies[0]->isKinematic = true;
+            } else {
+                SimulateThrow(rig, random);
+            }
+            for (int f = 0; f < 90; ++f) {
+                const float s = static_cast<float>(f) / 90.0f;
+                if (hold == Hold::Carried) {
+                    // Both dice over the checker and back, as the game shows a throw.
+                    rig.dice[0]->SetPosition({0.3f * s - 0.15f, 0.01f, 0.0f});
+                    rig.dice[1]->SetPosition({0.15f - 0.3f * s, 0.01f, 0.02f});
+                } else if (hold == Hold::CheckerFlies) {
+                    checker->SetPosition({0.5f * s - 0.25f, 0.004f + 0.1f * s * (1.0f - s), 0.0f});
+                }
+                rig.world.Step(kFrame);
+            }
+            for (SceneObject* die : rig.dice) {
+                const glm::quat q = die->Rotation();
+                poses.emplace_back(die->Position(), 0.0f);
+                poses.emplace_back(q.x, q.y, q.z, q.w);
+            }
+        }
+        return poses;
+    };
+    for (Hold hold : {Hold::Lying, Hold::Carried, Hold::CheckerFlies, Hold::OneDieStaysHeld}) {
+        SCOPED_TRACE(static_cast<int>(hold));
+        EXPECT_EQ(run(hold, true), run(hold, false));
+    }
 }
 
 }  // namespace

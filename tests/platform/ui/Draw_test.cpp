@@ -96,5 +96,49 @@ TEST(Draw, AButtonThatCannotBeTappedLooksDimmed) {
     EXPECT_EQ(quads[1].color, button->disabledTint) << "its label too";
 }
 
+// The drawing learns what the canvas groups allow on its way down the tree; it has to come to
+// what a button itself says when asked.
+TEST(Draw, EveryGroupUpTheTreeDecidesWhetherAButtonLooksClickable) {
+    enum Where { kNone, kButton, kPanel, kCanvas, kAboveCanvas };
+    struct Case {
+        const char* name;
+        Where where;
+        bool enabled;
+        bool destroyed;
+        bool clickable;
+    };
+    const Case cases[] = {
+        {"no group", kNone, true, false, true},
+        {"on the button", kButton, true, false, false},
+        {"on its panel", kPanel, true, false, false},
+        {"on the canvas", kCanvas, true, false, false},
+        {"above the canvas", kAboveCanvas, true, false, false},
+        {"switched off", kPanel, false, false, true},
+        {"destroyed this frame", kPanel, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld ui;
+        SceneObject* holder = ui.world.CreateObject("Holder");
+        ui.canvasObject->SetParent(holder);
+        RectTransform* panel = ui.Panel("Panel", nullptr, {0, 0}, {400, 300});
+        RectTransform* rt = ui.Panel("Button", &panel->object(), {0, 0}, {200, 100});
+        auto* button = rt->object().AddComponent<Button>();
+        SceneObject* at[] = {nullptr, &rt->object(), &panel->object(), ui.canvasObject, holder};
+        if (SceneObject* o = at[c.where]) {
+            auto* group = o->AddComponent<CanvasGroup>();
+            group->interactable = false;
+            group->SetEnabled(c.enabled);
+            if (c.destroyed) ui.world.Destroy(group);
+        }
+        const auto& quads = Quads(ui);
+        ASSERT_EQ(quads.size(), 2u);
+        EXPECT_EQ(quads[1].color == button->disabledTint, !c.clickable);
+        if (!c.destroyed) {
+            EXPECT_EQ(button->IsInteractable(), c.clickable);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui

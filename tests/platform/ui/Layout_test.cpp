@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -30,6 +32,75 @@ TEST(HorizontalLayoutGroup, RowsChildrenWithPaddingSpacingAndAlignment) {
     EXPECT_NEAR(a->object().transform.localPosition.y, innerMiddle, 0.01f);
     EXPECT_NEAR(b->object().transform.localPosition.y, innerMiddle, 0.01f);
     EXPECT_EQ(group->PreferredSize(), glm::vec2(10 + 305 + 20, 30 + 130 + 40));
+}
+
+// The layout keeps the list of groups to arrange until the tree changes; each change shows in
+// the next layout.
+TEST(HorizontalLayoutGroup, EveryLayoutArrangesTheGroupsOfTheTreeAsItIsNow) {
+    struct Tree {
+        UiWorld ui;
+        SceneObject* panel =
+            &ui.Box("Panel", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1200, 400})->object();
+        World& world() { return ui.world; }
+        RectTransform* row = nullptr;
+        RectTransform* child = nullptr;
+        HorizontalLayoutGroup* group = nullptr;
+        // A row 1000 wide whose group puts its one child of 100 at its left end.
+        void AddRow(SceneObject* parent, bool withGroup) {
+            row = ui.Box("Row", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 200});
+            if (withGroup) group = row->object().AddComponent<HorizontalLayoutGroup>();
+            child = ui.Box("Child", &row->object(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50});
+        }
+        // Whether the next layout arranged the row.
+        bool Arranged() {
+            child->object().transform.localPosition.x = 777.0f;
+            ui.ui->Layout();
+            return child->object().transform.localPosition.x == -450.0f;
+        }
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Tree&)> apply;
+        bool arranged;
+    };
+    const Case cases[] = {
+        {"none", [](Tree&) {}, true},
+        {"group added to the row",
+         [](Tree& t) {
+             t.world().Destroy(t.group);
+             t.ui.Frame();
+             t.group = t.row->object().AddComponent<HorizontalLayoutGroup>();
+         },
+         true},
+        {"new row with a group", [](Tree& t) { t.AddRow(t.panel, true); }, true},
+        {"row switched off", [](Tree& t) { t.row->object().SetActive(false); }, false},
+        {"panel switched off and on",
+         [](Tree& t) {
+             t.panel->SetActive(false);
+             t.ui.ui->Layout();
+             t.panel->SetActive(true);
+         },
+         true},
+        {"group disabled", [](Tree& t) { t.group->SetEnabled(false); }, false},
+        {"group destroyed this frame", [](Tree& t) { t.world().Destroy(t.group); }, false},
+        {"row added under a panel on its way out",
+         [](Tree& t) {
+             t.world().Destroy(t.panel);
+             t.AddRow(t.panel, true);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Tree t;
+        t.AddRow(t.panel, true);
+        if (!t.Arranged()) {
+            ADD_FAILURE() << "not arranged to begin with";
+            continue;
+        }
+        c.apply(t);
+        EXPECT_EQ(t.Arranged(), c.arranged);
+    }
 }
 
 TEST(ContentSizeFitter, SizesToTheGroupOrTheText) {
