@@ -69,6 +69,10 @@ private:
     bool started_ = false;
     // Whether OnEnable was the last of OnEnable/OnDisable to run.
     bool live_ = false;
+    // Whether the component's class has an OnStart or OnUpdate of its own: most interface parts
+    // have neither, and the frame's steps pass them by.
+    bool ownStart_ = true;
+    bool ownUpdate_ = true;
 };
 
 }  // namespace platform

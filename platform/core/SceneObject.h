@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,14 @@ public:
     T* AddComponent(Args&&... args) {
         auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
         T* raw = component.get();
+        // A pointer to an inherited member names the class that declares it: Component's own
+        // hook means T has none. A hook the check cannot see (not public) counts as T's own.
+        raw->ownStart_ = !requires {
+            requires std::is_same_v<decltype(&T::OnStart), void (Component::*)()>;
+        };
+        raw->ownUpdate_ = !requires {
+            requires std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>;
+        };
         Attach(std::move(component));
         return raw;
     }

@@ -462,7 +462,7 @@ void World::Step(double dt) {
         }
     }
     for (Component* c : frameComponents_) {
-        if (c->started_ && live(c)) {
+        if (c->started_ && c->ownUpdate_ && live(c)) {
             Guard(*c, "OnUpdate", [&] { c->OnUpdate(); });
         }
     }
@@ -475,8 +475,9 @@ void World::Step(double dt) {
 
 void World::CollectActiveComponents(SceneObject& o) {
     if (!o.activeInHierarchy_) return;
-    for (auto& c : o.components_)
-        frameComponents_.push_back(c.get());
+    for (auto& c : o.components_) {
+        if (c->ownStart_ || c->ownUpdate_) frameComponents_.push_back(c.get());
+    }
     for (auto& child : o.children_)
         CollectActiveComponents(*child);
 }

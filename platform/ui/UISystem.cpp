@@ -109,15 +109,25 @@ void UISystem::Register(Canvas& canvas) {
 }
 
 std::vector<Canvas*> UISystem::RootCanvases() {
-    std::erase_if(canvases_, [](const ObjectRef<Canvas>& c) { return !c; });
+    // Which canvases are active and not inside another one changes only with the tree.
+    if (rootCandidatesVersion_ != world_.treeVersion() ||
+        rootCandidatesRegistered_ != canvases_.size()) {
+        std::erase_if(canvases_, [](const ObjectRef<Canvas>& c) { return !c; });
+        rootCandidates_.clear();
+        for (auto& ref : canvases_) {
+            Canvas* c = ref.Get();
+            SceneObject& o = c->object();
+            if (!o.activeInHierarchy()) continue;
+            // A canvas inside another one is drawn as part of it.
+            if (o.parent() && o.parent()->GetComponentInParent<Canvas>()) continue;
+            rootCandidates_.push_back(c);
+        }
+        rootCandidatesVersion_ = world_.treeVersion();
+        rootCandidatesRegistered_ = canvases_.size();
+    }
     std::vector<Canvas*> roots;
-    for (auto& ref : canvases_) {
-        Canvas* c = ref.Get();
-        SceneObject& o = c->object();
-        if (!Live(*c) || !o.activeInHierarchy() || o.IsDestroying()) continue;
-        // A canvas inside another one is drawn as part of it.
-        if (o.parent() && o.parent()->GetComponentInParent<Canvas>()) continue;
-        roots.push_back(c);
+    for (Canvas* c : rootCandidates_) {
+        if (Live(*c) && !c->object().IsDestroying()) roots.push_back(c);
     }
     std::stable_sort(roots.begin(), roots.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });

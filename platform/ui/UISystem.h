@@ -205,6 +205,10 @@ private:
     FontLibrary fonts_;
     ListenerId beforeId_ = 0, afterId_ = 0;
     std::vector<ObjectRef<Canvas>> canvases_;
+    // The active canvases not inside another one, as of a tree version, in registration order.
+    std::vector<Canvas*> rootCandidates_;
+    std::uint64_t rootCandidatesVersion_ = 0;
+    std::size_t rootCandidatesRegistered_ = 0;
     std::vector<HitTarget> hits_;
     std::vector<Focusable> focusables_;
     std::vector<Scope> scopes_;

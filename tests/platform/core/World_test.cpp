@@ -200,6 +200,63 @@ TEST(WorldHooks, EachFrameStepsTheTreeAsItIsNow) {
     }
 }
 
+// Frames pass by the components whose classes have no OnStart or OnUpdate of their own; every
+// way of having one, however it is declared, is still stepped.
+struct Counted : Component {
+    int* updates = nullptr;
+    int* starts = nullptr;
+};
+struct PublicHooks : Counted {
+    void OnStart() override { ++*starts; }
+    void OnUpdate() override { ++*updates; }
+};
+struct ProtectedHooks : Counted {
+protected:
+    void OnStart() override { ++*starts; }
+    void OnUpdate() override { ++*updates; }
+};
+struct PrivateHooks : Counted {
+private:
+    void OnStart() override { ++*starts; }
+    void OnUpdate() override { ++*updates; }
+};
+struct InheritedHooks : ProtectedHooks {};
+struct OnlyStart : Counted {
+protected:
+    void OnStart() override { ++*starts; }
+};
+struct OnlyUpdate : Counted {
+    void OnUpdate() override { ++*updates; }
+};
+
+TEST(WorldHooks, EveryOwnStartAndUpdateIsCalledHoweverDeclared) {
+    struct Case {
+        const char* name;
+        std::function<Counted*(SceneObject&)> add;
+        int starts, updates;  // after three frames
+    };
+    const Case cases[] = {
+        {"public", [](SceneObject& o) { return o.AddComponent<PublicHooks>(); }, 1, 3},
+        {"protected", [](SceneObject& o) { return o.AddComponent<ProtectedHooks>(); }, 1, 3},
+        {"private", [](SceneObject& o) { return o.AddComponent<PrivateHooks>(); }, 1, 3},
+        {"inherited", [](SceneObject& o) { return o.AddComponent<InheritedHooks>(); }, 1, 3},
+        {"start only", [](SceneObject& o) { return o.AddComponent<OnlyStart>(); }, 1, 0},
+        {"update only", [](SceneObject& o) { return o.AddComponent<OnlyUpdate>(); }, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int starts = 0, updates = 0;
+        World world;
+        Counted* counted = c.add(*world.CreateObject("A"));
+        counted->starts = &starts;
+        counted->updates = &updates;
+        for (int i = 0; i < 3; ++i)
+            world.Step(kStep);
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_EQ(updates, c.updates);
+    }
+}
+
 TEST(WorldDestroy, DestroyingAParentEndsEveryDescendantAndItsReferences) {
     std::vector<std::string> journal;  // outlives the world, whose end destroys recorders
     World world;

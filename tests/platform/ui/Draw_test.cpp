@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Button.h"
@@ -34,6 +35,56 @@ TEST(Draw, GroupAlphaMultipliesDownAndHidesWhatIsTransparent) {
     EXPECT_FLOAT_EQ(quads[1].rect.w, 100.0f);
     outer->object().GetComponent<CanvasGroup>()->alpha = 0.0f;
     EXPECT_TRUE(Quads(ui).empty());
+}
+
+// Which canvases are drawn, and in which order, follows every change of the tree and of the
+// canvases themselves.
+TEST(Draw, CanvasesAreDrawnAsTheTreeIsNow) {
+    struct Case {
+        const char* change;
+        std::function<void(UiWorld&, Canvas& second)> apply;
+        std::vector<float> reds;  // of the quads drawn, in order
+    };
+    const Case cases[] = {
+        {"none", [](UiWorld&, Canvas&) {}, {0.25f, 0.75f}},
+        {"sorted first", [](UiWorld&, Canvas& s) { s.sortingOrder = -1; }, {0.75f, 0.25f}},
+        {"disabled", [](UiWorld&, Canvas& s) { s.SetEnabled(false); }, {0.25f}},
+        {"switched off", [](UiWorld&, Canvas& s) { s.object().SetActive(false); }, {0.25f}},
+        {"destroyed this frame",
+         [](UiWorld& ui, Canvas& s) { ui.world.Destroy(&s.object()); },
+         {0.25f}},
+        {"put inside the first",
+         [](UiWorld& ui, Canvas& s) { s.object().SetParent(ui.canvasObject, false); },
+         {0.25f, 0.75f}},
+        {"a third one added",
+         [](UiWorld& ui, Canvas&) {
+             SceneObject* third = ui.world.CreateObject("Third");
+             third->AddComponent<RectTransform>();
+             third->AddComponent<Canvas>();
+             SceneObject* o = ui.world.CreateObject("Image", third);
+             o->AddComponent<RectTransform>();
+             o->AddComponent<Image>()->color = {0.5f, 1, 1, 1};
+         },
+         {0.25f, 0.75f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        UiWorld ui;
+        ui.Panel("First", nullptr, {0, 0}, {100, 100})->object().GetComponent<Image>()->color = {
+            0.25f, 1, 1, 1};
+        SceneObject* other = ui.world.CreateObject("Second");
+        other->AddComponent<RectTransform>();
+        auto* second = other->AddComponent<Canvas>();
+        SceneObject* image = ui.world.CreateObject("Image", other);
+        image->AddComponent<RectTransform>();
+        image->AddComponent<Image>()->color = {0.75f, 1, 1, 1};
+        Quads(ui);
+        c.apply(ui, *second);
+        std::vector<float> reds;
+        for (const auto& q : Quads(ui))
+            reds.push_back(q.color.r);
+        EXPECT_EQ(reds, c.reds);
+    }
 }
 
 TEST(Draw, SlicedImagesKeepTheirBorders) {
