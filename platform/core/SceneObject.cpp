@@ -45,6 +45,9 @@ static_assert(sizeof(Transform) == 10 * sizeof(float), "transforms are compared 
 
 const glm::mat4& SceneObject::CachedWorldMatrix() const {
     WorldMatrixCache& cache = worldMatrix_;
+    const std::uint64_t held = world_->heldEpoch_;
+    if (held != 0 && cache.checkedIn == held) return cache.matrix;
+    cache.checkedIn = held;
     const glm::mat4* parentMatrix = parent_ ? &parent_->CachedWorldMatrix() : nullptr;
     const std::uint64_t parentStamp = parent_ ? parent_->worldMatrix_.stamp : 0;
     if (cache.stamp != 0 && cache.parent == parent_ && cache.parentStamp == parentStamp &&

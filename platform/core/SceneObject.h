@@ -177,6 +177,8 @@ private:
         const SceneObject* parent = nullptr;
         std::uint64_t parentStamp = 0;
         std::uint64_t stamp = 0;  // 0: not made yet
+        // The World::TransformsHeld it was last checked in.
+        std::uint64_t checkedIn = 0;
         glm::mat4 matrix{1.0f};
     };
     mutable WorldMatrixCache worldMatrix_;

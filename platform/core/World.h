@@ -131,6 +131,23 @@ public:
     // active, so that a service can keep what it found in the tree until then.
     std::uint64_t treeVersion() const { return treeVersion_; }
 
+    // A promise, while it lives, that no transform is written: each world matrix is checked
+    // against its inputs once in that time, not at every call. For a pass that reads many
+    // objects with ancestors in common (the physics taking every collider's pose).
+    class TransformsHeld {
+    public:
+        explicit TransformsHeld(World& world) : world_(world), outer_(world.heldEpoch_) {
+            if (!outer_) world_.heldEpoch_ = ++world_.heldCount_;
+        }
+        ~TransformsHeld() { world_.heldEpoch_ = outer_; }
+        TransformsHeld(const TransformsHeld&) = delete;
+        TransformsHeld& operator=(const TransformsHeld&) = delete;
+
+    private:
+        World& world_;
+        std::uint64_t outer_;
+    };
+
     // --- the frame ---
     // One frame of `dt` unscaled seconds: input, first-frame steps, per-frame steps, timed calls,
     // routines, then the end of the frame (destruction, scene changes).
@@ -221,6 +238,9 @@ private:
     std::vector<Component*> frameComponents_;
     std::uint64_t treeVersion_ = 1;
     std::uint64_t worldMatrixStamps_ = 0;
+    // The TransformsHeld in force (0: none), numbered so that each gets its own.
+    std::uint64_t heldEpoch_ = 0;
+    std::uint64_t heldCount_ = 0;
     std::uint64_t frameComponentsVersion_ = 0;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

@@ -373,6 +373,7 @@ void PhysicsWorld::SyncBody(RigidBody& b) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    const World::TransformsHeld held(*world_);
     for (BoxCollider* c : colliders_) {
         if (c->native_) SyncStatic(*c);
     }

@@ -1,14 +1,20 @@
 #include "platform/ui/RectTransform.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
 namespace platform::ui {
 
 Rect RectTransform::ParentRect() const {
-    SceneObject* parent = object().parent();
-    if (!parent) return {};
-    if (auto* rt = parent->GetComponent<RectTransform>()) return rt->rect();
-    return {};
+    // The parent's rectangle component changes only with the tree; the climb to the root goes
+    // through every ancestor's, and finding each by type cost more than the rest of the climb.
+    const std::uint64_t version = world().treeVersion();
+    if (parentVersion_ != version) {
+        SceneObject* parent = object().parent();
+        parentRect_ = parent ? parent->GetComponent<RectTransform>() : nullptr;
+        parentVersion_ = version;
+    }
+    return parentRect_ ? parentRect_->rect() : Rect{};
 }
 
 glm::vec2 RectTransform::AnchorPoint(const Rect& parent) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/vec2.hpp>
 
 #include "platform/core/Component.h"
@@ -69,6 +71,9 @@ private:
     // The anchor point the local position was last measured from.
     glm::vec2 anchorPoint_{0.0f};
     bool synced_ = false;
+    // The parent's rectangle component as of a tree version of the world.
+    mutable const RectTransform* parentRect_ = nullptr;
+    mutable std::uint64_t parentVersion_ = 0;
 };
 
 }  // namespace platform::ui

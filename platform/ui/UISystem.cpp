@@ -126,11 +126,16 @@ std::vector<Canvas*> UISystem::RootCanvases() {
         rootCandidatesRegistered_ = canvases_.size();
     }
     std::vector<Canvas*> roots;
+    roots.reserve(rootCandidates_.size());
     for (Canvas* c : rootCandidates_) {
-        if (Live(*c) && !c->object().IsDestroying()) roots.push_back(c);
+        if (!Live(*c) || c->object().IsDestroying()) continue;
+        // In order of sortingOrder, equals as registered: an insertion into a handful, where a
+        // stable sort would ask for a buffer twice a frame.
+        auto at = roots.end();
+        while (at != roots.begin() && (*(at - 1))->sortingOrder > c->sortingOrder)
+            --at;
+        roots.insert(at, c);
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return roots;
 }
 

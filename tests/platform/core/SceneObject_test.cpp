@@ -104,6 +104,26 @@ TEST(SceneObjectMatrix, FollowsEveryChangeUpTheChain) {
     }
 }
 
+// Held transforms are checked once per hold: every hold, and every hold within one, still sees
+// the changes made before it.
+TEST_F(SceneObjectTest, EachHoldOfTheTransformsSeesTheChangesBeforeIt) {
+    const auto fresh = [&] { return (parent->LocalMatrix() * child->LocalMatrix())[3].x; };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        parent->transform.localPosition.x = static_cast<float>(round);
+        {
+            const World::TransformsHeld held(world);
+            EXPECT_EQ(child->WorldMatrix()[3].x, fresh());
+            {
+                const World::TransformsHeld inner(world);
+                EXPECT_EQ(child->WorldMatrix()[3].x, fresh());
+            }
+        }
+    }
+    parent->transform.localPosition.x += 10.0f;
+    EXPECT_EQ(child->WorldMatrix()[3].x, fresh()) << "read again once the holds ended";
+}
+
 TEST_F(SceneObjectTest, ReparentKeepsOrResetsTheWorldPose) {
     SceneObject* other = world.CreateObject("Other");
     const glm::vec3 before = child->Position();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/platform/ui/UiFixture.h"
 
 namespace platform::ui {
@@ -86,6 +88,52 @@ TEST(RectTransform, StretchedChildrenFollowTheirParent) {
     EXPECT_NEAR(r.x, 640 - 300 + 2.5f, 0.01f);
     EXPECT_NEAR(r.y + r.height, 360 + 200 - 2.5f, 0.01f);
     EXPECT_EQ(corner->anchoredPosition(), glm::vec2(5, 5));
+}
+
+// A rectangle keeps its parent's rectangle component between changes of the tree; after each
+// one it measures against the parent it has now.
+TEST(RectTransform, StretchedSizeFollowsWhicheverParentItHasNow) {
+    struct Case {
+        const char* change;
+        std::function<void(UiWorld&, RectTransform& child, SceneObject& other)> apply;
+        glm::vec2 size;  // of the child stretched with 10 units of margin all round
+    };
+    const Case cases[] = {
+        {"none", [](UiWorld&, RectTransform&, SceneObject&) {}, {380, 180}},
+        {"moved to a wider parent",
+         [](UiWorld&, RectTransform& c, SceneObject& o) { c.object().SetParent(&o, false); },
+         {780, 180}},
+        {"moved under a plain object",
+         [](UiWorld& ui, RectTransform& c, SceneObject&) {
+             c.object().SetParent(ui.world.CreateObject("Plain"), false);
+         },
+         {-20, -20}},
+        {"parent's rectangle destroyed",
+         [](UiWorld& ui, RectTransform& c, SceneObject&) {
+             ui.world.Destroy(c.object().parent()->GetComponent<RectTransform>());
+             ui.Frame();
+         },
+         {-20, -20}},
+        {"parent resized",
+         [](UiWorld&, RectTransform& c, SceneObject&) {
+             c.object().parent()->GetComponent<RectTransform>()->SetSizeDelta({100, 100});
+         },
+         {80, 80}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.change);
+        UiWorld ui;
+        RectTransform* parent =
+            ui.Box("Parent", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+        RectTransform* other =
+            ui.Box("Other", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 200});
+        RectTransform* child =
+            ui.Box("Child", &parent->object(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1});
+        child->Stretch(10, 10, 10, 10);
+        EXPECT_EQ(child->size(), glm::vec2(380, 180));
+        k.apply(ui, *child, other->object());
+        EXPECT_EQ(child->size(), k.size);
+    }
 }
 
 TEST(RectTransform, AResizedWindowRelaysTheCanvas) {
