@@ -28,10 +28,9 @@ public:
     explicit AutoScale(double budgetMs = 1000.0 / 60.0) : budgetMs_(budgetMs) {}
 
     // A whole redraw of the scene (its first frame, a new view, a new scale) may cost this many
-    // frames' budget, 42 ms at 60 per second: some way under the 50 ms a frame may take before
-    // it shows as a hitch, however rare. Most frames redraw only what changed and cost far
-    // less, so a level is judged by its whole redraws too.
-    static constexpr double kWholeBudgets = 2.5;
+    // frames' budget: more is a hitch that shows, however rare. Most frames redraw only what
+    // changed and cost far less, so a level is judged by its whole redraws too.
+    static constexpr double kWholeBudgets = 2.0;
 
     float scale() const { return kLevels[level_]; }
     // The wall time of a frame whose scene was drawn at scale(), until the picture was done;

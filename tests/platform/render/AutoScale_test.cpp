@@ -93,8 +93,7 @@ TEST(AutoScale, StartsWhereTheExpectedWholeFrameFits) {
     const struct {
         double wholeMs;
         float first;
-    } cases[] = {{5.0, 1.0f},    {40.0, 1.0f},  {48.0, 0.625f},
-                 {90.0, 0.625f}, {150.0, 0.5f}, {900.0, 0.5f}};
+    } cases[] = {{5.0, 1.0f}, {30.0, 1.0f}, {48.0, 0.625f}, {90.0, 0.5f}, {900.0, 0.5f}};
     for (const auto& c : cases) {
         AutoScale a;
         a.Expect(c.wholeMs);
