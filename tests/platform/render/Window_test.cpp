@@ -72,6 +72,23 @@ protected:
         renderer = world.GetService<Renderer>();
         ASSERT_NE(renderer, nullptr);
     }
+    // Unpaced frames at full scale, through a camera looking down at the origin under a light
+    // from above; returns the camera.
+    SceneObject* CameraAndLight() {
+        backend->SetPacing(false);
+        renderer->SetRenderScale(RenderScale::Percent100);
+        SceneObject* cam = world.CreateObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform.localPosition = {0.0f, 1.2f, 1.0f};
+        cam->transform.localRotation =
+            glm::quatLookAt(glm::normalize(-cam->transform.localPosition), glm::vec3(0, 1, 0));
+        cam->AddComponent<Camera>();
+        SceneObject* light = world.CreateObject("Light");
+        light->transform.localRotation =
+            glm::quatLookAt(glm::normalize(glm::vec3(0.4f, -1.0f, 0.3f)), glm::vec3(0, 1, 0));
+        light->AddComponent<DirectionalLight>();
+        return cam;
+    }
     Image Frame() {
         Image img;
         EXPECT_TRUE(renderer->CaptureFrame(world, img));
@@ -306,18 +323,7 @@ TEST_F(OffscreenWindow, RedrawingOnlyWhatChangedGivesTheWholeRedrawsPixels) {
 // A caster that comes to rest moves into the shadow map drawn once for what stands still. Its
 // shadow stays exactly where and what it was, so the frames while it settles draw nothing.
 TEST_F(OffscreenWindow, ACasterComingToRestRedrawsNothing) {
-    backend->SetPacing(false);
-    renderer->SetRenderScale(RenderScale::Percent100);
-    SceneObject* cam = world.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform.localPosition = {0.0f, 1.2f, 1.0f};
-    cam->transform.localRotation =
-        glm::quatLookAt(glm::normalize(-cam->transform.localPosition), glm::vec3(0, 1, 0));
-    cam->AddComponent<Camera>();
-    SceneObject* lightObject = world.CreateObject("Light");
-    lightObject->transform.localRotation =
-        glm::quatLookAt(glm::normalize(glm::vec3(0.4f, -1.0f, 0.3f)), glm::vec3(0, 1, 0));
-    lightObject->AddComponent<DirectionalLight>();
+    SceneObject* cam = CameraAndLight();
     auto grey = std::make_shared<Material>();
     // The mover first: it goes into the static map ahead of what was there before it.
     SceneObject* die = world.CreateObject("Die");
@@ -349,18 +355,7 @@ TEST_F(OffscreenWindow, ACasterComingToRestRedrawsNothing) {
 // a changing scene is not drawn; once it stands still for a frame it is drawn unseen, and the
 // frame that uncovers it only shows it, as a whole redraw would have drawn it.
 TEST_F(OffscreenWindow, ASceneUnderAnOpaqueScreenIsDrawnOnceItStandsStill) {
-    backend->SetPacing(false);
-    renderer->SetRenderScale(RenderScale::Percent100);
-    SceneObject* cam = world.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform.localPosition = {0.0f, 1.2f, 1.0f};
-    cam->transform.localRotation =
-        glm::quatLookAt(glm::normalize(-cam->transform.localPosition), glm::vec3(0, 1, 0));
-    cam->AddComponent<Camera>();
-    SceneObject* lightObject = world.CreateObject("Light");
-    lightObject->transform.localRotation =
-        glm::quatLookAt(glm::normalize(glm::vec3(0.4f, -1.0f, 0.3f)), glm::vec3(0, 1, 0));
-    lightObject->AddComponent<DirectionalLight>();
+    SceneObject* cam = CameraAndLight();
     auto grey = std::make_shared<Material>();
     world.CreateObject("Floor")->AddComponent<MeshRenderer>(meshes::Plane(2.0f, 2.0f), grey);
     SceneObject* box = world.CreateObject("Box");
