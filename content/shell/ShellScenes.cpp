@@ -44,26 +44,6 @@ constexpr const char* kMusic[] = {"music-1", "music-2", "music-3"};
 // Seconds the full bar stays on screen once the new scene is active.
 constexpr float kLoadingSceneHideDelay = 0.4f;
 
-// The languages the shipped texts fill completely; read once when the managers are built, so
-// a language joins by filling in its texts (a translation source of its own).
-std::vector<Language> ShippedLanguages(const std::filesystem::path& shippedDataDir) {
-    const auto file = shippedDataDir / kLocalizationDatabaseFile;
-    try {
-        platform::sql::Connection db(file, platform::sql::OpenMode::ReadOnly);
-        std::vector<std::shared_ptr<L10nTypes::Generic>> generic;
-        for (auto& row : db.Query<L10nTypes::Generic>("SELECT * FROM Generic"))
-            generic.push_back(std::make_shared<L10nTypes::Generic>(std::move(row)));
-        std::vector<std::shared_ptr<L10nTypes::Quests>> quests;
-        for (auto& row : db.Query<L10nTypes::Quests>("SELECT * FROM Quests"))
-            quests.push_back(std::make_shared<L10nTypes::Quests>(std::move(row)));
-        return FilledLanguages(generic, quests);
-    } catch (const std::exception& e) {
-        platform::log::Line("Localization: cannot read the languages of ", file.string(), " (",
-                            e.what(), "); only the default language is used");
-        return {};
-    }
-}
-
 // Device languages shown in another language while their own texts are missing.
 std::vector<LangSubstitute> Substitutes(const std::vector<Language>& supported) {
     const std::vector<LangSubstitute> wished = {
@@ -225,6 +205,24 @@ void BuildLoadingScene(platform::World& world,
 }
 
 }  // namespace
+
+std::vector<Language> ShippedLanguages(const std::filesystem::path& shippedDataDir) {
+    const auto file = shippedDataDir / kLocalizationDatabaseFile;
+    try {
+        platform::sql::Connection db(file, platform::sql::OpenMode::ReadOnly);
+        std::vector<std::shared_ptr<L10nTypes::Generic>> generic;
+        for (auto& row : db.Query<L10nTypes::Generic>("SELECT * FROM Generic"))
+            generic.push_back(std::make_shared<L10nTypes::Generic>(std::move(row)));
+        std::vector<std::shared_ptr<L10nTypes::Quests>> quests;
+        for (auto& row : db.Query<L10nTypes::Quests>("SELECT * FROM Quests"))
+            quests.push_back(std::make_shared<L10nTypes::Quests>(std::move(row)));
+        return FilledLanguages(generic, quests);
+    } catch (const std::exception& e) {
+        platform::log::Line("Localization: cannot read the languages of ", file.string(), " (",
+                            e.what(), "); only the default language is used");
+        return {};
+    }
+}
 
 void RegisterScenes(platform::World& world, const ShellOptions& options) {
     world.RegisterScene(kGlobalsScene, [options](platform::World& w) { BuildGlobals(w, options); });

@@ -49,6 +49,11 @@ struct ShellOptions {
     std::vector<std::function<bool(platform::World&)>> preparations;
 };
 
+// The languages the shipped texts fill completely; read once when the managers are built, so
+// a language joins by filling in its texts (a translation source of its own). Only the default
+// language, with one log line, when the texts cannot be read.
+std::vector<Language> ShippedLanguages(const std::filesystem::path& shippedDataDir);
+
 // Registers both scenes. The next scene after start-up is chosen when "Globals" is built:
 // "MainMenu" when it is registered (unless the options start in the game), else "SinglePlayer",
 // else the interim scene, else none.

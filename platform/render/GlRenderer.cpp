@@ -407,7 +407,7 @@ void GlRendererImpl::Render(World& world) {
     // Under an opaque interface that fills the window (a loading screen over a scene being
     // built), a changed scene waits until it has stood still for a frame: the frames that build
     // a scene cost enough without it, and it is drawn, unseen, by the time it is uncovered.
-    const bool covered = camera && CanvasCoversWindow(width, height);
+    const bool covered = sceneChanged && camera && CanvasCoversWindow(width, height);
     const bool postponed = covered && sceneChanged && sceneHash != coveredHash_;
     coveredHash_ = covered ? sceneHash : 0;
     if (postponed) {

@@ -15,13 +15,12 @@
 #include "app/Variables.h"
 #include "content/game/RulesWindow.h"
 #include "content/game/SinglePlayerScene.h"
+#include "content/shell/ShellScenes.h"
 #include "data/GameStores.h"
-#include "data/L10nTypes.h"
 #include "data/Language.h"
 #include "data/LocalizationManager.h"
 #include "platform/core/Paths.h"
 #include "platform/core/World.h"
-#include "platform/sql/Connection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -38,18 +37,6 @@ using menus::testing::MenuScene;
 using platform::SceneObject;
 using platform::ui::Rect;
 using platform::ui::Text;
-
-std::vector<Language> OfferedLanguages() {
-    platform::sql::Connection db(platform::paths::ShippedDataDir() / kLocalizationDatabaseFile,
-                                 platform::sql::OpenMode::ReadOnly);
-    std::vector<std::shared_ptr<L10nTypes::Generic>> generic;
-    for (auto& row : db.Query<L10nTypes::Generic>("SELECT * FROM Generic"))
-        generic.push_back(std::make_shared<L10nTypes::Generic>(std::move(row)));
-    std::vector<std::shared_ptr<L10nTypes::Quests>> quests;
-    for (auto& row : db.Query<L10nTypes::Quests>("SELECT * FROM Quests"))
-        quests.push_back(std::make_shared<L10nTypes::Quests>(std::move(row)));
-    return FilledLanguages(generic, quests);
-}
 
 std::string PathOf(const SceneObject& o) {
     return o.parent() ? PathOf(*o.parent()) + "/" + o.name() : o.name();
@@ -187,7 +174,8 @@ void OpenAndCheck(MenuScene& s, Labels& labels, DRAFT& opener, const Window& w) 
 }
 
 TEST(LabelsFit, EveryScreenInEveryLanguageAtASmallAndAWideWindow) {
-    const std::vector<Language> offered = OfferedLanguages();
+    const std::vector<Language> offered =
+        shell::ShippedLanguages(platform::paths::ShippedDataDir());
     ASSERT_GT(offered.size(), 2u) << "the shipped texts offer their languages";
     const std::pair<int, int> screens[] = {{800, 600}, {1280, 720}};
     for (const auto& [width, height] : screens) {
