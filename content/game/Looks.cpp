@@ -269,13 +269,15 @@ std::shared_ptr<Material> CheckerMaterial(const std::string& setName) {
     static std::map<std::string, std::shared_ptr<Image>> drawn;
     std::shared_ptr<Image>& image = drawn[setName];
     if (!image) {
-        const content::ui::Raster top =
-            content::ui::DrawCheckerTop(setName, kCheckerTexture, false);
-        auto made = std::make_shared<Image>(top.width(), top.height());
-        made->rgba = top.ToRGBA8();
-        for (std::size_t i = 3; i < made->rgba.size(); i += 4)
-            made->rgba[i] = 255;
-        image = std::move(made);
+        image = platform::render::Repaintable([setName] {
+            const content::ui::Raster top =
+                content::ui::DrawCheckerTop(setName, kCheckerTexture, false);
+            auto made = std::make_shared<Image>(top.width(), top.height());
+            made->rgba = top.ToRGBA8();
+            for (std::size_t i = 3; i < made->rgba.size(); i += 4)
+                made->rgba[i] = 255;
+            return made;
+        });
     }
     auto m = MakeMaterial({1.0f, 1.0f, 1.0f}, look.specular, look.shininess);
     m->texture = image;

@@ -135,7 +135,9 @@ constexpr LookPiece kLookPieces[] = {
     // Polished mahogany for the frame, brass fittings, felt inlaid in the field and the trays.
     [](Looks& l) {
         l.frameWood = MakeMaterial({1, 1, 1}, 0.5f, 56.0f);
-        l.frameWood->texture = WoodImage(256, 128, {0.50f, 0.26f, 0.16f}, {0.25f, 0.11f, 0.07f}, 3);
+        l.frameWood->texture = Repaintable([] {
+            return WoodImage(256, 128, {0.50f, 0.26f, 0.16f}, {0.25f, 0.11f, 0.07f}, 3);
+        });
         l.brass = MakeMaterial({0.66f, 0.47f, 0.20f}, 0.9f, 60.0f);
         l.brass->metallic = 0.85f;
         l.hint = GlowMaterial({0.45f, 1.0f, 0.45f}, 0.55f);
@@ -152,22 +154,23 @@ constexpr LookPiece kLookPieces[] = {
         field.pointLength = kPointLength;
         field.barWidth = kBarWidth;
         l.field = MakeMaterial({1, 1, 1}, 0.06f, 12.0f);
-        l.field->texture = FieldImage(field, 1024);
+        l.field->texture = Repaintable([field] { return FieldImage(field, 1024); });
     },
     [](Looks& l) {
         l.trayFelt = MakeMaterial({1, 1, 1}, 0.04f, 8.0f);
-        l.trayFelt->texture = TrayFeltImage(kTrayWidth, kTrayDepth, 512);
+        l.trayFelt->texture =
+            Repaintable([] { return TrayFeltImage(kTrayWidth, kTrayDepth, 512); });
     },
     // Walnut planks, a tile every 1.2 m.
     [](Looks& l) {
         l.table = MakeMaterial({1, 1, 1}, 0.18f, 20.0f);
-        l.table->texture = TableImage(512, 17);
+        l.table->texture = Repaintable([] { return TableImage(512, 17); });
         l.tableUnshaded = std::make_shared<Material>(*l.table);
         l.tableUnshaded->receiveShadows = false;
     },
     [](Looks& l) {
         l.dice = MakeMaterial({1, 1, 1}, 0.45f, 60.0f);
-        l.dice->texture = DiceImage(64, kDieValueOfFace);
+        l.dice->texture = Repaintable([] { return DiceImage(64, kDieValueOfFace); });
     },
 };
 

@@ -318,6 +318,10 @@ void GlRendererImpl::WarmOne() {
                 image.reset();
         for (auto& image : warmTall_)
             image.reset();
+        // Every program is built now. Mesa keeps the shading language's built-in functions
+        // (about 7 MB) for compiles to come until told there are none; a program built later
+        // all the same gets them back.
+        glReleaseShaderCompiler();
     }
     // Whatever the step left in the window's buffer is drawn over.
     sceneHash_ = 0;

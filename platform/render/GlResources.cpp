@@ -128,6 +128,7 @@ GLuint GlRendererImpl::ImageTexture(const std::shared_ptr<Image>& image) {
     if (!g.texture) glGenTextures(1, &g.texture);
     glBindTexture(GL_TEXTURE_2D, g.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    image->EnsurePixels();
     const bool valid = image->width > 0 && image->height > 0 &&
                        image->rgba.size() >= std::size_t(image->width) * image->height * 4;
     const std::uint8_t magenta[4] = {255, 0, 255, 255};  // a broken image shows as such
@@ -138,6 +139,8 @@ GLuint GlRendererImpl::ImageTexture(const std::shared_ptr<Image>& image) {
     SetFilter(image->filter, image->repeat);
     // One mip level per lookup: trilinear costs twice as much on a software rasteriser.
     if (mip) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    // The driver has its own copy now.
+    image->ReleasePixels();
     g.version = image->version();
     return g.texture;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +27,23 @@ struct Image {
     // than its size shimmers, but each lookup is cheaper on a software rasteriser.
     bool mipmaps = true;
 
+    // Paints the pixels again. An image that has it gives them up once a renderer holds its
+    // copy (a board's pictures are several megabytes) and gets them back through EnsurePixels.
+    std::function<std::vector<std::uint8_t>()> repaint;
+
     Image() = default;
     Image(int w, int h) : width(w), height(h), rgba(std::size_t(w) * std::size_t(h) * 4, 0) {}
+
+    // Before reading `rgba` of an image that may have given its pixels up.
+    void EnsurePixels() {
+        if (rgba.empty() && repaint) rgba = repaint();
+    }
+    // Frees the pixels if they can be painted again; true when they went.
+    bool ReleasePixels() {
+        if (!repaint) return false;
+        std::vector<std::uint8_t>().swap(rgba);
+        return true;
+    }
     std::uint8_t* Pixel(int x, int y) { return &rgba[(std::size_t(y) * width + x) * 4]; }
     const std::uint8_t* Pixel(int x, int y) const {
         return &rgba[(std::size_t(y) * width + x) * 4];
@@ -38,6 +54,14 @@ struct Image {
 private:
     std::uint64_t version_ = 1;
 };
+
+// The image `paint` makes, which paints it again whenever its pixels are asked for after
+// being given up. `paint` must make the same picture each time.
+inline std::shared_ptr<Image> Repaintable(std::function<std::shared_ptr<Image>()> paint) {
+    std::shared_ptr<Image> image = paint();
+    if (image) image->repaint = [paint = std::move(paint)] { return std::move(paint()->rgba); };
+    return image;
+}
 
 // How a surface looks under the scene's light. Colours are in sRGB, as a designer picks them.
 struct Material {

@@ -126,6 +126,7 @@ TEST(ShippedSprites, EveryCheckerSetHasADesignedLookThatTheBoardWears) {
         ASSERT_NE(sprite, nullptr);
         const auto material = singleplayer::CheckerMaterial(name);
         ASSERT_TRUE(material->texture);
+        material->texture->EnsurePixels();
         const int size = material->texture->width;
         // The middle of the top, inside the rim, in the picture and on the 3D checker; the
         // picture's own light and shadow shift it by a few levels only.

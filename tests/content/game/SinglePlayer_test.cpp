@@ -348,6 +348,7 @@ TEST(GameSceneLooks, EveryPictureIsDrawnAndEachTrayHoldsFifteenCheckers) {
         for (const auto& m : materials) {
             ASSERT_TRUE(m);
             if (!m->texture) continue;
+            m->texture->EnsurePixels();
             const platform::render::Image& image = *m->texture;
             EXPECT_TRUE(image.width > 0 && image.height > 0 &&
                         image.rgba.size() == std::size_t(image.width) * image.height * 4)

@@ -392,6 +392,56 @@ TEST_F(OffscreenWindow, ASceneUnderAnOpaqueScreenIsDrawnOnceItStandsStill) {
     EXPECT_EQ(Differing(shown, Shown(world.screenWidth, world.screenHeight)), 0u);
 }
 
+// A picture that can be painted again is not kept twice: once uploaded, the driver's copy is
+// the only one. A renderer that comes later in the same run, as another window, gets it painted
+// anew rather than an empty or broken texture.
+TEST_F(OffscreenWindow, APictureGivenUpAfterUploadIsPaintedAgainForALaterRenderer) {
+    int painted = 0;
+    const auto picture = Repaintable([&painted] {
+        ++painted;
+        auto image = std::make_shared<Image>(4, 4);
+        for (std::size_t i = 0; i < image->rgba.size(); i += 4) {
+            const std::uint8_t teal[4] = {30, 170, 150, 255};
+            std::memcpy(&image->rgba[i], teal, 4);
+        }
+        return image;
+    });
+    auto look = std::make_shared<Material>();
+    look->texture = picture;
+    look->unlit = true;
+    auto drawnCentre = [&](World& w, WindowBackend& b) {
+        w.CreateObject("Box")->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.4f)), look);
+        b.EndFrame(w);
+        return At(Shown(w.screenWidth, w.screenHeight), w.screenWidth / 2, w.screenHeight / 2);
+    };
+
+    CameraAndLight();
+    const Rgb first = drawnCentre(world, *backend);
+    EXPECT_TRUE(Near(first, {30, 170, 150}, 6)) << first.r << "," << first.g << "," << first.b;
+    EXPECT_TRUE(picture->rgba.empty()) << "the pixels were kept after the upload";
+    EXPECT_EQ(painted, 1);
+
+    backend.reset();
+    World later;
+    WindowOptions options;
+    options.width = 160;
+    options.height = 120;
+    std::string error;
+    auto second = WindowBackend::Open(later, options, &error);
+    ASSERT_TRUE(second) << error;
+    second->SetPacing(false);
+    later.GetService<Renderer>()->SetRenderScale(RenderScale::Percent100);
+    SceneObject* cam = later.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform.localPosition = {0.0f, 1.2f, 1.0f};
+    cam->transform.localRotation =
+        glm::quatLookAt(glm::normalize(-cam->transform.localPosition), glm::vec3(0, 1, 0));
+    cam->AddComponent<Camera>();
+    const Rgb again = drawnCentre(later, *second);
+    EXPECT_TRUE(Near(again, first, 2)) << again.r << "," << again.g << "," << again.b;
+    EXPECT_EQ(painted, 2);
+}
+
 TEST(WindowOpen, NoDisplayIsRefusedWithAHintAndNeverAnInvisibleWindow) {
     const std::optional<std::string> drivers[] = {std::nullopt, std::string("x11")};
     for (const auto& d : drivers) {
