@@ -67,8 +67,7 @@ void GlRendererImpl::Collect(World& world, bool shadows) {
                                shadows && r->castShadows && !(first && first->unlit)});
         if (Transparent(*r)) {
             const glm::vec3 p{inst.model[3]};
-            transparent_.push_back(
-                {r, {inst}, 0, glm::dot(p - cameraPos_, p - cameraPos_), inst.glow.a > 0.0f});
+            transparent_.push_back({r, {inst}, 0, glm::dot(p - cameraPos_, p - cameraPos_)});
             continue;
         }
         Group& group = AddToGroup(opaque_, opaqueIndex, true, r, inst);
@@ -132,10 +131,6 @@ std::size_t GlRendererImpl::GroupKey(const MeshRenderer& r, bool withLook) {
     return h * 31u + (r.receiveShadows ? 1u : 0u);
 }
 
-std::size_t GlRendererImpl::GroupKey(const MeshRenderer& r, bool withLook, bool glowing) {
-    return GroupKey(r, withLook) * 2u + (glowing ? 1u : 0u);
-}
-
 bool GlRendererImpl::SameLook(const MeshRenderer& a, const MeshRenderer& b) {
     return a.mesh == b.mesh && a.materials == b.materials && a.receiveShadows == b.receiveShadows;
 }
@@ -143,20 +138,18 @@ bool GlRendererImpl::SameLook(const MeshRenderer& a, const MeshRenderer& b) {
 GlRendererImpl::Group& GlRendererImpl::AddToGroup(
     std::vector<Group>& groups, std::unordered_map<std::size_t, std::size_t>& index, bool withLook,
     const MeshRenderer* r, const Instance& inst) {
-    // Glowing instances go apart, so only they pay for the glow in their shader.
-    const bool glowing = withLook && inst.glow.a > 0.0f;
-    const std::size_t key = GroupKey(*r, withLook, glowing);
+    const std::size_t key = GroupKey(*r, withLook);
     auto it = index.find(key);
     if (it != index.end()) {
         Group& g = groups[it->second];
         // A hash collision between different looks falls back to a group of its own.
-        if (withLook ? SameLook(*g.first, *r) && g.glowing == glowing : g.first->mesh == r->mesh) {
+        if (withLook ? SameLook(*g.first, *r) : g.first->mesh == r->mesh) {
             g.instances.push_back(inst);
             return g;
         }
     }
     index[key] = groups.size();
-    groups.push_back({r, {inst}, 0, 0.0f, glowing});
+    groups.push_back({r, {inst}, 0, 0.0f});
     return groups.back();
 }
 

@@ -45,7 +45,6 @@ bool GlRendererImpl::BuildLit(int v, std::string* error) {
     if (v & kTextured) defines += "#define TEXTURED\n";
     if (v & kShadowed) defines += "#define SHADOWED\n";
     if (v & kUnlit) defines += "#define UNLIT\n";
-    if (v & kGlow) defines += "#define GLOW\n";
     if (!lit_[v].Build(shaders::kLitVertex, shaders::kLitFragment, error, defines)) return false;
     litBuilt_[v] = true;
     return true;
@@ -101,7 +100,6 @@ void GlRendererImpl::DrawGroupLit(const Group& group, bool shadows) {
             variant |= kUnlit;
         else if (shadows && r.receiveShadows && m->receiveShadows)
             variant |= kShadowed;
-        if (group.glowing && !m->unlit) variant |= kGlow;
         UseLit(variant);
         if (m != lastMaterial_) {
             lastMaterial_ = m;

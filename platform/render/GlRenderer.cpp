@@ -110,7 +110,7 @@ bool GlRendererImpl::WarmUp(double budgetMs) {
 void GlRendererImpl::QueueWarmSteps() {
     std::vector<int> variants;
     for (int t : {0, kTextured})
-        for (int v : {0, kShadowed, kGlow, kShadowed | kGlow, kUnlit})
+        for (int v : {0, kShadowed, kUnlit})
             variants.push_back(t | v);
     // The scene is drawn into its own target only; the window's buffer, another pixel format
     // and so another set of compiled shaders, gets the copy of it and the interface.
@@ -119,8 +119,8 @@ void GlRendererImpl::QueueWarmSteps() {
             for (bool repeat : {true, false})
                 for (bool pot : {true, false}) {
                     if (!(v & kTextured) && !(repeat && pot)) continue;
-                    // Blended meshes are drawn without their shadow or glow.
-                    if (blended && (v & (kShadowed | kGlow))) continue;
+                    // Blended meshes are drawn without their shadow.
+                    if (blended && (v & kShadowed)) continue;
                     warmSteps_.push_back({v, blended, repeat, false, pot});
                 }
     for (int p : {kWarmDepth, kWarmOutline, kWarmParticles})

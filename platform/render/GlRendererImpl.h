@@ -127,7 +127,6 @@ private:
         std::vector<Instance> instances;
         std::size_t offset = 0;  // first instance in the instance buffer
         float distance = 0.0f;   // for sorting: from the camera
-        bool glowing = false;    // some instance has an inner glow
     };
     struct Outline {
         const MeshRenderer* renderer;
@@ -150,7 +149,6 @@ private:
     static bool CoversView(const MeshRenderer& r, const glm::mat4& model,
                            const glm::mat4& inverseViewProj);
     static std::size_t GroupKey(const MeshRenderer& r, bool withLook);
-    static std::size_t GroupKey(const MeshRenderer& r, bool withLook, bool glowing);
     static bool SameLook(const MeshRenderer& a, const MeshRenderer& b);
     static Group& AddToGroup(std::vector<Group>& groups,
                              std::unordered_map<std::size_t, std::size_t>& index, bool withLook,
@@ -241,7 +239,7 @@ private:
     bool alive_ = false;
     bool shadowsAvailable_ = true;
     GLint maxTexture_ = 2048;
-    static constexpr int kTextured = 1, kShadowed = 2, kUnlit = 4, kGlow = 8, kLitVariants = 16;
+    static constexpr int kTextured = 1, kShadowed = 2, kUnlit = 4, kLitVariants = 8;
     bool litBuilt_[kLitVariants] = {};
     Program lit_[kLitVariants];
     std::uint64_t litFrame_[kLitVariants] = {};

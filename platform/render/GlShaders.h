@@ -39,9 +39,6 @@ out vec3 vDiffuseLit;   // light on the albedo that shadows take
 #endif
 out vec3 vBase;  // colour that shadows leave
 out vec3 vLit;   // colour that shadows take
-#ifdef GLOW
-out vec4 vGlow;
-#endif
 invariant gl_Position;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -65,18 +62,21 @@ void main() {
     vec3 albedo = uBaseColor.rgb * uBaseColor.rgb;
     vec3 specColor = mix(vec3(1.0), albedo, uMetallic);
     vec3 emission = uEmission * uEmission;
+    // An inner glow mixes the colour toward its own, more at glancing angles. The mix is linear
+    // in the colour, so it is folded into what the pixels are handed: a glow costs them nothing,
+    // and needs no shader of its own.
+    float glow = clamp(iGlow.a * (0.35 + 0.65 * f2), 0.0, 1.0);
+    float keep = 1.0 - glow;
+    vec3 glowColor = iGlow.rgb * iGlow.rgb * glow;
 #ifdef TEXTURED
     // The texture's colour is only known per pixel: hand over the light, not the colour.
-    vDiffuseBase = albedo * ambient;
-    vDiffuseLit = albedo * uLightColor * ndl;
-    vBase = room * 0.5 + emission;
-    vLit = uLightColor * spec + room * 0.5;
+    vDiffuseBase = albedo * ambient * keep;
+    vDiffuseLit = albedo * uLightColor * ndl * keep;
+    vBase = (room * 0.5 + emission) * keep + glowColor;
+    vLit = (uLightColor * spec + room * 0.5) * keep;
 #else
-    vBase = albedo * ambient + specColor * room * 0.5 + emission;
-    vLit = albedo * uLightColor * ndl + specColor * (uLightColor * spec + room * 0.5);
-#endif
-#ifdef GLOW
-    vGlow = vec4(iGlow.rgb * iGlow.rgb, clamp(iGlow.a * (0.35 + 0.65 * f2), 0.0, 1.0));
+    vBase = (albedo * ambient + specColor * room * 0.5 + emission) * keep + glowColor;
+    vLit = (albedo * uLightColor * ndl + specColor * (uLightColor * spec + room * 0.5)) * keep;
 #endif
     vUv = aUv;
     vec4 s = uLightViewProj * world;  // orthographic: w is 1
@@ -85,7 +85,7 @@ void main() {
 }
 )";
 
-// Variants are compiled with TEXTURED, SHADOWED, UNLIT and GLOW defined or not: a software
+// Variants are compiled with TEXTURED, SHADOWED and UNLIT defined or not: a software
 // rasteriser runs both sides of a branch, so what a material lacks must not be in its code.
 // Lighting is worked out per vertex and only texture, shadow and the sum per pixel: the pixels
 // are the cost, and the meshes are fine enough (flat faces light evenly under a directional
@@ -99,9 +99,6 @@ in vec3 vDiffuseLit;
 #endif
 in vec3 vBase;
 in vec3 vLit;
-#ifdef GLOW
-in vec4 vGlow;
-#endif
 uniform vec4 uBaseColor;
 uniform sampler2D uTexture;
 uniform float uShadowStrength;
@@ -129,9 +126,6 @@ void main() {
     vec3 color = (t.rgb * t.rgb) * (vDiffuseBase + vDiffuseLit * lit) + vBase + vLit * lit;
 #else
     vec3 color = vBase + vLit * lit;
-#endif
-#ifdef GLOW
-    color = mix(color, vGlow.rgb, vGlow.a);
 #endif
     fragColor = vec4(sqrt(min(color, vec3(1.0))), alpha);
 #endif

@@ -188,6 +188,33 @@ TEST_F(OffscreenWindow, LitMeshAndTheGlowOfAHiddenHighlightedMesh) {
     EXPECT_TRUE(Near(At(img, 80, 60), {0, 0, 0})) << "hidden and not shown when hidden";
 }
 
+// An inner glow tints a highlighted mesh toward its colour, plain and textured alike, and
+// leaves the light on it otherwise as it was.
+TEST_F(OffscreenWindow, AnInnerGlowTintsAHighlightedMeshTowardItsColour) {
+    CameraAndLight();
+    auto white = std::make_shared<Image>(2, 2);
+    std::fill(white->rgba.begin(), white->rgba.end(), std::uint8_t(255));
+    for (const bool textured : {false, true}) {
+        SCOPED_TRACE(textured ? "textured" : "plain");
+        auto red = std::make_shared<Material>();
+        red->baseColor = {0.8f, 0.1f, 0.1f, 1.0f};
+        if (textured) red->texture = white;
+        SceneObject* box = world.CreateObject("Box");
+        box->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.4f)), red);
+        auto* glow = box->AddComponent<HighlightEffect>();
+        glow->SetInnerGlow(1.0f, {0.1f, 0.9f, 0.2f, 1.0f});
+        const Rgb plain = At(Frame(), 80, 60);
+        glow->highlighted = true;
+        const Rgb tinted = At(Frame(), 80, 60);
+        EXPECT_GT(tinted.g, plain.g + 60) << plain.g << " -> " << tinted.g;
+        EXPECT_LT(tinted.r, plain.r - 10) << plain.r << " -> " << tinted.r;
+        EXPECT_GT(tinted.r, 60) << "the surface's own colour still shows through";
+        glow->highlighted = false;
+        EXPECT_TRUE(Near(At(Frame(), 80, 60), plain));
+        world.Destroy(box);
+    }
+}
+
 // What the window shows after the last frame: its back buffer, which the offscreen driver's
 // swap leaves as it is.
 Image Shown(int w, int h) {
