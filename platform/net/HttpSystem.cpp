@@ -55,11 +55,7 @@ struct HttpSystem::Open {
     }
 };
 
-HttpSystem::HttpSystem() {
-    GlobalInit();
-    multi_ = curl_multi_init();
-    if (!multi_) throw std::runtime_error("libcurl could not create its request queue");
-}
+HttpSystem::HttpSystem() = default;
 
 HttpSystem::~HttpSystem() {
     if (world_) world_->beforeUpdate.Remove(pollListener_);
@@ -67,7 +63,7 @@ HttpSystem::~HttpSystem() {
         Abandon(*open_.back());
         open_.pop_back();
     }
-    curl_multi_cleanup(Multi(multi_));
+    if (multi_) curl_multi_cleanup(Multi(multi_));
 }
 
 HttpSystem& HttpSystem::Of(World& world) {
@@ -88,6 +84,7 @@ std::shared_ptr<const HttpTransfer> HttpSystem::Send(HttpRequest request) {
         return transfer;
     }
 
+    Start();
     open->easy = curl_easy_init();
     if (!open->easy) throw std::runtime_error("libcurl could not create a request");
     CURL* easy = open->easy;
@@ -135,19 +132,27 @@ std::shared_ptr<const HttpTransfer> HttpSystem::Send(HttpRequest request) {
     return transfer;
 }
 
-void HttpSystem::Poll() {
-    int running = 0;
-    if (!open_.empty()) curl_multi_perform(Multi(multi_), &running);
+void HttpSystem::Start() {
+    if (multi_) return;
+    GlobalInit();
+    multi_ = curl_multi_init();
+    if (!multi_) throw std::runtime_error("libcurl could not create its request queue");
+}
 
+void HttpSystem::Poll() {
     std::vector<Open*> ended;
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &queued)) {
-        if (message->msg != CURLMSG_DONE) continue;
-        void* privateData = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
-        auto* open = static_cast<Open*>(privateData);
-        Finish(*open, static_cast<int>(message->data.result));
-        ended.push_back(open);
+    if (multi_) {
+        int running = 0;
+        if (!open_.empty()) curl_multi_perform(Multi(multi_), &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            void* privateData = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
+            auto* open = static_cast<Open*>(privateData);
+            Finish(*open, static_cast<int>(message->data.result));
+            ended.push_back(open);
+        }
     }
     for (auto& open : open_) {
         if (open->offline) {

@@ -55,7 +55,8 @@ private:
 // HTTP requests that never block a frame: every transfer advances only inside Poll, which never
 // waits. Installed as a World service (Of), it is polled once per frame before the scripts run,
 // and every requester reads its transfer on the frame thread. Destroying it abandons every open
-// transfer at once, without waiting for any answer.
+// transfer at once, without waiting for any answer. libcurl (and the TLS library it starts) is
+// set up only by the first request that really goes out, so an offline run never pays for it.
 class HttpSystem {
 public:
     HttpSystem();
@@ -82,9 +83,13 @@ public:
     // failure, "offline: nothing is sent".
     void SetOffline(bool offline) { offline_ = offline; }
     bool offline() const { return offline_; }
+    // Whether libcurl has been set up, which the first request that goes out does.
+    bool started() const { return multi_ != nullptr; }
 
 private:
     struct Open;
+    // Sets libcurl up on first use; throws std::runtime_error when it cannot.
+    void Start();
     void Finish(Open& open, int curlCode);
     void Abandon(Open& open);
 

@@ -16,22 +16,28 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // ---------------------------------------------------------------------------------------------
 
-FontFace::FontFace(TTF_Font* font, int pixelSize) : font_(font), pixelSize_(pixelSize) {
-    ascent_ = TTF_FontAscent(font_);
-    descent_ = TTF_FontDescent(font_);
-    lineSkip_ = TTF_FontLineSkip(font_);
+FontFace::FontFace(FontFile& file, int pixelSize) : file_(file), pixelSize_(pixelSize) {
+    ascent_ = TTF_FontAscent(file_.font);
+    descent_ = TTF_FontDescent(file_.font);
+    lineSkip_ = TTF_FontLineSkip(file_.font);
 }
 
-FontFace::~FontFace() {
-    TTF_CloseFont(font_);
+TTF_Font* FontFace::AtSize() {
+    // The size was set once before this face was made, so setting it again does not fail;
+    // should it, the next call tries again.
+    if (file_.pixelSize != pixelSize_) {
+        file_.pixelSize = TTF_SetFontSize(file_.font, pixelSize_) == 0 ? pixelSize_ : 0;
+    }
+    return file_.font;
 }
 
 char32_t FontFace::Provided(char32_t codepoint) {
     auto it = substitute_.find(codepoint);
     if (it != substitute_.end()) return it->second;
     char32_t drawn = codepoint;
-    if (codepoint != U'\n' && !TTF_GlyphIsProvided32(font_, codepoint)) {
-        drawn = TTF_GlyphIsProvided32(font_, kReplacement) ? kReplacement : U'?';
+    // Which glyphs a font has does not depend on its size.
+    if (codepoint != U'\n' && !TTF_GlyphIsProvided32(file_.font, codepoint)) {
+        drawn = TTF_GlyphIsProvided32(file_.font, kReplacement) ? kReplacement : U'?';
     }
     substitute_[codepoint] = drawn;
     return drawn;
@@ -45,7 +51,7 @@ const Glyph& FontFace::GetGlyph(char32_t codepoint) {
     g.codepoint = drawn;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (drawn != U'\n' &&
-        TTF_GlyphMetrics32(font_, drawn, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+        TTF_GlyphMetrics32(AtSize(), drawn, &minx, &maxx, &miny, &maxy, &advance) == 0) {
         g.advance = static_cast<float>(advance);
     }
     return glyphs_.emplace(drawn, g).first->second;
@@ -53,15 +59,16 @@ const Glyph& FontFace::GetGlyph(char32_t codepoint) {
 
 float FontFace::Kerning(char32_t previous, char32_t next) {
     return static_cast<float>(
-        TTF_GetFontKerningSizeGlyphs32(font_, Provided(previous), Provided(next)));
+        TTF_GetFontKerningSizeGlyphs32(AtSize(), Provided(previous), Provided(next)));
 }
 
 bool FontFace::Rasterize(Glyph& glyph, GlyphAtlas& atlas) {
     if (glyph.rasterized) return glyph.texture != render::kNoTexture;
     glyph.rasterized = true;
     if (glyph.codepoint == U' ' || glyph.codepoint == U'\n') return false;
+    TTF_Font* font = AtSize();
     SDL_Surface* rendered =
-        TTF_RenderGlyph32_Blended(font_, glyph.codepoint, SDL_Color{255, 255, 255, 255});
+        TTF_RenderGlyph32_Blended(font, glyph.codepoint, SDL_Color{255, 255, 255, 255});
     if (!rendered) return false;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(rendered);
@@ -93,7 +100,7 @@ bool FontFace::Rasterize(Glyph& glyph, GlyphAtlas& atlas) {
         // The rendered surface starts at the pen position moved left by a negative bearing,
         // with the baseline `ascent` pixels below its top.
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        TTF_GlyphMetrics32(font_, glyph.codepoint, &minx, &maxx, &miny, &maxy, &advance);
+        TTF_GlyphMetrics32(font, glyph.codepoint, &minx, &maxx, &miny, &maxy, &advance);
         glyph.left = std::min(0, minx) + x0;
         glyph.top = y0 - ascent_;
         glyph.width = w;
@@ -162,7 +169,29 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
     faces_.clear();
     atlas_.reset();
+    for (FontFile& file : files_) {
+        if (file.font) TTF_CloseFont(file.font);
+    }
     TTF_Quit();
+}
+
+FontFile* FontLibrary::File(bool bold, int pixelSize) {
+    // Without a bold file the regular one stands in, opened once for both.
+    const int index = bold && bold_ != regular_ ? 1 : 0;
+    FontFile& file = files_[index];
+    if (file.font) return &file;
+    if (fileFailed_[index]) return nullptr;
+    const std::filesystem::path& path = index == 1 ? bold_ : regular_;
+    file.font = TTF_OpenFont(path.string().c_str(), pixelSize);
+    if (!file.font) {
+        log::Line("Font ", path.string(), " could not be opened: ", TTF_GetError());
+        fileFailed_[index] = true;
+        return nullptr;
+    }
+    file.pixelSize = pixelSize;
+    TTF_SetFontKerning(file.font, 1);
+    TTF_SetFontHinting(file.font, TTF_HINTING_LIGHT);
+    return &file;
 }
 
 FontFace* FontLibrary::Face(int pixelSize, bool bold) {
@@ -171,16 +200,22 @@ FontFace* FontLibrary::Face(int pixelSize, bool bold) {
     auto key = std::make_pair(pixelSize, bold);
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second.get();
-    TTF_Font* font = TTF_OpenFont((bold ? bold_ : regular_).string().c_str(), pixelSize);
-    if (!font) {
-        log::Line("Font ", (bold ? bold_ : regular_).string(),
-                  " could not be opened: ", TTF_GetError());
+    FontFile* file = File(bold, pixelSize);
+    if (file && file->pixelSize != pixelSize) {
+        if (TTF_SetFontSize(file->font, pixelSize) == 0) {
+            file->pixelSize = pixelSize;
+        } else {
+            log::Line("Font ", (bold ? bold_ : regular_).string(), " cannot be set to ", pixelSize,
+                      " pixels: ", TTF_GetError());
+            file->pixelSize = 0;
+            file = nullptr;
+        }
+    }
+    if (!file) {
         faces_[key] = nullptr;
         return nullptr;
     }
-    TTF_SetFontKerning(font, 1);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    return (faces_[key] = std::make_unique<FontFace>(font, pixelSize)).get();
+    return (faces_[key] = std::make_unique<FontFace>(*file, pixelSize)).get();
 }
 
 GlyphAtlas& FontLibrary::Atlas(render::TextureStore& store) {

@@ -27,11 +27,20 @@ struct Glyph {
 
 class GlyphAtlas;
 
-// A font file opened at one pixel size.
+// A font file opened once and shared by its faces of every pixel size: each opening keeps its
+// own copy of the file's tables and caches, and fitted texts ask for many sizes. The faces take
+// turns, each setting the size it needs before it asks SDL_ttf anything that depends on it.
+struct FontFile {
+    TTF_Font* font = nullptr;
+    // The size the font is set to now; 0 before any face has set one.
+    int pixelSize = 0;
+};
+
+// A font file at one pixel size.
 class FontFace {
 public:
-    FontFace(TTF_Font* font, int pixelSize);
-    ~FontFace();
+    // `file` is already set to `pixelSize`, and outlives the face.
+    FontFace(FontFile& file, int pixelSize);
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
@@ -50,8 +59,10 @@ public:
 
 private:
     char32_t Provided(char32_t codepoint);
+    // The shared font, set to this face's size.
+    TTF_Font* AtSize();
 
-    TTF_Font* font_;
+    FontFile& file_;
     int pixelSize_;
     int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
     std::unordered_map<char32_t, Glyph> glyphs_;
@@ -99,8 +110,15 @@ public:
     static std::filesystem::path FindFont(const char* fileName);
 
 private:
+    // The open file of the regular or bold font, opened at `pixelSize` on first use; null
+    // (logged once) when it cannot be opened.
+    FontFile* File(bool bold, int pixelSize);
+
     bool available_ = false;
     std::filesystem::path regular_, bold_;
+    // Regular, bold; opened on first use and closed after every face.
+    FontFile files_[2];
+    bool fileFailed_[2] = {false, false};
     std::map<std::pair<int, bool>, std::unique_ptr<FontFace>> faces_;
     render::TextureStore* atlasStore_ = nullptr;
     std::unique_ptr<GlyphAtlas> atlas_;

@@ -133,17 +133,33 @@ TEST(HttpSystem, ABodyOverTheLimitAbortsTheTransfer) {
     EXPECT_EQ(transfer->error(), "the answer is longer than 1000 bytes; aborted");
 }
 
-TEST(HttpSystem, OfflineSendsNothingAndEndsAtTheNextPoll) {
-    StandInServer server([](const Received&) { return Reply{}; });
+TEST(HttpSystem, OfflineSendsNothingAndLibcurlStartsWithTheFirstRequestThatGoesOut) {
+    StandInServer server([](const Received&) { return Answer(200, "ok"); });
     HttpSystem http;
     http.SetOffline(true);
-    auto transfer = http.Send(Get(server.BaseUrl()));
-    EXPECT_FALSE(transfer->isDone());
-    http.Poll();
-    ASSERT_TRUE(transfer->isDone());
-    EXPECT_TRUE(transfer->networkError());
-    EXPECT_EQ(transfer->error(), "offline: nothing is sent");
+    for (int round = 0; round < 3; ++round) {
+        auto first = http.Send(Get(server.BaseUrl()));
+        auto second = http.Send(Get(server.BaseUrl()));
+        EXPECT_FALSE(first->isDone());
+        http.WaitForActivity(1000);
+        http.Poll();
+        for (const auto& transfer : {first, second}) {
+            ASSERT_TRUE(transfer->isDone());
+            EXPECT_TRUE(transfer->networkError());
+            EXPECT_EQ(transfer->error(), "offline: nothing is sent");
+        }
+        EXPECT_EQ(http.openCount(), 0u);
+    }
     EXPECT_TRUE(server.received().empty());
+    EXPECT_FALSE(http.started());
+
+    http.SetOffline(false);
+    auto online = http.Send(Get(server.BaseUrl()));
+    EXPECT_TRUE(http.started());
+    ASSERT_TRUE(PumpUntilDone(http, *online));
+    EXPECT_FALSE(online->networkError()) << online->error();
+    EXPECT_EQ(online->body(), "ok");
+    EXPECT_EQ(server.received().size(), 1u);
 }
 
 TEST(HttpSystem, TheWorldPollsItOncePerFrame) {
