@@ -67,6 +67,12 @@ public:
             error = known ? "cannot decode " + path + ": " + Mix_GetError() : probeError;
             return false;
         }
+        // The converter's buffer is sized for its worst case, several times the sound at the
+        // device's rate and format (2.4 MB held for 0.3 MB of sound here); keep only the sound.
+        if (chunk->allocated && chunk->alen > 0) {
+            if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen))
+                chunk->abuf = static_cast<Uint8*>(fitted);
+        }
         chunks_[clip.id] = chunk;
         if (known) {
             clip.length = probed;
