@@ -22,6 +22,7 @@ using content::ui::Raster;
 using content::ui::Ring;
 using content::ui::RoundedBox;
 using content::ui::Segment;
+using platform::ui::Sprite;
 using platform::ui::SpriteRef;
 
 namespace {
@@ -50,10 +51,11 @@ float StarAlpha(glm::vec2 p, glm::vec2 c, float r) {
     return std::clamp(body * 1.6f + core, 0.0f, 1.0f);
 }
 
+constexpr int kChestSize = 256;
+
 // The chest at opening `t` (0 closed, 1 open).
 Raster DrawChest(float t) {
-    const int n = 256;
-    Raster r(n, n);
+    Raster r(kChestSize, kChestSize);
     const glm::vec4 dark = Hex("3E2211"), wood = Hex("7A4A28"), light = Hex("9C6438");
     auto woodAt = [&](glm::vec2 p) {
         const float grain = Noise({p.x * 0.03f, p.y * 0.4f}, 21) * 0.7f;
@@ -211,7 +213,13 @@ const std::vector<SpriteRef>& ChestFrames() {
             const float t = static_cast<float>(i) / (kFrames - 1);
             // Eased: the lid jumps free, then swings slower to its stop.
             const float eased = 1.0f - (1.0f - t) * (1.0f - t);
-            list.push_back(Make("Chest" + std::to_string(i), [eased] { return DrawChest(eased); }));
+            auto paint = [eased] { return DrawChest(eased); };
+            // The closed chest shows in the menu; the opening frames only while a chest opens,
+            // which most runs never see, so they are painted when first drawn.
+            list.push_back(i == 0 ? Make("Chest0", paint)
+                                  : Sprite::PaintedOnDemand("Chest" + std::to_string(i), kChestSize,
+                                                            kChestSize,
+                                                            [paint] { return paint().ToRGBA8(); }));
         }
         return list;
     }();

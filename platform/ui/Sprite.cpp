@@ -38,6 +38,14 @@ bool Sprite::ReleasePixels() {
     return true;
 }
 
+std::shared_ptr<Sprite> Sprite::PaintedOnDemand(std::string name, int width, int height,
+                                                Painter painter) {
+    auto sprite = std::make_shared<Sprite>(std::move(name), width, height,
+                                           std::vector<std::uint8_t>{}, std::move(painter));
+    sprite->ReleasePixels();
+    return sprite;
+}
+
 std::shared_ptr<Sprite> Sprite::Load(const std::filesystem::path& file, std::string name) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return nullptr;

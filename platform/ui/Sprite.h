@@ -45,6 +45,11 @@ public:
     float pixelsPerUnit = 1.0f;
     render::TextureFilter filter = render::TextureFilter::Linear;
 
+    // A sprite painted only when its pixels are first asked for, its first upload: for art that
+    // most runs never show.
+    static std::shared_ptr<Sprite> PaintedOnDemand(std::string name, int width, int height,
+                                                   Painter painter);
+
     // Reads a PNG (or any format stb_image reads); null with one log line when the file is
     // missing or unreadable.
     static std::shared_ptr<Sprite> Load(const std::filesystem::path& file, std::string name);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -97,54 +98,77 @@ private:
 // same process (another window, another test) still gets the whole picture, painted again
 // once. A sprite with nothing to paint it again keeps its pixels.
 TEST(SpritePixels, APaintedSpriteGivesUpItsPixelsOnceUploadedAndPaintsThemForTheNext) {
-    int painted = 0;
-    auto paint = [&painted] {
-        ++painted;
-        std::vector<std::uint8_t> rgba(3 * 2 * 4);
-        for (std::size_t i = 0; i < rgba.size(); ++i)
-            rgba[i] = static_cast<std::uint8_t>(17 * i + 5);
-        return rgba;
+    struct Case {
+        const char* painted;
+        // Makes the sprite from the painter.
+        std::function<SpriteRef(const Sprite::Painter&)> make;
+        int paintsForFirstUpload;
     };
-    auto art = std::make_shared<Sprite>("Art", 3, 2, paint(), paint);
-    art->border = {1, 0, 1, 0};
-    art->filter = render::TextureFilter::Nearest;
-    auto file = std::make_shared<Sprite>("File", 3, 2, paint());
-    const std::vector<std::uint8_t> expected = paint();
-    painted = 0;
-
-    // Draws both sprites for a few frames in a new world and returns what art was made from.
-    auto drawInNewWorld = [&]() -> RecordingRenderer::Upload {
-        UiWorld ui(1280, 720, false);
-        auto renderer = std::make_shared<RecordingRenderer>();
-        render::Renderer::Install(ui.world, renderer);
-        ui.Panel("Art", nullptr, {-100, 0}, {100, 100})->object().GetComponent<Image>()->sprite =
-            art;
-        ui.Panel("File", nullptr, {100, 0}, {100, 100})->object().GetComponent<Image>()->sprite =
-            file;
-        for (int i = 0; i < 3; ++i)
-            ui.Frame();
-        EXPECT_EQ(renderer->uploads.size(), 2u) << "each sprite once";
-        EXPECT_EQ(renderer->uploads.at(ui.ui->TextureOf(file)).rgba, expected);
-        return renderer->uploads.at(ui.ui->TextureOf(art));
+    const Case cases[] = {
+        {"when made",
+         [](const Sprite::Painter& paint) {
+             return std::make_shared<Sprite>("Art", 3, 2, paint(), paint);
+         },
+         0},
+        {"when first drawn",
+         [](const Sprite::Painter& paint) { return Sprite::PaintedOnDemand("Art", 3, 2, paint); },
+         1},
     };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.painted);
+        int painted = 0;
+        auto paint = [&painted] {
+            ++painted;
+            std::vector<std::uint8_t> rgba(3 * 2 * 4);
+            for (std::size_t i = 0; i < rgba.size(); ++i)
+                rgba[i] = static_cast<std::uint8_t>(17 * i + 5);
+            return rgba;
+        };
+        SpriteRef art = c.make(paint);
+        art->border = {1, 0, 1, 0};
+        art->filter = render::TextureFilter::Nearest;
+        auto file = std::make_shared<Sprite>("File", 3, 2, paint());
+        const std::vector<std::uint8_t> expected = paint();
+        painted = 0;
 
-    const RecordingRenderer::Upload first = drawInNewWorld();
-    EXPECT_EQ(first.rgba, expected);
-    EXPECT_FALSE(art->holdsPixels());
-    EXPECT_TRUE(file->holdsPixels());
-    EXPECT_EQ(painted, 0) << "painted once, when made";
-    EXPECT_EQ(art->width(), 3);
-    EXPECT_EQ(art->height(), 2);
-    EXPECT_EQ(art->border, glm::vec4(1, 0, 1, 0));
+        // Draws both sprites for a few frames in a new world; what art was made from.
+        auto drawInNewWorld = [&]() -> RecordingRenderer::Upload {
+            UiWorld ui(1280, 720, false);
+            auto renderer = std::make_shared<RecordingRenderer>();
+            render::Renderer::Install(ui.world, renderer);
+            ui.Panel("Art", nullptr, {-100, 0}, {100, 100})
+                ->object()
+                .GetComponent<Image>()
+                ->sprite = art;
+            ui.Panel("File", nullptr, {100, 0}, {100, 100})
+                ->object()
+                .GetComponent<Image>()
+                ->sprite = file;
+            for (int i = 0; i < 3; ++i)
+                ui.Frame();
+            EXPECT_EQ(renderer->uploads.size(), 2u) << "each sprite once";
+            EXPECT_EQ(renderer->uploads.at(ui.ui->TextureOf(file)).rgba, expected);
+            return renderer->uploads.at(ui.ui->TextureOf(art));
+        };
 
-    const RecordingRenderer::Upload second = drawInNewWorld();
-    EXPECT_EQ(painted, 1) << "painted again for the second renderer only";
-    EXPECT_EQ(second.rgba, first.rgba);
-    EXPECT_EQ(second.w, 3);
-    EXPECT_EQ(second.h, 2);
-    EXPECT_EQ(second.filter, render::TextureFilter::Nearest);
-    EXPECT_FALSE(art->holdsPixels());
-    EXPECT_EQ(art->pixels(), expected) << "asked for directly";
+        const RecordingRenderer::Upload first = drawInNewWorld();
+        EXPECT_EQ(first.rgba, expected);
+        EXPECT_FALSE(art->holdsPixels());
+        EXPECT_TRUE(file->holdsPixels());
+        EXPECT_EQ(painted, c.paintsForFirstUpload);
+        EXPECT_EQ(art->width(), 3);
+        EXPECT_EQ(art->height(), 2);
+        EXPECT_EQ(art->border, glm::vec4(1, 0, 1, 0));
+
+        const RecordingRenderer::Upload second = drawInNewWorld();
+        EXPECT_EQ(painted, c.paintsForFirstUpload + 1) << "painted again for the second only";
+        EXPECT_EQ(second.rgba, first.rgba);
+        EXPECT_EQ(second.w, 3);
+        EXPECT_EQ(second.h, 2);
+        EXPECT_EQ(second.filter, render::TextureFilter::Nearest);
+        EXPECT_FALSE(art->holdsPixels());
+        EXPECT_EQ(art->pixels(), expected) << "asked for directly";
+    }
 }
 
 }  // namespace
