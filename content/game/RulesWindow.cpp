@@ -34,7 +34,7 @@ using platform::World;
 using platform::ui::TextAlignment;
 
 // The start position of a variant as the player sees it from the near side.
-platform::ui::SpriteRef StartPicture(int32_t gameType) {
+Raster PaintStartPicture(int32_t gameType) {
     const int w = 480, h = 300, frame = 14, bar = 24;
     const float cw = (w - 2.0f * frame - bar) / 12.0f;
     Raster r(w, h);
@@ -87,8 +87,11 @@ platform::ui::SpriteRef StartPicture(int32_t gameType) {
                    glm::vec4(0, 0, 0, 0.5f));
         }
     }
-    return std::make_shared<platform::ui::Sprite>("StartPicture", r.width(), r.height(),
-                                                  r.ToRGBA8());
+    return r;
+}
+
+platform::ui::SpriteRef StartPicture(int32_t gameType) {
+    return kit::PaintedSprite("StartPicture", [gameType] { return PaintStartPicture(gameType); });
 }
 
 SceneObject* BuildRules(World& world, SceneObject* parent) {

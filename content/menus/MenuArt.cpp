@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <glm/geometric.hpp>
 
 #include "content/ui/Raster.h"
+#include "content/ui/UiArt.h"
 
 namespace menus::art {
 
@@ -19,13 +21,12 @@ using content::ui::Raster;
 using content::ui::Ring;
 using content::ui::RoundedBox;
 using content::ui::Segment;
-using platform::ui::Sprite;
 using platform::ui::SpriteRef;
 
 namespace {
 
-SpriteRef Make(const char* name, const Raster& r) {
-    return std::make_shared<Sprite>(name, r.width(), r.height(), r.ToRGBA8());
+SpriteRef Make(const char* name, std::function<Raster()> paint) {
+    return content::ui::PaintedSprite(name, std::move(paint));
 }
 
 // A triangle from three corners, as a signed distance (negative inside).
@@ -48,7 +49,7 @@ const glm::vec4 kIcon = Hex("F6EBD0");
 }  // namespace
 
 SpriteRef Backdrop() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("MenuBackdrop", [] {
         const int w = 320, h = 180;
         Raster r(w, h);
         const glm::vec2 c(w / 2.0f, h / 2.0f);
@@ -60,13 +61,13 @@ SpriteRef Backdrop() {
                    const glm::vec4 felt = Mix(Hex("2F7A4D"), Hex("1F5A37"), mottle * 6.0f);
                    return Mix(felt, Hex("1B0F07"), std::pow(fall, 1.8f));
                });
-        return Make("MenuBackdrop", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef CircleButton() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("CircleButton", [] {
         const int n = 200;
         const glm::vec2 c(n / 2.0f);
         Raster r(n, n);
@@ -76,13 +77,13 @@ SpriteRef CircleButton() {
                [&](glm::vec2 p) { return Mix(Hex("F2D98C"), Hex("7E5E22"), p.y / n); });
         r.Fill([&](glm::vec2 p) { return Circle(p, c, 80.0f); },
                [&](glm::vec2 p) { return Mix(Hex("7A4A28"), Hex("3E2211"), p.y / n); });
-        return Make("CircleButton", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef GearIcon() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("GearIcon", [] {
         const int n = 128;
         const glm::vec2 c(n / 2.0f);
         Raster r(n, n);
@@ -98,38 +99,38 @@ SpriteRef GearIcon() {
                 return std::max(outer, hole);
             },
             kIcon);
-        return Make("GearIcon", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef InfoIcon() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("InfoIcon", [] {
         const int n = 128;
         Raster r(n, n);
         r.Fill([](glm::vec2 p) { return Circle(p, {64, 30}, 11.0f); }, kIcon);
         r.Fill([](glm::vec2 p) { return Segment(p, {64, 56}, {64, 100}, 10.0f); }, kIcon);
         r.Fill([](glm::vec2 p) { return Segment(p, {52, 56}, {64, 56}, 6.0f); }, kIcon);
         r.Fill([](glm::vec2 p) { return Segment(p, {50, 102}, {78, 102}, 6.0f); }, kIcon);
-        return Make("InfoIcon", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef BackIcon() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("BackIcon", [] {
         const int n = 128;
         Raster r(n, n);
         r.Fill([](glm::vec2 p) { return Segment(p, {40, 64}, {96, 64}, 9.0f); }, kIcon);
         r.Fill([](glm::vec2 p) { return Segment(p, {40, 64}, {66, 38}, 9.0f); }, kIcon);
         r.Fill([](glm::vec2 p) { return Segment(p, {40, 64}, {66, 90}, 9.0f); }, kIcon);
-        return Make("BackIcon", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef LockIcon() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("LockIcon", [] {
         const int n = 128;
         Raster r(n, n);
         const glm::vec4 shadow(0, 0, 0, 0.45f);
@@ -147,26 +148,26 @@ SpriteRef LockIcon() {
             [](glm::vec2 p) { return Mix(Hex("F2D98C"), Hex("9C7630"), (p.y - 56) / 48); });
         r.Fill([](glm::vec2 p) { return Circle(p, {64, 76}, 6.0f); }, Hex("3E2211"));
         r.Fill([](glm::vec2 p) { return Segment(p, {64, 78}, {64, 92}, 3.0f); }, Hex("3E2211"));
-        return Make("LockIcon", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef CheckIcon() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("CheckIcon", [] {
         const int n = 96;
         Raster r(n, n);
         r.Fill([](glm::vec2 p) { return Circle(p, {48, 48}, 44.0f); }, Hex("2E7D4F"));
         r.Fill([](glm::vec2 p) { return Ring(p, {48, 48}, 42.0f, 3.0f); }, Hex("E2BE62"));
         r.Fill([](glm::vec2 p) { return Segment(p, {28, 50}, {42, 64}, 6.0f); }, kIcon);
         r.Fill([](glm::vec2 p) { return Segment(p, {42, 64}, {68, 34}, 6.0f); }, kIcon);
-        return Make("CheckIcon", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef DieIcon() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("DieIcon", [] {
         const int n = 128;
         Raster r(n, n);
         r.Fill(
@@ -182,8 +183,8 @@ SpriteRef DieIcon() {
         const glm::vec2 pips[] = {{42, 40}, {86, 40}, {64, 62}, {42, 84}, {86, 84}};
         for (glm::vec2 pip : pips)
             r.Fill([pip](glm::vec2 p) { return Circle(p, pip, 8.0f); }, Hex("2B1A0E"));
-        return Make("DieIcon", r);
-    }();
+        return r;
+    });
     return s;
 }
 
@@ -192,42 +193,44 @@ SpriteRef DieFace(int value) {
     if (value < 1 || value > 6) return nullptr;
     SpriteRef& s = faces[static_cast<std::size_t>(value)];
     if (s) return s;
-    Raster r(128, 128);
-    r.Fill(
-        [](glm::vec2 p) {
-            return RoundedBox(p, {64, 66}, {46, 46}, 14.0f);
-        },
-        glm::vec4(0, 0, 0, 0.35f));
-    r.Fill(
-        [](glm::vec2 p) {
-            return RoundedBox(p, {64, 62}, {44, 44}, 13.0f);
-        },
-        [](glm::vec2 p) { return Mix(Hex("FFFFFF"), Hex("D8CDB4"), p.y / 128.0f); });
-    // Pip places on a 3 x 3 grid, row by row.
-    static const char* const layouts[7] = {"",          "....o....", "o.......o", "o...o...o",
-                                           "o.o...o.o", "o.o.o.o.o", "o.oo.oo.o"};
-    for (int i = 0; i < 9; ++i) {
-        if (layouts[value][i] != 'o') continue;
-        const glm::vec2 pip{40.0f + 24.0f * static_cast<float>(i % 3),
-                            38.0f + 24.0f * static_cast<float>(i / 3)};
-        r.Fill([pip](glm::vec2 p) { return Circle(p, pip, 8.0f); }, Hex("2B1A0E"));
-    }
-    s = Make("DieFace", r);
+    s = Make("DieFace", [value] {
+        Raster r(128, 128);
+        r.Fill(
+            [](glm::vec2 p) {
+                return RoundedBox(p, {64, 66}, {46, 46}, 14.0f);
+            },
+            glm::vec4(0, 0, 0, 0.35f));
+        r.Fill(
+            [](glm::vec2 p) {
+                return RoundedBox(p, {64, 62}, {44, 44}, 13.0f);
+            },
+            [](glm::vec2 p) { return Mix(Hex("FFFFFF"), Hex("D8CDB4"), p.y / 128.0f); });
+        // Pip places on a 3 x 3 grid, row by row.
+        static const char* const layouts[7] = {"",          "....o....", "o.......o", "o...o...o",
+                                               "o.o...o.o", "o.o.o.o.o", "o.oo.oo.o"};
+        for (int i = 0; i < 9; ++i) {
+            if (layouts[value][i] != 'o') continue;
+            const glm::vec2 pip{40.0f + 24.0f * static_cast<float>(i % 3),
+                                38.0f + 24.0f * static_cast<float>(i / 3)};
+            r.Fill([pip](glm::vec2 p) { return Circle(p, pip, 8.0f); }, Hex("2B1A0E"));
+        }
+        return r;
+    });
     return s;
 }
 
 SpriteRef StrikeIcon() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("StrikeIcon", [] {
         const int n = 128;
         Raster r(n, n);
         r.Fill([](glm::vec2 p) { return Segment(p, {22, 106}, {106, 22}, 9.0f); }, Hex("B3362A"));
-        return Make("StrikeIcon", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef CupIcon() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("CupIcon", [] {
         const int n = 96;
         Raster r(n, n);
         const glm::vec4 brass = Hex("E2BE62");
@@ -242,13 +245,13 @@ SpriteRef CupIcon() {
         r.Fill([](glm::vec2 p) { return RoundedBox(p, {48, 26}, {27, 4}, 1.0f); }, brass);
         r.Fill([](glm::vec2 p) { return Segment(p, {48, 54}, {48, 72}, 5.0f); }, brass);
         r.Fill([](glm::vec2 p) { return RoundedBox(p, {48, 80}, {20, 6}, 3.0f); }, brass);
-        return Make("CupIcon", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef BoardIcon() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("BoardIcon", [] {
         const int n = 96;
         Raster r(n, n);
         r.Fill([](glm::vec2 p) { return RoundedBox(p, {48, 48}, {40, 32}, 6.0f); }, Hex("7A4A28"));
@@ -267,30 +270,30 @@ SpriteRef BoardIcon() {
                 },
                 i % 2 ? Hex("B3362A") : Hex("F6EBD0"));
         }
-        return Make("BoardIcon", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef ArrowIcon(bool right) {
-    static SpriteRef left = [] {
+    static SpriteRef left = Make("ArrowLeft", [] {
         Raster r(96, 96);
         r.Fill(
             [](glm::vec2 p) {
                 return Triangle(p, {64, 20}, {64, 76}, {26, 48}) - 2.0f;
             },
             Hex("E2BE62"));
-        return Make("ArrowLeft", r);
-    }();
-    static SpriteRef rightArrow = [] {
+        return r;
+    });
+    static SpriteRef rightArrow = Make("ArrowRight", [] {
         Raster r(96, 96);
         r.Fill(
             [](glm::vec2 p) {
                 return Triangle(p, {32, 20}, {32, 76}, {70, 48}) - 2.0f;
             },
             Hex("E2BE62"));
-        return Make("ArrowRight", r);
-    }();
+        return r;
+    });
     return right ? rightArrow : left;
 }
 

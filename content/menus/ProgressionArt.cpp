@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "content/ui/Raster.h"
+#include "content/ui/UiArt.h"
 
 namespace menus::art {
 
@@ -25,8 +27,8 @@ using platform::ui::SpriteRef;
 
 namespace {
 
-SpriteRef Make(const std::string& name, const Raster& r) {
-    return std::make_shared<Sprite>(name, r.width(), r.height(), r.ToRGBA8());
+SpriteRef Make(std::string name, std::function<Raster()> paint) {
+    return content::ui::PaintedSprite(std::move(name), std::move(paint));
 }
 
 glm::vec4 BrassAt(float t) {
@@ -49,10 +51,11 @@ float StarAlpha(glm::vec2 p, glm::vec2 c, float r) {
     return std::clamp(body * 1.6f + core, 0.0f, 1.0f);
 }
 
+constexpr int kChestSize = 256;
+
 // The chest at opening `t` (0 closed, 1 open).
 Raster DrawChest(float t) {
-    const int n = 256;
-    Raster r(n, n);
+    Raster r(kChestSize, kChestSize);
     const glm::vec4 dark = Hex("3E2211"), wood = Hex("7A4A28"), light = Hex("9C6438");
     auto woodAt = [&](glm::vec2 p) {
         const float grain = Noise({p.x * 0.03f, p.y * 0.4f}, 21) * 0.7f;
@@ -146,17 +149,17 @@ Raster DrawKey(glm::vec2 bow, glm::vec2 dir, glm::vec2 side) {
 }  // namespace
 
 SpriteRef KeyIcon() {
-    static SpriteRef s = Make("KeyIcon", DrawKey({36, 62}, {1, 0}, {0, 1}));
+    static SpriteRef s = Make("KeyIcon", [] { return DrawKey({36, 62}, {1, 0}, {0, 1}); });
     return s;
 }
 
 SpriteRef KeyDownIcon() {
-    static SpriteRef s = Make("KeyDownIcon", DrawKey({64, 30}, {0, 1}, {1, 0}));
+    static SpriteRef s = Make("KeyDownIcon", [] { return DrawKey({64, 30}, {0, 1}, {1, 0}); });
     return s;
 }
 
 SpriteRef StarIcon() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("StarIcon", [] {
         const int n = 160;
         Raster r(n, n);
         auto star = [](glm::vec2 p, glm::vec2 c, float radius) {
@@ -176,13 +179,13 @@ SpriteRef StarIcon() {
                 return star(p, {80, 82}, 60.0f);
             },
             [](glm::vec2 p) { return Mix(Hex("F7E4A6"), Hex("C9A14A"), p.y / 160.0f); });
-        return Make("StarIcon", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef TodayIcon() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("TodayIcon", [] {
         Raster r(96, 96);
         r.Fill([](glm::vec2 p) { return RoundedBox(p, {48, 54}, {36, 34}, 8.0f); }, Hex("F6EBD0"));
         r.Fill(
@@ -197,8 +200,8 @@ SpriteRef TodayIcon() {
                               52.0f + 16.0f * static_cast<float>(i / 3));
             r.Fill([c](glm::vec2 p) { return RoundedBox(p, c, {5, 4}, 1.5f); }, Hex("2B1A0E"));
         }
-        return Make("TodayIcon", r);
-    }();
+        return r;
+    });
     return s;
 }
 
@@ -210,7 +213,13 @@ const std::vector<SpriteRef>& ChestFrames() {
             const float t = static_cast<float>(i) / (kFrames - 1);
             // Eased: the lid jumps free, then swings slower to its stop.
             const float eased = 1.0f - (1.0f - t) * (1.0f - t);
-            list.push_back(Make("Chest" + std::to_string(i), DrawChest(eased)));
+            auto paint = [eased] { return DrawChest(eased); };
+            // The closed chest shows in the menu; the opening frames only while a chest opens,
+            // which most runs never see, so they are painted when first drawn.
+            list.push_back(i == 0 ? Make("Chest0", paint)
+                                  : Sprite::PaintedOnDemand("Chest" + std::to_string(i), kChestSize,
+                                                            kChestSize,
+                                                            [paint] { return paint().ToRGBA8(); }));
         }
         return list;
     }();
@@ -218,7 +227,7 @@ const std::vector<SpriteRef>& ChestFrames() {
 }
 
 SpriteRef LightBeam() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("LightBeam", [] {
         const int w = 256, h = 512;
         Raster r(w, h);
         r.Fill(All, [&](glm::vec2 p) {
@@ -229,13 +238,13 @@ SpriteRef LightBeam() {
                             std::clamp(p.y / 12.0f, 0.0f, 1.0f);
             return glm::vec4(glm::vec3(Mix(Hex("FFF6D8"), Hex("FFD36A"), up)), a * 0.9f);
         });
-        return Make("LightBeam", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef Glow() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("Glow", [] {
         const int n = 256;
         Raster r(n, n);
         r.Fill(All, [&](glm::vec2 p) {
@@ -243,13 +252,13 @@ SpriteRef Glow() {
                 std::clamp(glm::length(p - glm::vec2(n / 2.0f)) / (n / 2.0f), 0.0f, 1.0f);
             return glm::vec4(glm::vec3(Hex("FFE49A")), std::pow(1.0f - d, 2.2f));
         });
-        return Make("Glow", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef Rays() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("Rays", [] {
         const int n = 512;
         Raster r(n, n);
         const glm::vec2 c(n / 2.0f);
@@ -262,19 +271,19 @@ SpriteRef Rays() {
             const float inner = std::clamp(dist * 5.0f, 0.0f, 1.0f);
             return glm::vec4(glm::vec3(Hex("FFE7A0")), ray * fall * inner * 0.8f);
         });
-        return Make("Rays", r);
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef Spark() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("Spark", [] {
         Raster r(64, 64);
         r.Fill(All, [](glm::vec2 p) {
             return glm::vec4(glm::vec3(Hex("FFF6D8")), StarAlpha(p, {32, 32}, 30.0f));
         });
-        return Make("Spark", r);
-    }();
+        return r;
+    });
     return s;
 }
 

@@ -33,10 +33,16 @@ glm::vec4 Backdrop() {
 }
 }  // namespace palette
 
+SpriteRef PaintedSprite(std::string name, std::function<Raster()> paint) {
+    const Raster first = paint();
+    return std::make_shared<Sprite>(std::move(name), first.width(), first.height(), first.ToRGBA8(),
+                                    [paint = std::move(paint)] { return paint().ToRGBA8(); });
+}
+
 namespace {
 
-SpriteRef Make(const char* name, const Raster& r, glm::vec4 border) {
-    auto s = std::make_shared<Sprite>(name, r.width(), r.height(), r.ToRGBA8());
+SpriteRef Make(const char* name, glm::vec4 border, std::function<Raster()> paint) {
+    SpriteRef s = PaintedSprite(name, std::move(paint));
     s->border = border;
     return s;
 }
@@ -58,7 +64,7 @@ glm::vec4 BrassAt(glm::vec2 p, float top, float bottom) {
 }  // namespace
 
 SpriteRef FrameSprite() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("WindowFrame", glm::vec4(56), [] {
         const int n = 160;
         const glm::vec2 c(n / 2.0f), half(n / 2.0f - 4.0f);
         Raster r(n, n);
@@ -77,13 +83,13 @@ SpriteRef FrameSprite() {
                    // A lighter top, as if lit from above.
                    return Mix(w, Hex("8C5A32"), std::clamp(0.25f - p.y / n * 0.5f, 0.0f, 0.25f));
                });
-        return Make("WindowFrame", r, glm::vec4(56));
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef PanelSprite() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("Panel", glm::vec4(30), [] {
         const int n = 96;
         const glm::vec2 c(n / 2.0f);
         Raster r(n, n);
@@ -94,13 +100,13 @@ SpriteRef PanelSprite() {
                    return Mix(Hex("F3E6C8"), Hex("E6D3AA"),
                               Noise(p * 0.05f, 3) * 0.6f + p.y / n * 0.4f);
                });
-        return Make("Panel", r, glm::vec4(30));
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef RowSprite() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("Row", glm::vec4(16), [] {
         const int n = 64;
         Raster r(n, n);
         r.Fill(
@@ -115,43 +121,45 @@ SpriteRef RowSprite() {
                                   0.5f);
             },
             Hex("B08A55", 0.6f));
-        return Make("Row", r, glm::vec4(16));
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef ButtonSprite(ButtonStyle style) {
     auto build = [](ButtonStyle st) {
-        const int w = 144, h = 104;
-        const glm::vec2 c(w / 2.0f, h / 2.0f), half(w / 2.0f - 3.0f, h / 2.0f - 5.0f);
-        Raster r(w, h);
-        r.Fill([&](glm::vec2 p) { return RoundedBox(p, c + glm::vec2(0, 4), half, 34.0f); },
-               glm::vec4(0, 0, 0, 0.4f));
-        r.Fill([&](glm::vec2 p) { return RoundedBox(p, c, half, 34.0f); },
-               [&](glm::vec2 p) { return BrassAt(p, 5, h - 5); });
-        const glm::vec2 inner = half - glm::vec2(6);
-        r.Fill([&](glm::vec2 p) { return RoundedBox(p, c, inner, 28.0f); },
-               [&](glm::vec2 p) {
-                   const float t = (p.y - 11.0f) / (h - 22.0f);
-                   switch (st) {
-                       case ButtonStyle::Felt:
-                           return Mix(Hex("3E9A62"), Hex("1F5A3A"), t);
-                       case ButtonStyle::Wood:
-                           return Mix(Wood(p, Hex("6B4226"), Hex("8E5A33"), 5), Hex("3B2314"),
-                                      t * 0.6f);
-                       default:
-                           return BrassAt(p, 0, h + 20);
-                   }
-               });
-        // A glossy band on the upper half.
-        r.Fill(
-            [&](glm::vec2 p) {
-                return RoundedBox(p, c - glm::vec2(0, inner.y * 0.5f),
-                                  glm::vec2(inner.x - 8, inner.y * 0.42f), 20.0f);
-            },
-            glm::vec4(1, 1, 1, 0.16f));
         const char* names[] = {"ButtonBrass", "ButtonFelt", "ButtonWood"};
-        return Make(names[static_cast<int>(st)], r, glm::vec4(44, 46, 44, 46));
+        return Make(names[static_cast<int>(st)], glm::vec4(44, 46, 44, 46), [st] {
+            const int w = 144, h = 104;
+            const glm::vec2 c(w / 2.0f, h / 2.0f), half(w / 2.0f - 3.0f, h / 2.0f - 5.0f);
+            Raster r(w, h);
+            r.Fill([&](glm::vec2 p) { return RoundedBox(p, c + glm::vec2(0, 4), half, 34.0f); },
+                   glm::vec4(0, 0, 0, 0.4f));
+            r.Fill([&](glm::vec2 p) { return RoundedBox(p, c, half, 34.0f); },
+                   [&](glm::vec2 p) { return BrassAt(p, 5, h - 5); });
+            const glm::vec2 inner = half - glm::vec2(6);
+            r.Fill([&](glm::vec2 p) { return RoundedBox(p, c, inner, 28.0f); },
+                   [&](glm::vec2 p) {
+                       const float t = (p.y - 11.0f) / (h - 22.0f);
+                       switch (st) {
+                           case ButtonStyle::Felt:
+                               return Mix(Hex("3E9A62"), Hex("1F5A3A"), t);
+                           case ButtonStyle::Wood:
+                               return Mix(Wood(p, Hex("6B4226"), Hex("8E5A33"), 5), Hex("3B2314"),
+                                          t * 0.6f);
+                           default:
+                               return BrassAt(p, 0, h + 20);
+                       }
+                   });
+            // A glossy band on the upper half.
+            r.Fill(
+                [&](glm::vec2 p) {
+                    return RoundedBox(p, c - glm::vec2(0, inner.y * 0.5f),
+                                      glm::vec2(inner.x - 8, inner.y * 0.42f), 20.0f);
+                },
+                glm::vec4(1, 1, 1, 0.16f));
+            return r;
+        });
     };
     static SpriteRef sprites[3] = {build(ButtonStyle::Brass), build(ButtonStyle::Felt),
                                    build(ButtonStyle::Wood)};
@@ -159,7 +167,7 @@ SpriteRef ButtonSprite(ButtonStyle style) {
 }
 
 SpriteRef CloseSprite() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("Close", glm::vec4(0), [] {
         const int n = 112;
         const glm::vec2 c(n / 2.0f);
         Raster r(n, n);
@@ -176,13 +184,13 @@ SpriteRef CloseSprite() {
                                 Segment(p, c + glm::vec2(-a, a), c + glm::vec2(a, -a), 6.5f));
             },
             Hex("F6EBD0"));
-        return Make("Close", r, glm::vec4(0));
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef SwitchTrackSprite() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("SwitchTrack", glm::vec4(44), [] {
         const int w = 176, h = 88;
         Raster r(w, h);
         r.Fill(
@@ -197,13 +205,13 @@ SpriteRef SwitchTrackSprite() {
                                   glm::vec2(w / 2.0f - 8, h / 2.0f - 8), 36.0f);
             },
             [&](glm::vec2 p) { return Mix(Hex("1A0F07"), Hex("3B2314"), p.y / h); });
-        return Make("SwitchTrack", r, glm::vec4(44));
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef SwitchHandleSprite() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("SwitchHandle", glm::vec4(0), [] {
         const int n = 88;
         const glm::vec2 c(n / 2.0f);
         Raster r(n, n);
@@ -213,13 +221,13 @@ SpriteRef SwitchHandleSprite() {
                [&](glm::vec2 p) { return BrassAt(p, 7, n - 7); });
         r.Fill([&](glm::vec2 p) { return Ring(p, c, 28.0f, 1.2f); },
                glm::vec4(0.35f, 0.25f, 0.08f, 0.5f));
-        return Make("SwitchHandle", r, glm::vec4(0));
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef SwitchHandleActiveSprite() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("SwitchHandleActive", glm::vec4(0), [] {
         const int n = 88;
         const glm::vec2 c(n / 2.0f);
         Raster r(n, n);
@@ -227,41 +235,44 @@ SpriteRef SwitchHandleActiveSprite() {
                [&](glm::vec2 p) { return Mix(Hex("5CC985"), Hex("1F6A40"), p.y / n); });
         r.Fill([&](glm::vec2 p) { return Circle(p, c - glm::vec2(0, 12), 18.0f); },
                glm::vec4(1, 1, 1, 0.22f));
-        return Make("SwitchHandleActive", r, glm::vec4(0));
-    }();
+        return r;
+    });
     return s;
 }
 
 std::vector<SpriteRef> TabSprites() {
     static std::vector<SpriteRef> tabs = [] {
         std::vector<SpriteRef> out;
-        const int w = 208, h = 104;
         const char* names[] = {"TabSelected", "TabPlain", "TabRightOfSelected", "TabLeftOfSelected",
                                "TabBetween"};
         for (int look = 0; look < 5; ++look) {
-            Raster r(w, h);
-            const bool selected = look == 0;
-            // Rounded at the top only: the box reaches below the sprite's bottom edge.
-            auto shape = [&](glm::vec2 p) {
-                return RoundedBox(p, glm::vec2(w / 2.0f, h / 2.0f + 20.0f),
-                                  glm::vec2(w / 2.0f - 3, h / 2.0f + 18.0f), 30.0f);
-            };
-            r.Fill(shape, [&](glm::vec2 p) { return BrassAt(p, 0, h * 2.0f); });
-            r.Fill([&](glm::vec2 p) { return shape(p) + 5.0f; },
-                   [&](glm::vec2 p) {
-                       return selected ? Wood(p, Hex("6B4226"), Hex("9A6438"), 21)
-                                       : Wood(p, Hex("2E1A0D"), Hex("4A2C18"), 23);
-                   });
-            const bool shadowLeft = look == 2 || look == 4, shadowRight = look == 3 || look == 4;
-            if (shadowLeft || shadowRight) {
-                r.Fill(shape, [&](glm::vec2 p) {
-                    float a = 0.0f;
-                    if (shadowLeft) a = std::max(a, 1.0f - p.x / 40.0f);
-                    if (shadowRight) a = std::max(a, 1.0f - (w - p.x) / 40.0f);
-                    return glm::vec4(0, 0, 0, std::clamp(a, 0.0f, 1.0f) * 0.55f);
-                });
-            }
-            out.push_back(Make(names[look], r, glm::vec4(40, 8, 40, 40)));
+            out.push_back(Make(names[look], glm::vec4(40, 8, 40, 40), [look] {
+                const int w = 208, h = 104;
+                Raster r(w, h);
+                const bool selected = look == 0;
+                // Rounded at the top only: the box reaches below the sprite's bottom edge.
+                auto shape = [&](glm::vec2 p) {
+                    return RoundedBox(p, glm::vec2(w / 2.0f, h / 2.0f + 20.0f),
+                                      glm::vec2(w / 2.0f - 3, h / 2.0f + 18.0f), 30.0f);
+                };
+                r.Fill(shape, [&](glm::vec2 p) { return BrassAt(p, 0, h * 2.0f); });
+                r.Fill([&](glm::vec2 p) { return shape(p) + 5.0f; },
+                       [&](glm::vec2 p) {
+                           return selected ? Wood(p, Hex("6B4226"), Hex("9A6438"), 21)
+                                           : Wood(p, Hex("2E1A0D"), Hex("4A2C18"), 23);
+                       });
+                const bool shadowLeft = look == 2 || look == 4,
+                           shadowRight = look == 3 || look == 4;
+                if (shadowLeft || shadowRight) {
+                    r.Fill(shape, [&](glm::vec2 p) {
+                        float a = 0.0f;
+                        if (shadowLeft) a = std::max(a, 1.0f - p.x / 40.0f);
+                        if (shadowRight) a = std::max(a, 1.0f - (w - p.x) / 40.0f);
+                        return glm::vec4(0, 0, 0, std::clamp(a, 0.0f, 1.0f) * 0.55f);
+                    });
+                }
+                return r;
+            }));
         }
         return out;
     }();
@@ -269,18 +280,18 @@ std::vector<SpriteRef> TabSprites() {
 }
 
 SpriteRef DiscSprite() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("Disc", glm::vec4(0), [] {
         const int n = 128;
         Raster r(n, n);
         r.Fill([&](glm::vec2 p) { return Circle(p, glm::vec2(n / 2.0f), n / 2.0f - 1.0f); },
                glm::vec4(1.0f));
-        return Make("Disc", r, glm::vec4(0));
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef CrownSprite() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("Crown", glm::vec4(0), [] {
         const int w = 240, h = 180;
         Raster r(w, h);
         // Points as thick strokes from the band up to their tips, jewels on the tips.
@@ -297,13 +308,13 @@ SpriteRef CrownSprite() {
         for (const glm::vec2 tip : tips)
             r.Fill([&](glm::vec2 p) { return Circle(p, tip, 14); }, Hex("C0392B"));
         r.Fill([&](glm::vec2 p) { return Circle(p, {120, 140}, 13); }, Hex("2E7D4F"));
-        return Make("Crown", r, glm::vec4(0));
-    }();
+        return r;
+    });
     return s;
 }
 
 SpriteRef FireworksSprite() {
-    static SpriteRef s = [] {
+    static SpriteRef s = Make("Fireworks", glm::vec4(0), [] {
         const int w = 512, h = 256;
         Raster r(w, h);
         struct Burst {
@@ -336,8 +347,8 @@ SpriteRef FireworksSprite() {
                        [&](glm::vec2) { return colour; }, to - tip, to + tip);
             }
         }
-        return Make("Fireworks", r, glm::vec4(0));
-    }();
+        return r;
+    });
     return s;
 }
 

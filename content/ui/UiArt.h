@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -38,5 +40,10 @@ platform::ui::SpriteRef DiscSprite();
 platform::ui::SpriteRef CrownSprite();
 // Bursts of gold, red and green sparks on transparent ground, celebrating a won match.
 platform::ui::SpriteRef FireworksSprite();
+
+class Raster;
+// A sprite painted by `paint` now, and again should a later renderer ask for the pixels it
+// gave up once uploaded: `paint` must paint the same picture every time.
+platform::ui::SpriteRef PaintedSprite(std::string name, std::function<Raster()> paint);
 
 }  // namespace content::ui

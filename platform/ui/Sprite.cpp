@@ -6,10 +6,44 @@
 
 namespace platform::ui {
 
-Sprite::Sprite(std::string name, int width, int height, std::vector<std::uint8_t> rgba)
-    : name_(std::move(name)), width_(width), height_(height), rgba_(std::move(rgba)) {
-    rgba_.resize(static_cast<std::size_t>(width_ > 0 ? width_ : 0) *
-                 static_cast<std::size_t>(height_ > 0 ? height_ : 0) * 4);
+Sprite::Sprite(std::string name, int width, int height, std::vector<std::uint8_t> rgba,
+               Painter painter)
+    : name_(std::move(name)),
+      width_(width),
+      height_(height),
+      painter_(std::move(painter)),
+      rgba_(std::move(rgba)) {
+    Fit(rgba_);
+}
+
+void Sprite::Fit(std::vector<std::uint8_t>& rgba) const {
+    rgba.resize(static_cast<std::size_t>(width_ > 0 ? width_ : 0) *
+                static_cast<std::size_t>(height_ > 0 ? height_ : 0) * 4);
+}
+
+const std::vector<std::uint8_t>& Sprite::pixels() const {
+    if (released_) {
+        rgba_ = painter_();
+        Fit(rgba_);
+        released_ = false;
+    }
+    return rgba_;
+}
+
+bool Sprite::ReleasePixels() {
+    if (!painter_ || released_) return false;
+    // Swapped with an empty vector: clear() alone would keep the allocation.
+    std::vector<std::uint8_t>().swap(rgba_);
+    released_ = true;
+    return true;
+}
+
+std::shared_ptr<Sprite> Sprite::PaintedOnDemand(std::string name, int width, int height,
+                                                Painter painter) {
+    auto sprite = std::make_shared<Sprite>(std::move(name), width, height,
+                                           std::vector<std::uint8_t>{}, std::move(painter));
+    sprite->ReleasePixels();
+    return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::Load(const std::filesystem::path& file, std::string name) {

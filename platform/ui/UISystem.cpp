@@ -176,10 +176,12 @@ render::TextureId UISystem::TextureOf(const SpriteRef& sprite) {
         renderer_->DestroyTexture(it->second.texture);
         textures_.erase(it);
     }
+    const std::vector<std::uint8_t>& rgba = sprite->pixels();
     const render::TextureId id = renderer_->CreateTexture(
-        sprite->width(), sprite->height(),
-        sprite->pixels().empty() ? nullptr : sprite->pixels().data(), sprite->filter);
+        sprite->width(), sprite->height(), rgba.empty() ? nullptr : rgba.data(), sprite->filter);
     textures_[sprite.get()] = {sprite, id};
+    // The renderer keeps its own copy; a sprite that can paint itself again need not.
+    if (id != render::kNoTexture) sprite->ReleasePixels();
     return id;
 }
 

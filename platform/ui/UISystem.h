@@ -73,6 +73,7 @@ public:
     // path leaves the sprite folder. The same sprite is returned while it is in use.
     SpriteRef LoadSprite(const std::string& path);
     // The renderer's texture for a sprite, uploaded on first use; kNoTexture without renderer.
+    // A sprite with a painter gives up its pixels once uploaded.
     render::TextureId TextureOf(const SpriteRef& sprite);
 
     // --- frame steps (the world calls them; tests may too) ---
