@@ -10,6 +10,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "profile/ImageDimEffect.h"
 #include "profile/Progression.h"
 #include "ui/LayoutHelpers.h"
@@ -25,6 +26,18 @@ void UIEChest::OnUpdate() {
     if (now >= static_cast<double>(lastTime) + timeToUpdate) {
         lastTime = static_cast<float>(now);
         UpdateState();
+    }
+    if (children().at("ChestButton")->object().activeSelf()) UploadOneFrameAhead();
+}
+
+void UIEChest::UploadOneFrameAhead() {
+    auto* ui = world().GetService<platform::ui::UISystem>();
+    ImageAnimation* animation = ChestAnimation();
+    if (!ui || !animation) return;
+    for (const platform::ui::SpriteRef& frame : animation->sprites) {
+        if (ui->HasTexture(frame)) continue;
+        ui->TextureOf(frame);
+        return;
     }
 }
 

@@ -8,7 +8,8 @@ class ImageAnimation;
 // ("ChestKeys" with "ChestLabel", the chest greyed); ready, it shows "ChestButton"; opened, it
 // spends the keys, plays its frame animation and then opens the award window under "View".
 // While not opening it looks at the keys again once every timeToUpdate seconds, so keys earned
-// elsewhere show within about a second.
+// elsewhere show within about a second. Ready, it has the opening's frames uploaded ahead, one
+// a frame: they are painted only when a chest may open, and each takes a frame's time to paint.
 class UIEChest : public KorviObject {
 public:
     float timeToUpdate = 1.0f;
@@ -34,4 +35,5 @@ private:
     ImageAnimation* ChestAnimation() const;
     void SetButtonClickable(bool clickable);
     void SetEffect(bool on);
+    void UploadOneFrameAhead();
 };

@@ -185,6 +185,11 @@ render::TextureId UISystem::TextureOf(const SpriteRef& sprite) {
     return id;
 }
 
+bool UISystem::HasTexture(const SpriteRef& sprite) const {
+    auto it = sprite ? textures_.find(sprite.get()) : textures_.end();
+    return it != textures_.end() && it->second.sprite.lock() == sprite;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Layout and drawing
 

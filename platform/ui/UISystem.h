@@ -75,6 +75,8 @@ public:
     // The renderer's texture for a sprite, uploaded on first use; kNoTexture without renderer.
     // A sprite with a painter gives up its pixels once uploaded.
     render::TextureId TextureOf(const SpriteRef& sprite);
+    // Whether the sprite is uploaded already, so a first draw of it would cost no painting.
+    bool HasTexture(const SpriteRef& sprite) const;
 
     // --- frame steps (the world calls them; tests may too) ---
     // Automatic layout, scroll limits and the canvas rectangles of every canvas.

@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UISystem.h"
 #include "profile/AwardWnd.h"
 #include "profile/ImageDimEffect.h"
 #include "profile/NewLevelWndUIE.h"
@@ -120,6 +121,26 @@ TEST(Chest, LockedBelowTheCostReadyAtItAndRefreshedWithinASecond) {
     EXPECT_TRUE(Shown(s, "ChestButton"));
     EXPECT_FALSE(Shown(s, "ChestKeys"));
     EXPECT_FALSE(Dimmed(s));
+}
+
+// The opening's frames take a frame's time each to paint: a chest that can open has them all
+// uploaded ahead, a frame at a time, and a locked one paints none but the closed chest it shows.
+TEST(Chest, OnlyAChestThatCanOpenHasItsOpeningUploadedAhead) {
+    for (const bool ready : {false, true}) {
+        MenuScene s;
+        s.settings->keysToOpenChest = 1;
+        s.metrics->SetVariable("keys", ready ? 1 : 0);
+        s.Open();
+        s.Seconds(0.5);
+        const auto* ui = platform::ui::UISystem::Find(s.world);
+        ASSERT_NE(ui, nullptr);
+        const auto& frames = s.Find("ChestImage")->GetComponent<ImageAnimation>()->sprites;
+        ASSERT_GT(frames.size(), 2u);
+        std::size_t uploaded = 0;
+        for (const auto& frame : frames)
+            uploaded += ui->HasTexture(frame) ? 1 : 0;
+        EXPECT_EQ(uploaded, ready ? frames.size() : 1u) << (ready ? "ready" : "locked");
+    }
 }
 
 TEST(Chest, OpeningSpendsTheKeysPlaysTheChestAndOpensTheAwardUnderView) {
