@@ -27,7 +27,15 @@ void UIEChest::OnUpdate() {
         lastTime = static_cast<float>(now);
         UpdateState();
     }
-    if (children().at("ChestButton")->object().activeSelf()) UploadOneFrameAhead();
+    // From the chest's first second as ready on: a run that only passes through the menu, as on
+    // its way into a saved match, never paints them.
+    if (!children().at("ChestButton")->object().activeSelf()) {
+        readySince_ = -1.0;
+    } else if (readySince_ < 0.0) {
+        readySince_ = now;
+    } else if (now >= readySince_ + static_cast<double>(timeToUpdate)) {
+        UploadOneFrameAhead();
+    }
 }
 
 void UIEChest::UploadOneFrameAhead() {

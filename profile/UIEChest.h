@@ -8,8 +8,9 @@ class ImageAnimation;
 // ("ChestKeys" with "ChestLabel", the chest greyed); ready, it shows "ChestButton"; opened, it
 // spends the keys, plays its frame animation and then opens the award window under "View".
 // While not opening it looks at the keys again once every timeToUpdate seconds, so keys earned
-// elsewhere show within about a second. Ready, it has the opening's frames uploaded ahead, one
-// a frame: they are painted only when a chest may open, and each takes a frame's time to paint.
+// elsewhere show within about a second. Ready for a second, it has the opening's frames
+// uploaded ahead, one a frame: they are painted only when a chest may open, and each takes a
+// frame's time to paint.
 class UIEChest : public KorviObject {
 public:
     float timeToUpdate = 1.0f;
@@ -36,4 +37,6 @@ private:
     void SetButtonClickable(bool clickable);
     void SetEffect(bool on);
     void UploadOneFrameAhead();
+
+    double readySince_ = -1.0;  // world time the button showed, while it does
 };

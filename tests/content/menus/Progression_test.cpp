@@ -131,7 +131,7 @@ TEST(Chest, OnlyAChestThatCanOpenHasItsOpeningUploadedAhead) {
         s.settings->keysToOpenChest = 1;
         s.metrics->SetVariable("keys", ready ? 1 : 0);
         s.Open();
-        s.Seconds(0.5);
+        s.Seconds(2.0);
         const auto* ui = platform::ui::UISystem::Find(s.world);
         ASSERT_NE(ui, nullptr);
         const auto& frames = s.Find("ChestImage")->GetComponent<ImageAnimation>()->sprites;
