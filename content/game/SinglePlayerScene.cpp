@@ -154,7 +154,9 @@ constexpr LookPiece kLookPieces[] = {
         field.pointLength = kPointLength;
         field.barWidth = kBarWidth;
         l.field = MakeMaterial({1, 1, 1}, 0.06f, 12.0f);
-        l.field->texture = Repaintable([field] { return FieldImage(field, 1024); });
+        // 768 texels a metre: at 1920x1080 and full scale only the inlay's lines are a shade
+        // softer than at 1024, and the driver's copy is 3 MB smaller.
+        l.field->texture = Repaintable([field] { return FieldImage(field, 768); });
     },
     [](Looks& l) {
         l.trayFelt = MakeMaterial({1, 1, 1}, 0.04f, 8.0f);
