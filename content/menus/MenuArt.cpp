@@ -166,20 +166,28 @@ SpriteRef CheckIcon() {
     return s;
 }
 
+namespace {
+
+// A die's ivory body and its shadow, on a 128-pixel square.
+void PaintDieBody(Raster& r) {
+    r.Fill(
+        [](glm::vec2 p) {
+            return RoundedBox(p, {64, 66}, {46, 46}, 14.0f);
+        },
+        glm::vec4(0, 0, 0, 0.35f));
+    r.Fill(
+        [](glm::vec2 p) {
+            return RoundedBox(p, {64, 62}, {44, 44}, 13.0f);
+        },
+        [](glm::vec2 p) { return Mix(Hex("FFFFFF"), Hex("D8CDB4"), p.y / 128.0f); });
+}
+
+}  // namespace
+
 SpriteRef DieIcon() {
     static SpriteRef s = Make("DieIcon", [] {
-        const int n = 128;
-        Raster r(n, n);
-        r.Fill(
-            [](glm::vec2 p) {
-                return RoundedBox(p, {64, 66}, {46, 46}, 14.0f);
-            },
-            glm::vec4(0, 0, 0, 0.35f));
-        r.Fill(
-            [](glm::vec2 p) {
-                return RoundedBox(p, {64, 62}, {44, 44}, 13.0f);
-            },
-            [](glm::vec2 p) { return Mix(Hex("FFFFFF"), Hex("D8CDB4"), p.y / 128.0f); });
+        Raster r(128, 128);
+        PaintDieBody(r);
         const glm::vec2 pips[] = {{42, 40}, {86, 40}, {64, 62}, {42, 84}, {86, 84}};
         for (glm::vec2 pip : pips)
             r.Fill([pip](glm::vec2 p) { return Circle(p, pip, 8.0f); }, Hex("2B1A0E"));
@@ -195,16 +203,7 @@ SpriteRef DieFace(int value) {
     if (s) return s;
     s = Make("DieFace", [value] {
         Raster r(128, 128);
-        r.Fill(
-            [](glm::vec2 p) {
-                return RoundedBox(p, {64, 66}, {46, 46}, 14.0f);
-            },
-            glm::vec4(0, 0, 0, 0.35f));
-        r.Fill(
-            [](glm::vec2 p) {
-                return RoundedBox(p, {64, 62}, {44, 44}, 13.0f);
-            },
-            [](glm::vec2 p) { return Mix(Hex("FFFFFF"), Hex("D8CDB4"), p.y / 128.0f); });
+        PaintDieBody(r);
         // Pip places on a 3 x 3 grid, row by row.
         static const char* const layouts[7] = {"",          "....o....", "o.......o", "o...o...o",
                                                "o.o...o.o", "o.o.o.o.o", "o.oo.oo.o"};

@@ -60,35 +60,42 @@ bool Near(Rgb a, Rgb b, int tolerance = 3) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
+// A 160x120 window on the offscreen driver, or null with the reason in `error`.
+std::unique_ptr<WindowBackend> OpenSmallWindow(World& world, std::string& error) {
+    WindowOptions options;
+    options.width = 160;
+    options.height = 120;
+    return WindowBackend::Open(world, options, &error);
+}
+
+// Unpaced frames at full scale, through a camera looking down at the origin under a light from
+// above; returns the camera.
+SceneObject* AddCameraAndLight(World& world, WindowBackend& backend) {
+    backend.SetPacing(false);
+    world.GetService<Renderer>()->SetRenderScale(RenderScale::Percent100);
+    SceneObject* cam = world.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform.localPosition = {0.0f, 1.2f, 1.0f};
+    cam->transform.localRotation =
+        glm::quatLookAt(glm::normalize(-cam->transform.localPosition), glm::vec3(0, 1, 0));
+    cam->AddComponent<Camera>();
+    SceneObject* light = world.CreateObject("Light");
+    light->transform.localRotation =
+        glm::quatLookAt(glm::normalize(glm::vec3(0.4f, -1.0f, 0.3f)), glm::vec3(0, 1, 0));
+    light->AddComponent<DirectionalLight>();
+    return cam;
+}
+
 class OffscreenWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.width = 160;
-        options.height = 120;
         std::string error;
-        backend = WindowBackend::Open(world, options, &error);
+        backend = OpenSmallWindow(world, error);
         ASSERT_TRUE(backend) << error;
         renderer = world.GetService<Renderer>();
         ASSERT_NE(renderer, nullptr);
     }
-    // Unpaced frames at full scale, through a camera looking down at the origin under a light
-    // from above; returns the camera.
-    SceneObject* CameraAndLight() {
-        backend->SetPacing(false);
-        renderer->SetRenderScale(RenderScale::Percent100);
-        SceneObject* cam = world.CreateObject("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->transform.localPosition = {0.0f, 1.2f, 1.0f};
-        cam->transform.localRotation =
-            glm::quatLookAt(glm::normalize(-cam->transform.localPosition), glm::vec3(0, 1, 0));
-        cam->AddComponent<Camera>();
-        SceneObject* light = world.CreateObject("Light");
-        light->transform.localRotation =
-            glm::quatLookAt(glm::normalize(glm::vec3(0.4f, -1.0f, 0.3f)), glm::vec3(0, 1, 0));
-        light->AddComponent<DirectionalLight>();
-        return cam;
-    }
+    SceneObject* CameraAndLight() { return AddCameraAndLight(world, *backend); }
     Image Frame() {
         Image img;
         EXPECT_TRUE(renderer->CaptureFrame(world, img));
@@ -450,20 +457,10 @@ TEST_F(OffscreenWindow, APictureGivenUpAfterUploadIsPaintedAgainForALaterRendere
 
     backend.reset();
     World later;
-    WindowOptions options;
-    options.width = 160;
-    options.height = 120;
     std::string error;
-    auto second = WindowBackend::Open(later, options, &error);
+    auto second = OpenSmallWindow(later, error);
     ASSERT_TRUE(second) << error;
-    second->SetPacing(false);
-    later.GetService<Renderer>()->SetRenderScale(RenderScale::Percent100);
-    SceneObject* cam = later.CreateObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform.localPosition = {0.0f, 1.2f, 1.0f};
-    cam->transform.localRotation =
-        glm::quatLookAt(glm::normalize(-cam->transform.localPosition), glm::vec3(0, 1, 0));
-    cam->AddComponent<Camera>();
+    AddCameraAndLight(later, *second);
     const Rgb again = drawnCentre(later, *second);
     EXPECT_TRUE(Near(again, first, 2)) << again.r << "," << again.g << "," << again.b;
     EXPECT_EQ(painted, 2);
