@@ -176,6 +176,14 @@ render::TextureId UISystem::TextureOf(const SpriteRef& sprite) {
         renderer_->DestroyTexture(it->second.texture);
         textures_.erase(it);
     }
+    // A renderer that draws nothing (headless runs, tests of screens) gets no pixels: a sprite
+    // that gave its pixels up to an earlier renderer is not painted again for it.
+    if (!renderer_->DrawsPixels()) {
+        const render::TextureId id =
+            renderer_->CreateTexture(sprite->width(), sprite->height(), nullptr, sprite->filter);
+        textures_[sprite.get()] = {sprite, id};
+        return id;
+    }
     const std::vector<std::uint8_t>& rgba = sprite->pixels();
     const render::TextureId id = renderer_->CreateTexture(
         sprite->width(), sprite->height(), rgba.empty() ? nullptr : rgba.data(), sprite->filter);

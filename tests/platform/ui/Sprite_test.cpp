@@ -86,7 +86,8 @@ public:
     void DestroyTexture(render::TextureId id) override { null_->DestroyTexture(id); }
     glm::ivec2 TextureSize(render::TextureId id) const override { return null_->TextureSize(id); }
     int MaxTextureSize() const override { return null_->MaxTextureSize(); }
-    bool DrawsPixels() const override { return false; }
+    // Its textures hold what was uploaded, as a drawing renderer's do.
+    bool DrawsPixels() const override { return true; }
     void Render(World&) override {}
     bool CaptureFrame(World&, render::Image&) override { return false; }
 
