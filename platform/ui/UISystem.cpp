@@ -178,18 +178,14 @@ render::TextureId UISystem::TextureOf(const SpriteRef& sprite) {
     }
     // A renderer that draws nothing (headless runs, tests of screens) gets no pixels: a sprite
     // that gave its pixels up to an earlier renderer is not painted again for it.
-    if (!renderer_->DrawsPixels()) {
-        const render::TextureId id =
-            renderer_->CreateTexture(sprite->width(), sprite->height(), nullptr, sprite->filter);
-        textures_[sprite.get()] = {sprite, id};
-        return id;
-    }
-    const std::vector<std::uint8_t>& rgba = sprite->pixels();
-    const render::TextureId id = renderer_->CreateTexture(
-        sprite->width(), sprite->height(), rgba.empty() ? nullptr : rgba.data(), sprite->filter);
+    const bool draws = renderer_->DrawsPixels();
+    const std::uint8_t* rgba = nullptr;
+    if (draws && !sprite->pixels().empty()) rgba = sprite->pixels().data();
+    const render::TextureId id =
+        renderer_->CreateTexture(sprite->width(), sprite->height(), rgba, sprite->filter);
     textures_[sprite.get()] = {sprite, id};
     // The renderer keeps its own copy; a sprite that can paint itself again need not.
-    if (id != render::kNoTexture) sprite->ReleasePixels();
+    if (draws && id != render::kNoTexture) sprite->ReleasePixels();
     return id;
 }
 
