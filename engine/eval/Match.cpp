@@ -64,6 +64,18 @@ TurnPolicy playsPolicy(std::function<std::size_t(const rules::MatchState&, const
     };
 }
 
+TurnPolicy trainedPolicy(std::shared_ptr<const Evaluator> evaluator, int32_t level) {
+    auto player = std::make_shared<TrainedPlayer>(std::move(evaluator), level);
+    return [player](rules::MatchState& s, platform::Random& random) {
+        moveByMove(s, [&](rules::MatchState& st) {
+            const std::optional<rules::PlannedMove> plan = player->Next(st, random);
+            if (!plan) return false;
+            playStep(st, Step{plan->from, plan->to});
+            return true;
+        });
+    };
+}
+
 int32_t playGame(int32_t gameType, const TurnPolicy& colour1, const TurnPolicy& colour2,
                  platform::Random& random, int32_t maxTurns, GameLog* log) {
     Position position = Position::Start(gameType);

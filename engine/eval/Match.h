@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/eval/Player.h"
 #include "engine/eval/Position.h"
 
 namespace platform {
@@ -22,10 +23,13 @@ TurnPolicy ruleTablePolicy();
 // The hand-written whole-throw search.
 TurnPolicy strongPolicy();
 // Plays the sequence of a chosen play; `choose` picks among legalPlays(s).
-TurnPolicy playsPolicy(std::function<std::size_t(const rules::MatchState& s,
-                                                 const std::vector<Play>& plays,
-                                                 platform::Random& random)>
-                           choose);
+TurnPolicy playsPolicy(
+    std::function<std::size_t(const rules::MatchState& s, const std::vector<Play>& plays,
+                              platform::Random& random)>
+        choose);
+
+// A level of the trained player, asked move by move as the game asks it.
+TurnPolicy trainedPolicy(std::shared_ptr<const Evaluator> evaluator, int32_t level);
 
 struct GameLog {
     // The position before each throw, the player to move and its dice.

@@ -41,7 +41,8 @@ uint32_t getU32(const std::string& in, std::size_t at) {
 }
 
 uint64_t getU64(const std::string& in, std::size_t at) {
-    return static_cast<uint64_t>(getU32(in, at)) | (static_cast<uint64_t>(getU32(in, at + 4)) << 32);
+    return static_cast<uint64_t>(getU32(in, at)) |
+           (static_cast<uint64_t>(getU32(in, at + 4)) << 32);
 }
 
 float getFloat(const std::string& in, std::size_t at) {
@@ -189,8 +190,7 @@ std::optional<Network> Network::Parse(const std::string& bytes, std::string* err
     if (type != 1 && type != 2) return fail("unknown game type");
     if (inputs != static_cast<uint32_t>(kInputs)) return fail("wrong number of inputs");
     if (hidden == 0 || hidden > 4096) return fail("impossible number of hidden units");
-    const std::size_t floats =
-        static_cast<std::size_t>(hidden) * (inputs + 2) + 1;
+    const std::size_t floats = static_cast<std::size_t>(hidden) * (inputs + 2) + 1;
     if (bytes.size() != kHeaderBytes + 4 * floats + 4) return fail("sizes do not match its length");
     Network net(static_cast<int32_t>(type), static_cast<int32_t>(inputs),
                 static_cast<int32_t>(hidden));

@@ -169,10 +169,9 @@ float meanSquaredError(const Network& net, const std::vector<Labelled>& set) {
 }
 
 double winShareAgainstRuleTable(const Network& net, int32_t games, uint64_t seed) {
-    const TurnPolicy mine = playsPolicy(
-        [&net](const rules::MatchState& s, const std::vector<Play>& plays, platform::Random&) {
-            return greedyPlay(net, plays, s.currentPlayer);
-        });
+    const TurnPolicy mine =
+        playsPolicy([&net](const rules::MatchState& s, const std::vector<Play>& plays,
+                           platform::Random&) { return greedyPlay(net, plays, s.currentPlayer); });
     const TurnPolicy table = ruleTablePolicy();
     int32_t won = 0;
     for (int32_t g = 0; g < games; ++g) {

@@ -10,8 +10,8 @@
 // Self-play with temporal differences: the network plays both sides by its own judgement, and
 // after each game moves every position's value towards the λ-return of the positions after it.
 // Games are played in rounds: each thread learns its share online from the weights of the round's
-// start, and the round ends with the mean of the threads' weights, joined in thread order, so a seed and a thread count give the same
-// weights on every run and from a checkpoint.
+// start, and the round ends with the mean of the threads' weights, joined in thread order, so a
+// seed and a thread count give the same weights on every run and from a checkpoint.
 namespace eval {
 
 struct TrainConfig {

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
         if (!n.Save(path, &error)) std::cerr << "train-opponent: " << error << "\n";
     };
     eval::Trainer trainer(config, std::move(net));
-    const uint64_t todo = games > trainer.net().gamesTrained ? games - trainer.net().gamesTrained : 0;
+    const uint64_t todo =
+        games > trainer.net().gamesTrained ? games - trainer.net().gamesTrained : 0;
     trainer.Train(todo, [&](const eval::Trainer& t) {
         const eval::Network& n = t.net();
         const auto now = Clock::now();
@@ -89,11 +90,13 @@ int main(int argc, char** argv) {
         if (now - lastReport > std::chrono::seconds(10)) {
             lastReport = now;
             const double rate = static_cast<double>(n.gamesTrained - first) / seconds;
-            const double left = rate > 0 ? static_cast<double>(games - std::min(games, n.gamesTrained)) / rate : 0;
-            std::printf("%llu games, %.1f games/s, %.0f plies/game, about %.0f min left\n",
-                        static_cast<unsigned long long>(n.gamesTrained), rate,
-                        static_cast<double>(t.plies()) / static_cast<double>(n.gamesTrained - first),
-                        left / 60.0);
+            const double left =
+                rate > 0 ? static_cast<double>(games - std::min(games, n.gamesTrained)) / rate : 0;
+            std::printf(
+                "%llu games, %.1f games/s, %.0f plies/game, about %.0f min left\n",
+                static_cast<unsigned long long>(n.gamesTrained), rate,
+                static_cast<double>(t.plies()) / static_cast<double>(n.gamesTrained - first),
+                left / 60.0);
             std::fflush(stdout);
         }
         if (!checkpoint.empty() && n.gamesTrained / checkpointEvery != lastCheckpoint) {
@@ -104,8 +107,9 @@ int main(int argc, char** argv) {
             lastCheck = n.gamesTrained / checkEvery;
             const double share = eval::winShareAgainstRuleTable(n, checkGames, 777);
             const float error = eval::meanSquaredError(n, plain);
-            std::printf("check at %llu games: %.1f %% won against the rule table, plain error %.4f\n",
-                        static_cast<unsigned long long>(n.gamesTrained), 100.0 * share, error);
+            std::printf(
+                "check at %llu games: %.1f %% won against the rule table, plain error %.4f\n",
+                static_cast<unsigned long long>(n.gamesTrained), 100.0 * share, error);
             std::fflush(stdout);
             if (curveFile) {
                 curveFile << n.gamesTrained << "," << seconds << "," << share << "," << error
