@@ -340,6 +340,79 @@ TEST(Runner, AWindowedStartLogsItsFirstMenuFrameOnce) {
     EXPECT_LE(ms, lastEnd + 1.0);
 }
 
+TEST(Runner, TheEnvironmentNamesTheDataFolderOrTheRunIsRefusedSayingWhy) {
+    struct Case {
+        std::string label;
+        std::vector<std::string> env;
+        int status;
+        std::string says;
+        // Where the profile lands, under the case's folder; empty when nowhere.
+        std::string profile;
+    };
+    const Case cases[] = {
+        {"no HOME, no XDG_DATA_HOME",
+         {"HOME=", "XDG_DATA_HOME="},
+         2,
+         "neither HOME nor XDG_DATA_HOME is set",
+         ""},
+        {"no HOME, a relative XDG_DATA_HOME",
+         {"HOME=", "XDG_DATA_HOME=rel"},
+         2,
+         "XDG_DATA_HOME (rel) is not an absolute path",
+         ""},
+        {"a relative XDG_DATA_HOME is ignored",
+         {"HOME=@/home", "XDG_DATA_HOME=rel"},
+         0,
+         "",
+         "home/.local/share/backgammon/metrics.bytes"},
+        {"an absolute XDG_DATA_HOME",
+         {"HOME=@/home", "XDG_DATA_HOME=@/xdg"},
+         0,
+         "",
+         "xdg/backgammon/metrics.bytes"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string root = (dir / "").string();
+        std::vector<std::string> env;
+        for (std::string e : c.env) {
+            if (const auto at = e.find('@'); at != std::string::npos) e.replace(at, 2, root);
+            env.push_back(e);
+        }
+        const fs::path before = fs::current_path();
+        // The working folder is where the profile silently went: it must stay empty.
+        fs::create_directories(dir / "cwd");
+        fs::current_path(dir / "cwd");
+        const Outcome run = RunIn(dir, "run", {"--headless", "--offline", "--frames", "3"}, env);
+        fs::current_path(before);
+        EXPECT_EQ(run.status, c.status) << c.label << ": " << run.err;
+        if (!c.says.empty()) {
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << c.label << ": " << run.err;
+            EXPECT_EQ(Lines(run.err), 1u) << c.label << ": " << run.err;
+        }
+        EXPECT_TRUE(fs::is_empty(dir / "cwd")) << c.label;
+        if (!c.profile.empty()) {
+            EXPECT_TRUE(fs::exists(dir / c.profile)) << c.label;
+        }
+    }
+}
+
+TEST(Runner, OutputsThatCannotBeWrittenEndTheRunWithStatus4) {
+    TempDir dir;
+    const std::string data = (dir / "data").string();
+    const Outcome log = RunIn(dir, "log",
+                              {"--headless", "--offline", "--frames", "3", "--data-dir", data,
+                               "--log", (dir / "missing" / "game.log").string()});
+    EXPECT_EQ(log.status, 4) << log.err;
+    EXPECT_NE(log.err.find("--log: cannot write"), std::string::npos) << log.err;
+
+    const int autoplay = testing_apps::RunGameProcess(
+        {"--headless", "--offline", "--autoplay", "1", "--seed", "4", "--data-dir", data}, {},
+        "/dev/full", dir / "autoplay.err");
+    EXPECT_EQ(autoplay, 4) << Slurp(dir / "autoplay.err");
+    EXPECT_NE(Slurp(dir / "autoplay.err").find("cannot write its results"), std::string::npos);
+}
+
 TEST(Runner, AutoplayEndedByAFrameLimitSaysSoAndSummarisesWhatItPlayed) {
     TempDir dir;
     const Outcome run = RunIn(dir, "run",
