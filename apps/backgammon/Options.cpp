@@ -268,10 +268,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"greedy", "strong"}));
     cli.add_option("--frame-stats", o.frameStats,
                    "Write one CSV row per frame to FILE: frame, wall_ms (until the picture is "
-                   "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene) "
-                   "(default: none)")
+                   "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene), "
+                   "area (share of the scene drawn again, 0 to 1), t_ms (since the process "
+                   "started) (default: none)")
         ->type_name("FILE")
         ->check(NotEmpty("file"));
+    std::string redraw;
+    cli.add_option("--redraw", redraw,
+                   "partial: a frame draws the 3D scene again only around what changed; whole: "
+                   "all of it every time, for measuring (default: partial)")
+        ->type_name("WHAT")
+        ->check(CLI::IsMember({"partial", "whole"}));
     std::string renderScale;
     cli.add_option("--render-scale", renderScale,
                    "Resolution of the 3D scene against the window's: auto (lowered while frames "
@@ -308,6 +315,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         }
         o.given.fullscreen = fullscreen->count() > 0;
         if (!language.empty()) o.language = LanguageFromName(language);
+        o.redrawWhole = redraw == "whole";
         if (!renderScale.empty()) o.renderScale = RenderScaleNames().at(renderScale);
     } catch (const CLI::CallForHelp&) {
         std::cout << cli.help();

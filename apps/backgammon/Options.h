@@ -55,6 +55,9 @@ struct Options {
     std::string autoplayPolicy = "greedy";
     // --frame-stats FILE: a CSV row per drawn or shown frame (the window's cost from outside).
     std::string frameStats;
+    // --redraw whole: every new picture draws the whole scene, for measuring; "partial" (the
+    // default) draws only around what changed.
+    bool redrawWhole = false;
     // --render-scale auto|100|75|50: the 3D scene's resolution against the window's.
     platform::render::RenderScale renderScale = platform::render::RenderScale::Auto;
     // --dump-scene FILE: every loaded scene and its object tree as JSON, written when the run ends.
