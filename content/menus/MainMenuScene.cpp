@@ -201,7 +201,7 @@ void BuildGamesMenus(World& world, SceneObject* layout) {
     games->AddComponent<platform::ui::CanvasGroup>();
     auto* gamesMenu = games->AddComponent<GamesMenuUIE>();
     // On a portrait screen, in the band between the title and the panels along the bottom.
-    const Arrangement::Place middle{{0.5f, 0.5f}, {0, 170}, {900, 640}, {0.5f, 0.5f}};
+    const Arrangement::Place middle{{0.5f, 0.5f}, {0, 150}, {900, 640}, {0.5f, 0.5f}};
     Arrange(games, middle);
     kit::MakeDecor(world, games, "BoardPicture", art::BoardIcon(), {0, 120}, {360, 360});
     ButtonUIE* play = kit::MakeButton(world, games, "PlayButton", Localized("play", "Play"),
@@ -279,22 +279,22 @@ void BuildPanelPlaces(World& world, SceneObject* layout) {
          BuildProfilePanel,
          {0.0f, 1.0f},
          {40, -40}},
-        {"WinsPanel", {0.0f, 0.5f}, {60, 0}, {440, 380}, BuildWinsPanel, {0.0f, 0.0f}, {40, 460}},
-        {"Chest", {0.0f, 0.0f}, {60, 60}, {380, 380}, BuildChest, {0.0f, 0.0f}, {70, 40}},
+        {"WinsPanel", {0.0f, 0.5f}, {60, 0}, {440, 380}, BuildWinsPanel, {0.0f, 0.0f}, {40, 480}},
+        {"Chest", {0.0f, 0.0f}, {60, 60}, {380, 380}, BuildChest, {0.0f, 0.0f}, {70, 60}},
         {"LeaderPanel",
          {1.0f, 0.5f},
          {-60, 60},
          {440, 320},
          BuildLeaderPanel,
          {1.0f, 0.0f},
-         {-40, 490}},
+         {-40, 510}},
         {"RatingPanel",
          {1.0f, 0.0f},
          {-60, 60},
          {440, 260},
          BuildRatingPanel,
          {1.0f, 0.0f},
-         {-40, 100}},
+         {-40, 120}},
     };
     for (const Place& p : places) {
         RectTransform* place =

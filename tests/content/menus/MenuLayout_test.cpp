@@ -41,8 +41,8 @@ Rect Covered(SceneObject& o) {
 TEST(MenuLayout, PanelsStayApartAndOnScreenAtEveryShape) {
     const std::pair<int, int> sizes[] = {
         {1280, 720}, {800, 600}, {2560, 1080}, {720, 1280}, {600, 800}};
-    const char* panels[] = {"ProfilePanel", "CircleButtons", "GameName",    "WinsPanel",
-                            "Chest",        "LeaderPanel",   "RatingPanel", "GamesMenu"};
+    const char* panels[] = {"ProfilePanel", "CircleButtons", "GameName",       "WinsPanel", "Chest",
+                            "LeaderPanel",  "RatingPanel",   "GameInfoString", "GamesMenu"};
     for (const Language language : {Language::English, Language::Russian}) {
         for (const auto& [w, h] : sizes) {
             const std::string where = std::string(LanguageName(language)) + " at " +
@@ -58,9 +58,9 @@ TEST(MenuLayout, PanelsStayApartAndOnScreenAtEveryShape) {
                 if (slidOut) {
                     s.Tap("PlayButton");
                     s.Seconds(0.6);
-                    panels[7] = "SingleGamesMenu";
+                    panels[8] = "SingleGamesMenu";
                 } else {
-                    panels[7] = "GamesMenu";
+                    panels[8] = "GamesMenu";
                 }
                 std::vector<std::pair<std::string, Rect>> boxes;
                 for (const char* name : panels) {

@@ -142,8 +142,10 @@ TEST(Canvas, ScalesByItsLandscapeRuleOrFitsAPortraitScreenAroundItsPortraitShape
         float scale;
     };
     // Landscape matches the height of 2560 × 1440; portrait keeps at least 1440 × 2200 units.
-    const Case cases[] = {{1280, 720, 0.5f},   {800, 600, 600.0f / 1440.0f},
-                          {720, 1280, 0.5f},   {600, 800, 800.0f / 2200.0f},
+    const Case cases[] = {{1280, 720, 0.5f},
+                          {800, 600, 600.0f / 1440.0f},
+                          {720, 1280, 0.5f},
+                          {600, 800, 800.0f / 2200.0f},
                           {1100, 1100, 1100.0f / 1440.0f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(canvas.ScaleFactorFor(c.w, c.h), c.scale) << c.w << "x" << c.h;
