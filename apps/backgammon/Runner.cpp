@@ -23,6 +23,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ProcessClock.h"
 #include "platform/core/Random.h"
 #include "platform/core/RunSeed.h"
 #include "platform/core/World.h"
@@ -195,6 +196,16 @@ int Run(const Options& commandLine) {
             window.fullscreen = options.fullscreen;
             window.screenshot = options.screenshot;
             window.frameStats = options.frameStats;
+            window.redrawWhole = options.redrawWhole;
+            // Once: when the player first sees a menu to click, the loading screen gone.
+            window.onShown = [logged = false](platform::World& w) mutable {
+                if (logged || !w.FindScene(shell::kMainMenuScene) ||
+                    w.FindScene(shell::kLoadingScene))
+                    return;
+                logged = true;
+                platform::log::Line("First menu frame: ",
+                                    static_cast<long long>(platform::MsSinceProcessStart()), " ms");
+            };
             std::string error;
             auto backend = platform::render::WindowBackend::Open(world, window, &error);
             if (!backend) {

@@ -265,6 +265,7 @@ TEST(Runner, AWrongValueIsRefusedBeforeTheRunWithOneLineNamingItsOption) {
         {{"--log", ""}, "--log"},
         {{"--screenshot", ""}, "--screenshot"},
         {{"--frame-stats", ""}, "--frame-stats"},
+        {{"--redraw", "some"}, "--redraw"},
         {{"--window", "12x12"}, "--window"},
     };
     for (const Case& c : cases) {
@@ -311,6 +312,33 @@ TEST(Runner, AFileAskedForThatCannotBeWrittenEndsTheRunWithItsOwnStatus) {
                   std::string::npos)
             << c.args[0] << ": " << run.err;
     }
+}
+
+// The start-up's time until the player can use the menu: logged once, when the loading screen
+// has gone, on the same clock as the frame statistics' last column.
+TEST(Runner, AWindowedStartLogsItsFirstMenuFrameOnce) {
+    TempDir dir;
+    const fs::path log = dir / "run.log", stats = dir / "frames.csv";
+    const Outcome run =
+        RunIn(dir, "run",
+              {"--offline", "--window=320x240", "--frames", "90", "--data-dir",
+               (dir / "data").string(), "--log", log.string(), "--frame-stats", stats.string()},
+              {"SDL_VIDEODRIVER=offscreen"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = Slurp(log);
+    const std::string says = "First menu frame: ";
+    const auto at = text.find(says);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(says, at + 1), std::string::npos) << "logged twice";
+    const double ms = std::stod(text.substr(at + says.size()));
+    std::istringstream rows(Slurp(stats));
+    std::string row, last;
+    std::getline(rows, row);
+    while (std::getline(rows, row))
+        last = row;
+    const double lastEnd = std::stod(last.substr(last.rfind(',') + 1));
+    EXPECT_GT(ms, 0.0);
+    EXPECT_LE(ms, lastEnd + 1.0);
 }
 
 TEST(Runner, TheEnvironmentNamesTheDataFolderOrTheRunIsRefusedSayingWhy) {
