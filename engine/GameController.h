@@ -17,6 +17,7 @@
 #include "engine/GameOverWndUIE.h"
 #include "engine/MatchEvents.h"
 #include "engine/rules/Board.h"
+#include "engine/rules/GreedyPolicy.h"
 #include "engine/rules/MoveVariant.h"
 #include "engine/rules/OpponentKind.h"
 #include "engine/rules/Rules.h"
@@ -32,6 +33,10 @@ class DiceController;
 class GameHUD;
 class DataManager;
 class MatchStatistics;
+
+namespace eval {
+class TrainedPlayer;
+}
 
 namespace platform {
 class Random;
@@ -254,7 +259,9 @@ private:
     // The computer's next move, lifted; none when it has no move left.
     std::optional<MoveVariant> checkAllMoves();
     // The strong opponent's next move, lifted.
-    std::optional<MoveVariant> StrongChoice();
+    std::optional<MoveVariant> TrainedChoice();
+    // Lifts the planned move's checker and describes the move as the rule table describes its own.
+    std::optional<MoveVariant> PlannedChoice(const std::optional<rules::PlannedMove>& plan);
     void noMoreMoves();
 
     // --- input and motion ---
@@ -334,6 +341,9 @@ private:
     bool autoDropDice_ = true;
     bool showHints_ = true;
     rules::OpponentKind opponent_ = rules::OpponentKind::Standard;
+    // The level playing the computer's side, made at its first move, and its game type.
+    std::shared_ptr<eval::TrainedPlayer> trained_;
+    int32_t trainedType_ = 0;
     bool gameOverShowed_ = false;
     bool takeAvailable_ = false;
     float gameTime_ = 0.0f;

@@ -3,6 +3,9 @@
 // on this core; with --decisions FILE, every decision of the first side as one line for the judge:
 //   gameType player die1 die2 before end [legal end ...]
 // (positions as 27 signed counts joined by commas), only where the throw has two or more plays.
+// With --serve it plays no games: it reads lines "choose|plays gameType player die1 die2 round
+// position" and answers each with the first side's end position, or every legal end position,
+// on one line: the judge's games against another program.
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -19,6 +22,18 @@
 #include "platform/core/Random.h"
 
 namespace {
+
+eval::Position parse(int32_t gameType, const std::string& counts) {
+    eval::Position p;
+    p.gameType = gameType;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < p.at.size(); ++i) {
+        const std::size_t comma = counts.find(',', at);
+        p.at[i] = static_cast<int8_t>(std::stoi(counts.substr(at, comma - at)));
+        at = comma == std::string::npos ? counts.size() : comma + 1;
+    }
+    return p;
+}
 
 std::string text(const eval::Position& p) {
     std::string out;
@@ -42,6 +57,7 @@ int main(int argc, char** argv) {
     std::string dir = "content/eval";
     std::string decisions;
     bool times = false;
+    bool serve = false;
     app.add_option("--game-type", gameType)->check(CLI::Range(1, 2));
     app.add_option("--side", side, "1...5, strong or table: plays colour 1");
     app.add_option("--against", against, "1...5, strong or table: plays colour 2");
@@ -51,6 +67,7 @@ int main(int argc, char** argv) {
     app.add_option("--weights-dir", dir);
     app.add_option("--decisions", decisions, "file for the first side's decisions");
     app.add_flag("--times", times, "time the first side's decisions");
+    app.add_flag("--serve", serve, "answer positions on stdin instead of playing games");
     CLI11_PARSE(app, argc, argv);
 
     std::string error;
@@ -69,6 +86,28 @@ int main(int argc, char** argv) {
     if (against != "table" && side == "table") {
         std::cerr << "bench_eval_match: the rule table plays colour 2 only\n";
         return 1;
+    }
+    if (serve) {
+        const eval::TurnPolicy first = policy(side);
+        platform::Random random(seed);
+        std::string command;
+        int32_t type = 0, player = 0, d1 = 0, d2 = 0, round = 0;
+        std::string counts;
+        while (std::cin >> command >> type >> player >> d1 >> d2 >> round >> counts) {
+            const eval::Position position = parse(type, counts);
+            if (command == "plays") {
+                std::string line;
+                for (const eval::Play& p : eval::legalPlays(position, player, d1, d2, round))
+                    line += (line.empty() ? "" : " ") + text(p.end);
+                std::cout << line << std::endl;
+                continue;
+            }
+            eval::Board board;
+            board.Load(position, player, d1, d2, round);
+            first(board.state, random);
+            std::cout << text(eval::Position::FromState(board.state)) << std::endl;
+        }
+        return 0;
     }
     std::mutex lock;
     std::ofstream out;

@@ -7,6 +7,7 @@
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
 #include "engine/GameOverWndUIE.h"
+#include "engine/TrainedOpponent.h"
 #include "engine/rules/StrongPlayer.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -93,13 +94,28 @@ void ScriptedPlayer::OnUpdate() {
         return;
     }
     platform::Random& rng = random ? *random : platform::RunRandom();
-    const std::optional<rules::PlannedMove> plan = strong
-                                                       ? rules::chooseStrongMove(gc->match(), rng)
-                                                       : rules::chooseGreedyMove(gc->match(), rng);
+    const std::optional<rules::PlannedMove> plan = Choose(gc->match(), rng);
     if (!plan) return;
     expectedChip_ = rules::topChip(gc->match(), plan->from);
     pending_ = plan;
     Tap(plan->from);
+}
+
+std::optional<rules::PlannedMove> ScriptedPlayer::Choose(const rules::MatchState& s,
+                                                         platform::Random& rng) {
+    if (policy == "greedy") return rules::chooseGreedyMove(s, rng);
+    const std::optional<rules::OpponentKind> level = rules::opponentFromName(policy);
+    if (policy == "strong" || !level || *level == rules::OpponentKind::Standard)
+        return rules::chooseStrongMove(s, rng);
+    const int32_t number = rules::opponentLevel(*level);
+    if (!trained_ || trained_->levelNumber() != number || trainedType_ != s.gameTypeID) {
+        trained_.reset();
+        if (auto evaluator = ShippedEvaluator(s.gameTypeID))
+            trained_ = std::make_shared<eval::TrainedPlayer>(std::move(evaluator), number);
+        trainedType_ = s.gameTypeID;
+    }
+    // Without its weights a level is the hand-written search, as for the computer's side.
+    return trained_ ? trained_->Next(s, rng) : rules::chooseStrongMove(s, rng);
 }
 
 int32_t AutoplayDirector::TypeOfMatch(int32_t match) const {
