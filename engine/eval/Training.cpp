@@ -106,9 +106,9 @@ void Trainer::Train(uint64_t games, const std::function<void(const Trainer&)>& a
             for (std::thread& th : pool)
                 th.join();
         }
-        // Each thread's change was learnt online against its own copy; their mean joins them.
+        // Each thread's change was learnt online against its own copy; the rounds join them.
         const Network start = net_;
-        const float share = 1.0f / static_cast<float>(threads);
+        const float share = config_.sumThreads ? 1.0f : 1.0f / static_cast<float>(threads);
         for (int32_t t = 0; t < threads; ++t) {
             const Network& l = local[static_cast<std::size_t>(t)];
             net_.w1 += share * (l.w1 - start.w1);

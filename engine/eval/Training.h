@@ -20,6 +20,10 @@ struct TrainConfig {
     float alpha = 0.1f;
     float lambda = 0.7f;
     uint64_t seed = 1;
+    // How a round joins the threads' changes: their mean (each thread's games count 1 / threads,
+    // steady), or their sum (every game counts fully, as in one online run, and the round moves
+    // further: pair it with a smaller alpha).
+    bool sumThreads = false;
 };
 
 // The index of the play whose end position the network likes best for the mover.

@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
     app.add_option("--hidden", hidden, "hidden units of a new network")->check(CLI::Range(1, 1024));
     app.add_option("--alpha", config.alpha, "learning rate");
     app.add_option("--lambda", config.lambda, "trace decay")->check(CLI::Range(0.0, 1.0));
+    app.add_flag("--sum-threads", config.sumThreads,
+                 "join a round's threads by the sum of their changes, not the mean");
     app.add_option("--check-every", checkEvery, "games between checks against the rule table");
     app.add_option("--check-games", checkGames, "games of each check");
     app.add_option("--checkpoint", checkpoint, "checkpoint file: resumed from, written to");
