@@ -19,19 +19,27 @@ server=$(ls "$work"/out/backgammon-server_*.deb)
 
 # Lintian's every tag but the ones kept, each for a reason, in <overrides>: "package: tag
 # [context]" lines as lintian prints them.
-lintian --pedantic -I -E --tag-display-limit 0 "$game" "$data" "$server" \
-    >"$work/lintian.log" 2>"$work/lintian.err" || true
-grep -E '^[EWIPX]: ' "$work/lintian.log" >"$work/tags" || true
-grep -vE '^(#|$)' "$overrides" >"$work/kept"
-unexpected=$(while read -r line; do
-    grep -qxF "${line#?: }" "$work/kept" || echo "$line"
-done <"$work/tags")
-[ -z "$unexpected" ] || { cat "$work/lintian.err" >&2; fail "lintian: $unexpected"; }
-while read -r kept; do
-    level=$(grep -F ": $kept" "$work/tags" | head -1 | cut -c1)
-    [ -n "$level" ] || fail "lintian no longer says \"$kept\": drop it from $overrides"
-    case $level in I | P) ;; *) fail "only information tags may be kept: $kept" ;; esac
-done <"$work/kept"
+check_lintian() {
+    lintian --pedantic -I -E --tag-display-limit 0 "$@" >"$work/lintian.log" 2>"$work/lintian.err" || true
+    grep -E '^[EWIPX]: ' "$work/lintian.log" >"$work/tags" || true
+    grep -vE '^(#|$)' "$overrides" >"$work/kept"
+    local line kept level unexpected
+    unexpected=$(while read -r line; do
+        grep -qxF "${line#?: }" "$work/kept" || echo "$line"
+    done <"$work/tags")
+    [ -z "$unexpected" ] || { cat "$work/lintian.err" >&2; fail "lintian: $unexpected"; }
+    while read -r kept; do
+        level=$(grep -F ": $kept" "$work/tags" | head -1 | cut -c1)
+        [ -n "$level" ] || fail "lintian no longer says \"$kept\": drop it from $overrides"
+        case $level in I | P) ;; *) fail "only information tags may be kept: $kept" ;; esac
+    done <"$work/kept"
+}
+# Packages are made from hardened builds; a sanitizer build's are checked for all the rest.
+if grep -qx 'BG_HARDENING:BOOL=ON' "$build/CMakeCache.txt"; then
+    check_lintian "$game" "$data" "$server"
+else
+    echo "lintian: skipped, the build is not hardened (BG_HARDENING=OFF)"
+fi
 
 depends=$(dpkg-deb -f "$game" Depends)
 names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
@@ -60,4 +68,4 @@ awk -v e="$exposure" 'BEGIN { exit !(e < 2.0) }' || fail "the unit's exposure le
 
 check_game_runs "$root/usr/games/backgammon" deb
 check_server_runs "$root/usr/sbin/backgammon-server" deb
-echo "$(basename "$game") $(basename "$data") $(basename "$server"): lintian clean, exposure $exposure"
+echo "$(basename "$game") $(basename "$data") $(basename "$server"): install and run; the unit's exposure $exposure"
