@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -292,6 +293,7 @@ TEST(Runner, AWrongValueIsRefusedBeforeTheRunWithOneLineNamingItsOption) {
         {{"--log", ""}, "--log"},
         {{"--screenshot", ""}, "--screenshot"},
         {{"--frame-stats", ""}, "--frame-stats"},
+        {{"--redraw", "some"}, "--redraw"},
         {{"--window", "12x12"}, "--window"},
         {{"--position", "C1/0,0/0,0"}, "--position"},
         {{"--position", "L1/0,0,0,0,0,0,0,0,0,0,0,-15,0,0,0,0,0,0,0,0,0,0,0,14/1,0"}, "--position"},
@@ -343,6 +345,171 @@ TEST(Runner, AFileAskedForThatCannotBeWrittenEndsTheRunWithItsOwnStatus) {
         EXPECT_NE(run.err.find("backgammon: " + c.says + ": " + std::strerror(ENOSPC)),
                   std::string::npos)
             << c.args[0] << ": " << run.err;
+    }
+}
+
+// The start-up's time until the player can use the menu: logged once, when the loading screen
+// has gone, on the same clock as the frame statistics' last column.
+TEST(Runner, AWindowedStartLogsItsFirstMenuFrameOnce) {
+    TempDir dir;
+    const fs::path log = dir / "run.log", stats = dir / "frames.csv";
+    const Outcome run =
+        RunIn(dir, "run",
+              {"--offline", "--window=320x240", "--frames", "90", "--data-dir",
+               (dir / "data").string(), "--log", log.string(), "--frame-stats", stats.string()},
+              {"SDL_VIDEODRIVER=offscreen"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = Slurp(log);
+    const std::string says = "First menu frame: ";
+    const auto at = text.find(says);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(says, at + 1), std::string::npos) << "logged twice";
+    const double ms = std::stod(text.substr(at + says.size()));
+    std::istringstream rows(Slurp(stats));
+    std::string row, last;
+    std::getline(rows, row);
+    while (std::getline(rows, row))
+        last = row;
+    const double lastEnd = std::stod(last.substr(last.rfind(',') + 1));
+    EXPECT_GT(ms, 0.0);
+    EXPECT_LE(ms, lastEnd + 1.0);
+}
+
+TEST(Runner, TheEnvironmentNamesTheDataFolderOrTheRunIsRefusedSayingWhy) {
+    struct Case {
+        std::string label;
+        std::vector<std::string> env;
+        int status;
+        std::string says;
+        // Where the profile lands, under the case's folder; empty when nowhere.
+        std::string profile;
+    };
+    const Case cases[] = {
+        {"no HOME, no XDG_DATA_HOME",
+         {"HOME=", "XDG_DATA_HOME="},
+         2,
+         "neither HOME nor XDG_DATA_HOME is set",
+         ""},
+        {"no HOME, a relative XDG_DATA_HOME",
+         {"HOME=", "XDG_DATA_HOME=rel"},
+         2,
+         "XDG_DATA_HOME (rel) is not an absolute path",
+         ""},
+        {"a relative XDG_DATA_HOME is ignored",
+         {"HOME=@/home", "XDG_DATA_HOME=rel"},
+         0,
+         "",
+         "home/.local/share/backgammon/metrics.bytes"},
+        {"an absolute XDG_DATA_HOME",
+         {"HOME=@/home", "XDG_DATA_HOME=@/xdg"},
+         0,
+         "",
+         "xdg/backgammon/metrics.bytes"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string root = (dir / "").string();
+        std::vector<std::string> env;
+        for (std::string e : c.env) {
+            if (const auto at = e.find('@'); at != std::string::npos) e.replace(at, 2, root);
+            env.push_back(e);
+        }
+        const fs::path before = fs::current_path();
+        // The working folder is where the profile silently went: it must stay empty.
+        fs::create_directories(dir / "cwd");
+        fs::current_path(dir / "cwd");
+        const Outcome run = RunIn(dir, "run", {"--headless", "--offline", "--frames", "3"}, env);
+        fs::current_path(before);
+        EXPECT_EQ(run.status, c.status) << c.label << ": " << run.err;
+        if (!c.says.empty()) {
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << c.label << ": " << run.err;
+            EXPECT_EQ(Lines(run.err), 1u) << c.label << ": " << run.err;
+        }
+        EXPECT_TRUE(fs::is_empty(dir / "cwd")) << c.label;
+        if (!c.profile.empty()) {
+            EXPECT_TRUE(fs::exists(dir / c.profile)) << c.label;
+        }
+    }
+}
+
+TEST(Runner, OutputsThatCannotBeWrittenEndTheRunWithStatus4) {
+    TempDir dir;
+    const std::string data = (dir / "data").string();
+    const Outcome log = RunIn(dir, "log",
+                              {"--headless", "--offline", "--frames", "3", "--data-dir", data,
+                               "--log", (dir / "missing" / "game.log").string()});
+    EXPECT_EQ(log.status, 4) << log.err;
+    EXPECT_NE(log.err.find("--log: cannot write"), std::string::npos) << log.err;
+
+    const int autoplay = testing_apps::RunGameProcess(
+        {"--headless", "--offline", "--autoplay", "1", "--seed", "4", "--data-dir", data}, {},
+        "/dev/full", dir / "autoplay.err");
+    EXPECT_EQ(autoplay, 4) << Slurp(dir / "autoplay.err");
+    EXPECT_NE(Slurp(dir / "autoplay.err").find("cannot write its results"), std::string::npos);
+}
+
+TEST(Runner, AProfileThatCannotBeUsedIsToldOnTheMenuAndAnUnattendedRunEndsWithStatus4) {
+    struct Case {
+        std::string what;
+        std::function<void(const fs::path& data)> make;
+        // Said on stderr by an unattended run; empty: the run plays on.
+        std::string refusal;
+        // Shown on the menu of a run with a window, in the interface language.
+        std::string language;
+        std::string sentence;
+    };
+    const Case cases[] = {
+        {"a folder in its place",
+         [](const fs::path& data) { fs::create_directories(data / "metrics.bytes"); },
+         "is a folder", "Russian", "В этой игре ничего не сохраняется:"},
+        {"a newer version's profile",
+         [](const fs::path& data) {
+             fs::create_directories(data);
+             sqlite3* db = nullptr;
+             sqlite3_open((data / "metrics.bytes").c_str(), &db);
+             sqlite3_exec(db,
+                          "CREATE TABLE _db_info (name TEXT, number INTEGER, text TEXT);"
+                          "INSERT INTO _db_info VALUES ('db_version', 2, NULL);",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         "made by a newer version", "English", "Nothing is saved in this run:"},
+        {"a damaged profile",
+         [](const fs::path& data) {
+             fs::create_directories(data);
+             std::ofstream(data / "metrics.bytes", std::ios::binary) << std::string(4096, 'Z');
+         },
+         "", "English", "The profile was damaged; kept:"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path data = dir / "data";
+        c.make(data);
+        const std::string before = Slurp(data / "metrics.bytes");
+        const Outcome headless =
+            RunIn(dir, "headless",
+                  {"--headless", "--offline", "--frames", "30", "--data-dir", data.string()});
+        if (c.refusal.empty()) {
+            EXPECT_EQ(headless.status, 0) << c.what << ": " << headless.err;
+        } else {
+            EXPECT_EQ(headless.status, 4) << c.what;
+            EXPECT_NE(headless.err.find("backgammon: nothing can be saved: "), std::string::npos)
+                << c.what << ": " << headless.err;
+            EXPECT_NE(headless.err.find(c.refusal), std::string::npos) << headless.err;
+            EXPECT_EQ(Slurp(data / "metrics.bytes"), before) << c.what << ": left as it was";
+        }
+        if (c.refusal.empty()) {
+            // A fresh damaged file: the first run salvaged the last one.
+            fs::remove_all(data);
+            c.make(data);
+        }
+        const std::string file = (dir / "scene.json").string();
+        const Outcome shown = RunIn(dir, "window",
+                                    {"--window=160x120", "--offline", "--frames", "90", "--lang",
+                                     c.language, "--data-dir", data.string(), "--dump-scene", file},
+                                    {"SDL_VIDEODRIVER=offscreen"});
+        EXPECT_EQ(shown.status, 0) << c.what << ": " << shown.err;
+        EXPECT_NE(Slurp(file).find(c.sentence), std::string::npos) << c.what;
     }
 }
 
