@@ -25,7 +25,9 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
           // opponent_level is 0; its counts, kept as they were.
           "opponent_strong", "strong_games_1", "strong_wins_1", "strong_games_2", "strong_wins_2",
           // 0: the standard opponent; 1...5: that level of the trained player.
-          "opponent_level"}) {
+          "opponent_level",
+          // 1 once the player has stored a nickname of their own: the sync reports it.
+          "nickname_chosen"}) {
         declaration.push_back({name, 0.0f, std::nullopt});
     }
     // Matches and wins against each level, per game type: level_games_<type>_<level>.

@@ -20,6 +20,7 @@
 #include "engine/rules/GreedyPolicy.h"
 #include "engine/rules/MoveVariant.h"
 #include "engine/rules/OpponentKind.h"
+#include "engine/rules/PositionText.h"
 #include "engine/rules/Rules.h"
 #include "engine/rules/SavedGame.h"
 #include "engine/rules/Undo.h"
@@ -32,6 +33,7 @@ class ChipController;
 class DiceController;
 class GameHUD;
 class DataManager;
+class MatchRecorder;
 class MatchStatistics;
 
 namespace eval {
@@ -160,6 +162,8 @@ public:
     // Index = point; element 0 repeats point 1.
     const std::vector<platform::SceneObject*>& ColumnSelectors() const { return columnSelectors_; }
     DiceController* Dice(int index) const;
+    // The record of the match in play; null before set-up.
+    const MatchRecorder* recorder() const { return recorder_.get(); }
 
     // --- what the scene's controls ask ---
     // A throw request from the roll control (isForced true) or the turn logic. Ignored unless a
@@ -315,6 +319,7 @@ private:
     std::vector<platform::SceneObject*> columnSelectors_;
     std::array<glm::quat, 7> diceRotations_{};
     std::unique_ptr<MatchStatistics> statistics_;
+    std::unique_ptr<MatchRecorder> recorder_;
 
     ChipController* selectedChip_ = nullptr;
     ChipController* kickedChip_ = nullptr;
@@ -341,6 +346,9 @@ private:
     bool autoDropDice_ = true;
     bool showHints_ = true;
     rules::OpponentKind opponent_ = rules::OpponentKind::Standard;
+    // The run starts its match from this position: it neither reads nor writes the saved game
+    // and counts in no statistics.
+    std::optional<rules::Position> positionRun_;
     // The level playing the computer's side, made at its first move, and its game type.
     std::shared_ptr<eval::TrainedPlayer> trained_;
     int32_t trainedType_ = 0;
