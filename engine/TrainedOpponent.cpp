@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/eval/Evaluator.h"
+#include "engine/eval/Judge.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
@@ -27,4 +28,10 @@ std::shared_ptr<const eval::Evaluator> ShippedEvaluator(int32_t gameType) {
         }
     }
     return loaded[i];
+}
+
+std::unique_ptr<rules::MoveJudge> BestJudge(int32_t gameType) {
+    if (auto evaluator = ShippedEvaluator(gameType))
+        return eval::trainedJudge(std::move(evaluator));
+    return rules::strongPlayerJudge();
 }

@@ -272,7 +272,7 @@ void AutoplayDirector::OnUpdate() {
             record.dice_drops = outcome.results.game_dices;
             record.opponent = rules::opponentName(outcome.opponent);
             if (analyse && gc->recorder()) {
-                const auto judge = rules::strongPlayerJudge();
+                const auto judge = BestJudge(record.game_type);
                 const rules::MatchAnalysis a =
                     rules::analyseMatch(gc->recorder()->record(), *judge, 3);
                 record.errorRate = a.errorRate;

@@ -21,9 +21,17 @@ std::string stateKey(const rules::MatchState& s) {
     return key;
 }
 
-// The mover's chance after the other side has thrown and answered with its evaluator's best.
-float lookAhead(const Evaluator& evaluator, const Position& end, int32_t mover, int32_t round,
-                int64_t& evaluated) {
+float gaussian(platform::Random& random) {
+    const float u1 = std::max(random.Value(), 1e-7f);
+    const float u2 = random.Value();
+    return std::sqrt(-2.0f * std::log(u1)) * std::cos(6.2831853f * u2);
+}
+
+}  // namespace
+
+float chanceAfterReplies(const Evaluator& evaluator, const Position& end, int32_t mover,
+                         int32_t round, int64_t& evaluated) {
+    if (end.InGame(mover) == 0) return 1.0f;
     const int32_t other = rules::opponentOf(mover);
     const int32_t replyRound = other == 1 ? round + 1 : round;
     double total = 0.0;
@@ -38,14 +46,6 @@ float lookAhead(const Evaluator& evaluator, const Position& end, int32_t mover, 
     }
     return static_cast<float>(total / 36.0);
 }
-
-float gaussian(platform::Random& random) {
-    const float u1 = std::max(random.Value(), 1e-7f);
-    const float u2 = random.Value();
-    return std::sqrt(-2.0f * std::log(u1)) * std::cos(6.2831853f * u2);
-}
-
-}  // namespace
 
 std::vector<RankedPlay> rankPlays(const Evaluator& evaluator, const rules::MatchState& s,
                                   const SearchBudget& budget, int64_t* evaluated) {
@@ -70,7 +70,8 @@ std::vector<RankedPlay> rankPlays(const Evaluator& evaluator, const rules::Match
                 replies >= budget.positions)
                 break;
             if (r.winChance < 1.0f)
-                r.winChance = lookAhead(evaluator, r.play.end, mover, s.roundNumber, replies);
+                r.winChance =
+                    chanceAfterReplies(evaluator, r.play.end, mover, s.roundNumber, replies);
             r.lookedAhead = true;
             ++looked;
         }

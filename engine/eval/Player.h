@@ -42,6 +42,11 @@ struct SearchBudget {
 std::vector<RankedPlay> rankPlays(const Evaluator& evaluator, const rules::MatchState& s,
                                   const SearchBudget& budget, int64_t* evaluated = nullptr);
 
+// The mover's chance after its play ended in `end`: the other side's 21 throws, each answered
+// with that side's best play by the evaluator. `round` is the round of the play.
+float chanceAfterReplies(const Evaluator& evaluator, const Position& end, int32_t mover,
+                         int32_t round, int64_t& evaluated);
+
 // The search of the best level: what a hint or an analysis should ask for.
 SearchBudget bestSearch();
 

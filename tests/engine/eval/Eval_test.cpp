@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/eval/Evaluator.h"
 #include "engine/eval/Features.h"
+#include "engine/eval/Judge.h"
 #include "engine/eval/Match.h"
 #include "engine/eval/Player.h"
 #include "engine/rules/Rules.h"
@@ -304,6 +306,33 @@ TEST(TrainedPlayer, ASeedReplaysTheGameAndLevelsAreOrdered) {
     }
     EXPECT_EQ(level(0).number, 1);
     EXPECT_EQ(level(9).number, kLevels);
+}
+
+TEST(TrainedJudge, RanksEveryDistinctPlayAndRatesThePlayedOneAlike) {
+    auto evaluator = shipped(1);
+    ASSERT_TRUE(evaluator);
+    const auto judge = trainedJudge(evaluator);
+    Board board;
+    board.Load(Position::Start(1), 1, 3, 1, 1);
+    rules::isMovesExists(board.state);
+    const std::vector<rules::RankedPlay> plays = judge->RankPlays(board.state);
+    ASSERT_EQ(plays.size(), legalPlays(board.state).size());
+    std::set<std::string> ends;
+    for (const rules::RankedPlay& p : plays) {
+        EXPECT_TRUE(ends.insert(p.endKey).second) << "two plays end alike";
+        EXPECT_EQ(p.moves.size(), 2u);
+        EXPECT_EQ(p.notated.size(), 2u);
+    }
+    EXPECT_GE(plays.front().winChance, plays.back().winChance);
+    // The best play, made on the board, is rated as the ranking rated it.
+    Board after;
+    after.CopyFrom(board.state);
+    for (const rules::RecordedMove& m : plays.front().moves) {
+        rules::isMovesExists(after.state);
+        playStep(after.state, Step{m.from, m.to});
+    }
+    EXPECT_EQ(rules::boardKey(after.state), plays.front().endKey);
+    EXPECT_NEAR(judge->WinChanceAfter(after.state, 1), plays.front().winChance, 1e-5);
 }
 
 }  // namespace
