@@ -102,7 +102,7 @@ void DataManager::OpenConnection() {
     try {
         connection = std::make_shared<sql::Connection>(databaseFile);
         damage = Damage(*connection, pageSize);
-        if (damage.empty()) return;
+        if (damage.empty()) return WriteWithoutWaiting();
         connection.reset();
     } catch (const sql::Error& e) {
         if (e.primaryCode() != SQLITE_NOTADB && e.primaryCode() != SQLITE_CORRUPT) throw;
@@ -125,6 +125,15 @@ void DataManager::OpenConnection() {
     }
     damaged_ = DamagedFile{aside, damage, pageSize};
     connection = std::make_shared<sql::Connection>(databaseFile);
+    WriteWithoutWaiting();
+}
+
+void DataManager::WriteWithoutWaiting() {
+    // The game writes at every turn from the frame's thread: a commit that waited for the disk
+    // would be a hitch each time on a slow one.
+    if (!connection->UseWriteAheadLog())
+        platform::log::Line("DataManager: '", databaseFile.string(),
+                            "' keeps its journal: every write waits for the disk");
 }
 
 std::string DataManager::Damage(sql::Connection& db, std::uintmax_t& pageSize) const {

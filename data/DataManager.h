@@ -147,6 +147,7 @@ private:
     using RecordType = platform::sql::RecordType;
 
     void OpenConnection();
+    void WriteWithoutWaiting();
     // Why an open file cannot be trusted (a damaged page, a cut size), or empty.
     std::string Damage(platform::sql::Connection& db, std::uintmax_t& pageSize) const;
     // Copies every readable row of the file kept aside into the fresh store and says in one
