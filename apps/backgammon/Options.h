@@ -19,6 +19,13 @@ inline constexpr float kMinTimeScale = 0.1f;
 inline constexpr float kMaxTimeScale = 100.0f;
 
 // Everything the command line can set. Defaults are the values a player gets with no options.
+// The languages the game can be asked for: those whose shipped texts are complete, and the
+// default one, in the order of their values. Read from the shipped texts once per run.
+const std::vector<Language>& OfferedLanguages();
+
+// Why `name` cannot be the interface language, with the offered names; empty when it can.
+std::string LanguageProblem(const std::string& name);
+
 struct Options {
     bool headless = false;
     std::optional<std::uint64_t> frames;
