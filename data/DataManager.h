@@ -162,14 +162,11 @@ private:
     using RecordType = platform::sql::RecordType;
 
     void OpenConnection();
-<<<<<<< HEAD
     void WriteWithoutWaiting();
-=======
     // The file cannot be opened for `why`: kept aside and started afresh where it can be moved,
     // else the run goes on in memory.
     void OpenInstead(const std::string& why);
     void OpenInMemory(std::string reason);
->>>>>>> main
     // Why an open file cannot be trusted (a damaged page, a cut size), or empty.
     std::string Damage(platform::sql::Connection& db, std::uintmax_t& pageSize) const;
     // Copies every readable row of the file kept aside into the fresh store and says in one
