@@ -120,6 +120,7 @@ void DataManager::OpenConnection() {
         connection = std::make_shared<sql::Connection>(databaseFile);
         damage = Damage(*connection, pageSize);
         if (damage.empty()) return;
+        connection->LeaveLogOnClose();
         connection.reset();
     } catch (const sql::Error& e) {
         connection.reset();

@@ -240,6 +240,10 @@ bool Connection::UseWriteAheadLog(int checkpointPages) {
     return true;
 }
 
+void Connection::LeaveLogOnClose() {
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 Connection::Connection(const std::filesystem::path& file, OpenMode mode)
     : file_(file), mode_(mode) {
     const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY

@@ -125,6 +125,9 @@ public:
     // journal mode with every commit synced, where the file system cannot share the log's
     // index (a network drive).
     bool UseWriteAheadLog(int checkpointPages = 1000);
+    // Closing leaves the write-ahead log as it is instead of copying it into the file: for a
+    // file found damaged, which the copy would mend with zeros past a cut end.
+    void LeaveLogOnClose();
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int Changes() const;
     sqlite3* handle() const { return db_; }
