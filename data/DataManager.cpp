@@ -94,7 +94,7 @@ void DataManager::OnCreate() {
         }
     }
     // Only once the file is known to be this version's: a newer one is left exactly as it is.
-    if (!isReadOnly && notSavingReason_.empty()) WriteWithoutWaiting();
+    if (writeAheadLog && !isReadOnly && notSavingReason_.empty()) WriteWithoutWaiting();
     DetectTables();
     if (!isReadOnly) {
         UpdateDatabaseVariables();
