@@ -14,7 +14,6 @@
 #include "engine/ChipController.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
-#include "engine/MatchStatistics.h"
 #include "engine/ObjectsMovement.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -111,13 +110,12 @@ void GameController::SetUp() {
         }
     }
     resumed_ = !isNewGame;
-    statistics_ = std::make_unique<MatchStatistics>(Metrics());
     if (isNewGame) {
-        statistics_->OnMatchStarted(gameTypeID, opponent_);
         match_.currentPlayer = 0;
     } else {
         match_.currentPlayer = 1;
     }
+    matchStarted.Raise(MatchStarted{gameTypeID, opponent_, resumed_});
 
     DicesInit();
     isForcedDrop_ = true;

@@ -6,8 +6,9 @@
 #include "content/game/SinglePlayerScene.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
-#include "engine/GameOverWndUIE.h"
 #include "engine/rules/StrongPlayer.h"
+#include "matchscreen/GameOverWndUIE.h"
+#include "matchscreen/MatchWindows.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -20,7 +21,12 @@ using platform::SceneObject;
 
 namespace {
 constexpr const char* kMenuScene = "MainMenu";
+
+GameOverWndUIE* ResultWindow(const GameController* gc) {
+    MatchWindows* windows = MatchWindows::Of(gc);
+    return windows ? windows->resultWindow() : nullptr;
 }
+}  // namespace
 
 std::string MatchJson(const MatchRecord& r) {
     return "{\"match\":" + std::to_string(r.match) +
@@ -140,7 +146,7 @@ void AutoplayDirector::GoOnFromResult() {
         return;
     }
     GameController* ended = tracked_.Get();
-    if (ended && ended->resultWindow()) {
+    if (ResultWindow(ended)) {
         // The frame has slid into its place 0.4 s after the window opened.
         CallAfter(0.5, [this] { PressNewMatch(); });
     } else {
@@ -243,7 +249,7 @@ void AutoplayDirector::OnUpdate() {
                 ++lost;
             }
             if (onMatch) onMatch(record);
-            GameOverWndUIE* window = gc->resultWindow();
+            GameOverWndUIE* window = ResultWindow(gc);
             if (!window) {
                 CallAfter(pause, [this] { GoOnFromResult(); });
                 return;
@@ -256,7 +262,7 @@ void AutoplayDirector::OnUpdate() {
     }
     if (awaitingResult_) {
         GameController* ended = tracked_.Get();
-        GameOverWndUIE* window = ended ? ended->resultWindow() : nullptr;
+        GameOverWndUIE* window = ResultWindow(ended);
         const bool shown = window && resultOpened_ && window->bestResultsAnswered();
         if (shown || world().time().time - resultSince_ > resultsWait) {
             awaitingResult_ = false;
