@@ -25,6 +25,15 @@ std::string LanguageNames() {
     return names;
 }
 
+std::string LanguageNames(const std::vector<Language>& languages) {
+    std::string names;
+    for (Language language : languages) {
+        if (!names.empty()) names += ", ";
+        names += LanguageName(language);
+    }
+    return names;
+}
+
 Language LanguageFromLocale(std::string_view locale) {
     const std::string name = platform::device::LanguageNameForLocale(std::string(locale));
     return LanguageFromName(name).value_or(Language::Unknown);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/L10nTypes.h"
 
@@ -27,6 +28,8 @@ std::string_view LanguageEndonym(Language language);
 std::optional<Language> LanguageFromName(std::string_view name);
 // Every name, separated by ", ", in the order of the values: for messages listing the choices.
 std::string LanguageNames();
+// The names of `languages`, separated by ", ", in the order given.
+std::string LanguageNames(const std::vector<Language>& languages);
 
 // The language of a POSIX locale name such as "ru_RU.UTF-8", "pt_BR" or "sr@latin"; Unknown for
 // "C", "POSIX", an empty name or a language of no column.

@@ -154,9 +154,16 @@ std::string MatchStatus::PhaseLine() const {
                             : Localized("status_computer_won", "The computer won the match");
     }
     const int32_t player = gameController ? gameController->match().currentPlayer : 0;
+    // Until the opening is settled neither side has the turn, also while its dice roll.
+    const bool opening = phase_ == MatchPhase::OpeningRoll ||
+                         (phase_ == MatchPhase::Reading && player != 1 && player != 2);
+    if (opening) {
+        return Localized("status_opening",
+                         "Opening roll, you throw for both: the higher die starts");
+    }
     switch (phase_) {
         case MatchPhase::OpeningRoll:
-            return Localized("status_opening", "Opening roll: the higher die starts");
+            return {};
         case MatchPhase::Throwing:
         case MatchPhase::Reading:
             return player == 1 ? Localized("status_your_throw", "Your turn: throw the dice")

@@ -7,6 +7,7 @@
 #include "data/DictTypes.h"
 #include "data/LocalizationManager.h"
 #include "platform/core/World.h"
+#include "profile/PlayerData.h"
 #include "profile/Progression.h"
 #include "ui/KorviObject.h"
 #include "ui/LayoutManager.h"
@@ -32,6 +33,8 @@ void MainMenuScreen::OnStart() {
         if (platform::SceneObject* en = GetChild("GameNameEn", title)) en->SetActive(true);
     }
     CheckLevel();
+    // The profile as stored, with the version line, each time the menu comes back.
+    if (G::O->PlayerData) G::O->PlayerData->updateValues();
 }
 
 void MainMenuScreen::CheckLevel() {

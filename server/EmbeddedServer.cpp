@@ -1,6 +1,9 @@
 #include "server/EmbeddedServer.h"
 
+#include <ctime>
 #include <exception>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "server/Actions.h"
@@ -23,6 +26,32 @@ HttpOptions EmbeddedOptions() {
     return options;
 }
 
+// Moves the file and its write-ahead log beside it under a name no file has yet.
+std::filesystem::path KeepAside(const std::filesystem::path& db) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path aside = db;
+    aside += std::string(".broken-") + stamp;
+    for (int n = 1; std::filesystem::exists(aside); ++n) {
+        aside = db;
+        aside += std::string(".broken-") + stamp + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(db, aside);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path side = db;
+        side += suffix;
+        std::error_code ec;
+        if (!std::filesystem::exists(side, ec)) continue;
+        std::filesystem::path sideAside = aside;
+        sideAside += suffix;
+        std::filesystem::rename(side, sideAside);
+    }
+    return aside;
+}
+
 }  // namespace
 
 struct EmbeddedServer::Impl {
@@ -35,10 +64,22 @@ struct EmbeddedServer::Impl {
 };
 
 std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const std::filesystem::path& db,
-                                                      std::string* error) {
+                                                      std::string* error, std::string* notice) {
     std::unique_ptr<Impl> impl;
     try {
-        impl = std::make_unique<Impl>(db);
+        try {
+            impl = std::make_unique<Impl>(db);
+        } catch (const DamagedStore& damaged) {
+            // The ratings would stay off for good: the file goes aside, untouched, for whoever
+            // wants to look at it, and a fresh one takes its place.
+            const std::filesystem::path aside = KeepAside(db);
+            if (notice) {
+                *notice = "the game server's database " + db.string() + " was unreadable (" +
+                          damaged.what() + "); kept it as " + aside.string() +
+                          " and started a new one";
+            }
+            impl = std::make_unique<Impl>(db);
+        }
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return nullptr;

@@ -13,9 +13,11 @@ namespace server {
 class EmbeddedServer {
 public:
     // Opens (creating or migrating) the database and starts serving on 127.0.0.1. None with a
-    // message in *error when the database cannot be opened or no port can be bound.
+    // message in *error when the database cannot be opened or no port can be bound. A file
+    // that is not a database is kept aside under a new name and a fresh one started, with
+    // what happened in *notice.
     static std::unique_ptr<EmbeddedServer> Start(const std::filesystem::path& db,
-                                                 std::string* error);
+                                                 std::string* error, std::string* notice = nullptr);
     // Stops serving and waits for the server's threads; a connection left open by a client delays
     // this by at most a second.
     ~EmbeddedServer();

@@ -269,18 +269,28 @@ std::unique_ptr<sql::Connection> SqliteStore::OpenConnection() const {
 }
 
 SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
-    Guarded([&] {
+    try {
+        Open();
+    } catch (const sql::Error& e) {
+        if (e.primaryCode() == SQLITE_NOTADB || e.primaryCode() == SQLITE_CORRUPT)
+            throw DamagedStore(std::string("Game server database: ") + e.what());
+        throw StoreError(std::string("Game server database: ") + e.what());
+    }
+}
+
+void SqliteStore::Open() {
+    {
         writer_ = OpenConnection();
         const auto mode = writer_->QueryValue("PRAGMA journal_mode = WAL");
         const auto* text = mode ? std::get_if<std::string>(&*mode) : nullptr;
         if (!text || *text != "wal") {
-            throw StoreError("Game server database " + file.string() +
+            throw StoreError("Game server database " + file_.string() +
                              " cannot use write-ahead logging; it must be a file on a local disk.");
         }
         // In WAL mode NORMAL never corrupts; a power cut can lose only the last moments.
         writer_->Execute("PRAGMA synchronous = NORMAL");
         Migrate(*writer_);
-    });
+    }
 }
 
 SqliteStore::~SqliteStore() = default;

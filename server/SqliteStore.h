@@ -30,8 +30,8 @@ public:
     // The schema version this server writes.
     static constexpr int kSchemaVersion = 2;
 
-    // Opens or creates the file. Throws StoreError when it cannot be opened, is not a database,
-    // or was made by a newer server.
+    // Opens or creates the file. Throws StoreError when it cannot be opened or was made by a
+    // newer server, DamagedStore when it is not a database.
     explicit SqliteStore(const std::filesystem::path& file);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -52,6 +52,7 @@ public:
 private:
     class ReadLease;
     std::unique_ptr<platform::sql::Connection> OpenConnection() const;
+    void Open();
     std::optional<RankIndex::Placed> FindPlace(const PeriodKey& period, std::int32_t playerId);
 
     // The order of one period's rating; none until first asked for, or after the period named

@@ -76,6 +76,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The file named as the store is not a database, or is damaged beyond use.
+class DamagedStore : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 // Everything the actions keep. Each call is one atomic step and safe to call from several
 // threads at once; a call that names an unregistered player changes nothing.
 class Store {

@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     cli.add_option("--db", db,
                    "The SQLite database file, created and migrated when needed (default: " + db +
                        ", in the working folder), or a PostgreSQL database as a connection URI, "
-                       "postgresql://USER@HOST:PORT/DBNAME, whose schema is created on first "
+                       "postgresql://USER@HOST:PORT/DBNAME, or in libpq's keyword form, "
+                       "'host=HOST dbname=DBNAME user=USER', whose schema is created on first "
                        "start")
         ->type_name("FILE|URI");
     cli.add_option("--base-path", basePath,

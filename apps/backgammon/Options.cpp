@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -9,8 +10,32 @@
 #include <map>
 
 #include "apps/backgammon/Version.h"
+#include "content/shell/ShellScenes.h"
+#include "platform/core/Paths.h"
 
 namespace app {
+
+const std::vector<Language>& OfferedLanguages() {
+    static const std::vector<Language> offered = [] {
+        std::vector<Language> languages =
+            shell::ShippedLanguages(platform::paths::ShippedDataDir());
+        // The default language is used whatever the texts hold.
+        if (std::find(languages.begin(), languages.end(), Language::English) == languages.end())
+            languages.push_back(Language::English);
+        std::sort(languages.begin(), languages.end());
+        return languages;
+    }();
+    return offered;
+}
+
+std::string LanguageProblem(const std::string& name) {
+    const std::optional<Language> language = LanguageFromName(name);
+    const auto& offered = OfferedLanguages();
+    if (language && std::find(offered.begin(), offered.end(), *language) != offered.end())
+        return {};
+    return (language ? "no translation into '" : "unknown language '") + name +
+           "'; valid names: " + LanguageNames(offered);
+}
 
 bool ParseWindowSize(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
@@ -219,16 +244,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(NotEmpty("file"));
     std::string language;
     cli.add_option("--lang", language,
-                   "Interface language by name (default: the locale's, from LC_ALL, LC_MESSAGES "
-                   "or LANG)")
+                   "Interface language by name: " + LanguageNames(OfferedLanguages()) +
+                       " (default: the locale's, from LC_ALL, LC_MESSAGES or LANG)")
         ->type_name("NAME")
-        ->check(CLI::Validator(
-            [](std::string& value) -> std::string {
-                return LanguageFromName(value)
-                           ? std::string()
-                           : "unknown language '" + value + "'; valid names: " + LanguageNames();
-            },
-            ""));
+        ->check(CLI::Validator([](std::string& value) { return LanguageProblem(value); }, ""));
     cli.add_flag("--no-sound", o.noSound,
                  "No sound effects in this run, nothing is stored (default: as the game's "
                  "settings say)");
@@ -249,10 +268,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"greedy", "strong"}));
     cli.add_option("--frame-stats", o.frameStats,
                    "Write one CSV row per frame to FILE: frame, wall_ms (until the picture is "
-                   "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene) "
-                   "(default: none)")
+                   "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene), "
+                   "area (share of the scene drawn again, 0 to 1), t_ms (since the process "
+                   "started) (default: none)")
         ->type_name("FILE")
         ->check(NotEmpty("file"));
+    std::string redraw;
+    cli.add_option("--redraw", redraw,
+                   "partial: a frame draws the 3D scene again only around what changed; whole: "
+                   "all of it every time, for measuring (default: partial)")
+        ->type_name("WHAT")
+        ->check(CLI::IsMember({"partial", "whole"}));
     std::string renderScale;
     cli.add_option("--render-scale", renderScale,
                    "Resolution of the 3D scene against the window's: auto (lowered while frames "
@@ -289,6 +315,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         }
         o.given.fullscreen = fullscreen->count() > 0;
         if (!language.empty()) o.language = LanguageFromName(language);
+        o.redrawWhole = redraw == "whole";
         if (!renderScale.empty()) o.renderScale = RenderScaleNames().at(renderScale);
     } catch (const CLI::CallForHelp&) {
         std::cout << cli.help();

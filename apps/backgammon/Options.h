@@ -19,6 +19,13 @@ inline constexpr float kMinTimeScale = 0.1f;
 inline constexpr float kMaxTimeScale = 100.0f;
 
 // Everything the command line can set. Defaults are the values a player gets with no options.
+// The languages the game can be asked for: those whose shipped texts are complete, and the
+// default one, in the order of their values. Read from the shipped texts once per run.
+const std::vector<Language>& OfferedLanguages();
+
+// Why `name` cannot be the interface language, with the offered names; empty when it can.
+std::string LanguageProblem(const std::string& name);
+
 struct Options {
     bool headless = false;
     std::optional<std::uint64_t> frames;
@@ -48,6 +55,9 @@ struct Options {
     std::string autoplayPolicy = "greedy";
     // --frame-stats FILE: a CSV row per drawn or shown frame (the window's cost from outside).
     std::string frameStats;
+    // --redraw whole: every new picture draws the whole scene, for measuring; "partial" (the
+    // default) draws only around what changed.
+    bool redrawWhole = false;
     // --render-scale auto|100|75|50: the 3D scene's resolution against the window's.
     platform::render::RenderScale renderScale = platform::render::RenderScale::Auto;
     // --dump-scene FILE: every loaded scene and its object tree as JSON, written when the run ends.

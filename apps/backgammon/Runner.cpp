@@ -22,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ProcessClock.h"
 #include "platform/core/Random.h"
 #include "platform/core/RunSeed.h"
 #include "platform/core/World.h"
@@ -43,7 +44,7 @@ int Run(const Options& commandLine) {
         if (!logFile->opened()) {
             std::cerr << "backgammon: --log: cannot write " << options.logFile << ": "
                       << std::strerror(errno) << "\n";
-            return kExitUsage;
+            return kExitWriteFailed;
         }
     }
     if (options.dumpScene) {
@@ -60,9 +61,17 @@ int Run(const Options& commandLine) {
     // Autoplay's standard output is its JSON lines and its standard error stays quiet: the
     // debug log goes only to --log, from the first line on.
     if (options.autoplay) platform::log::SetStderrEnabled(false);
-    const std::filesystem::path dataDir = options.dataDir.empty()
-                                              ? platform::paths::DefaultPersistentDataDir()
-                                              : std::filesystem::path(options.dataDir);
+    std::filesystem::path dataDir = options.dataDir;
+    if (dataDir.empty()) {
+        std::string why;
+        const auto found = platform::paths::DefaultPersistentDataDir(&why);
+        if (!found) {
+            std::cerr << "backgammon: no folder for the player's data: " << why
+                      << "; set HOME or give one with --data-dir DIR\n";
+            return kExitUsage;
+        }
+        dataDir = *found;
+    }
     std::error_code dirError;
     std::filesystem::create_directories(dataDir, dirError);
     if (dirError) {
@@ -173,6 +182,16 @@ int Run(const Options& commandLine) {
             window.fullscreen = options.fullscreen;
             window.screenshot = options.screenshot;
             window.frameStats = options.frameStats;
+            window.redrawWhole = options.redrawWhole;
+            // Once: when the player first sees a menu to click, the loading screen gone.
+            window.onShown = [logged = false](platform::World& w) mutable {
+                if (logged || !w.FindScene(shell::kMainMenuScene) ||
+                    w.FindScene(shell::kLoadingScene))
+                    return;
+                logged = true;
+                platform::log::Line("First menu frame: ",
+                                    static_cast<long long>(platform::MsSinceProcessStart()), " ms");
+            };
             std::string error;
             auto backend = platform::render::WindowBackend::Open(world, window, &error);
             if (!backend) {
@@ -220,6 +239,11 @@ int Run(const Options& commandLine) {
                 if (status == 0) status = kExitWriteFailed;
             }
         }
+    }
+    if (options.autoplay && !(std::cout << std::flush)) {
+        // Autoplay's lines are its result: a run that could not hand them over did not succeed.
+        std::cerr << "backgammon: --autoplay: cannot write its results to the standard output\n";
+        if (status == 0) status = kExitWriteFailed;
     }
     if (logFile && !logFile->writeError().empty()) {
         std::cerr << "backgammon: --log: cannot write " << options.logFile << ": "

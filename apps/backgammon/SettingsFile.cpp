@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/backgammon/Options.h"
 #include "data/Language.h"
 
 namespace app {
@@ -75,10 +76,9 @@ FileSettings Read(const std::string& text) {
             s.fullscreen = Flag(value, key);
         } else if (key == "language") {
             const std::string name = Text(value, key);
+            if (const std::string problem = LanguageProblem(name); !problem.empty())
+                throw Refused{"\"language\": " + problem};
             s.language = LanguageFromName(name);
-            if (!s.language)
-                throw Refused{"\"language\": unknown language '" + name +
-                              "'; valid names: " + LanguageNames()};
         } else {
             throw Refused{"unknown setting \"" + key +
                           "\" (known: server, embedded_server, window, fullscreen, language)"};

@@ -320,6 +320,13 @@ void Build(World& world) {
     BuildPanelPlaces(world, layout);
     BuildGamesMenus(world, layout);
     CircleButtonsUIE* circles = BuildCircleButtons(world, layout);
+    // The version, language and user id, small in a corner, for a player's report of a fault;
+    // the profile fills it in.
+    Text* info = kit::MakeLabel(world, layout, "GameInfoString", "", 24, {0, 0}, {900, 36},
+                                TextAlignment::BottomLeft, kit::palette::Cream());
+    info->object().GetComponent<RectTransform>()->Place({0.0f, 0.0f}, {0.0f, 0.0f}, {24.0f, 12.0f},
+                                                        {900.0f, 36.0f});
+    info->raycastTarget = false;
     BuildWindowsView(world, canvas);
 
     auto* layouts = root->AddComponent<LayoutManager>();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace platform::paths {
 
@@ -14,7 +16,8 @@ std::filesystem::path ExecutableDir();
 std::filesystem::path ShippedDataDir();
 
 // The player's own data folder when none is given: $XDG_DATA_HOME/backgammon, else
-// ~/.local/share/backgammon. Not created here.
-std::filesystem::path DefaultPersistentDataDir();
+// ~/.local/share/backgammon (a relative XDG_DATA_HOME is ignored). None when neither names a
+// folder, with the reason in `why`. Not created here.
+std::optional<std::filesystem::path> DefaultPersistentDataDir(std::string* why = nullptr);
 
 }  // namespace platform::paths

@@ -422,23 +422,31 @@ void GlRendererImpl::Render(World& world) {
         PrepareUnseen(light, shadows);
     }
     // Particles move everywhere at once; a new target or warming left nothing to keep.
-    const bool whole = sceneHash_ == 0 || viewHash != viewHash_ || hadParticles_ ||
+    const bool whole = redrawWhole_ || sceneHash_ == 0 || viewHash != viewHash_ || hadParticles_ ||
                        !particleVertices_.empty() || changed_.Empty();
     presented_ = sceneChanged || canvasChange.any || forcePresent_;
+    if (redrawWhole_ && presented_ && !postponed && camera) sceneChanged = true;
     sceneRedrawn_ = sceneChanged;
     sceneWhole_ = sceneChanged && whole;
     if (!postponed) sceneHash_ = sceneHash;
     viewHash_ = viewHash;
     hadParticles_ = !particleVertices_.empty();
-    if (sceneRedrawn_ && !fillOnly_)
+    sceneArea_ = 0.0;
+    if (sceneRedrawn_ && !fillOnly_) {
         DrawScene(camera != nullptr, light, shadows, bg, scene, whole ? ScreenRect{} : changed_);
+        const ScreenRect drawn = whole ? ScreenRect{0, 0, scene.x, scene.y}
+                                       : Intersection(changed_, ScreenRect{0, 0, scene.x, scene.y});
+        sceneArea_ = double(drawn.x1 - drawn.x0) * double(drawn.y1 - drawn.y0) /
+                     (double(scene.x) * double(scene.y));
+    }
     if (presented_) {
         // Where the window's buffer still holds the last picture, only what changed since is
         // put into it: the copy of the whole scene and the whole interface cost as much as the
         // redrawn part of the scene.
         const ScreenRect window{0, 0, width, height};
         ScreenRect only;
-        if (backBufferKept_ && !forcePresent_ && presentedSize_ == glm::ivec2(width, height)) {
+        if (backBufferKept_ && !forcePresent_ && !redrawWhole_ &&
+            presentedSize_ == glm::ivec2(width, height)) {
             if (sceneRedrawn_)
                 only = whole ? window : SceneToWindow(changed_, scene, {width, height});
             only = Union(only, canvasChange.rect);

@@ -34,6 +34,12 @@ public:
     // Whether the last Render drew the 3D scene again (rather than only the interface, or
     // nothing).
     virtual bool SceneRedrawn() const = 0;
+    // The share of the scene's pixels the last Render drew again: 1 for all of it, 0 when it
+    // drew only the interface or nothing.
+    virtual double SceneArea() const = 0;
+    // On, every frame that shows something new draws the whole scene and puts the whole
+    // picture into the window, as if nothing were kept between frames: for measuring.
+    virtual void SetRedrawWhole(bool on) = 0;
     // The wall time of the last frame, until its picture was finished: with the Auto setting,
     // it decides the scale of the frames to come.
     virtual void ReportFrameTime(double ms) = 0;

@@ -81,6 +81,8 @@ public:
     void Render(World& world) override;
     float SceneScale() const override { return scale_; }
     bool SceneRedrawn() const override { return sceneRedrawn_; }
+    double SceneArea() const override { return sceneArea_; }
+    void SetRedrawWhole(bool on) override { redrawWhole_ = on; }
     void ReportFrameTime(double ms) override;
     bool CaptureFrame(World& world, Image& out) override;
 
@@ -271,7 +273,9 @@ private:
     float scale_ = 1.0f;
     AutoScale autoScale_;
     bool sceneRedrawn_ = false;
-    bool sceneWhole_ = false;        // all of it, not only around what changed
+    bool sceneWhole_ = false;  // all of it, not only around what changed
+    double sceneArea_ = 0.0;
+    bool redrawWhole_ = false;
     std::uint64_t coveredHash_ = 0;  // the scene's last frame under an opaque interface
     bool warmedThisFrame_ = false;
     bool fullScale_ = false;    // while a still picture is taken

@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/core/Log.h"
+#include "platform/core/ProcessClock.h"
 #include "platform/core/World.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/WindowInput.h"
@@ -111,7 +112,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
         if (!b->frameStats_)
             return fail("cannot write the frame statistics to " + options.frameStats.string() +
                         ": " + std::strerror(errno));
-        std::fputs("frame,wall_ms,cpu_ms,redrawn,scale\n", b->frameStats_);
+        std::fputs("frame,wall_ms,cpu_ms,redrawn,scale,area,t_ms\n", b->frameStats_);
     }
 
     // With no display SDL quietly picks a driver that shows nothing: a game that "runs" with no
@@ -164,6 +165,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(World& world, const WindowOpt
     if (!b->renderer_) return fail("the renderer cannot start: " + why);
     const bool kept = options.keepBackBuffer && KeepBackBuffer();
     b->renderer_->SetBackBufferKept(kept);
+    b->renderer_->SetRedrawWhole(options.redrawWhole);
     Renderer::Install(world, b->renderer_);
     b->UpdateSize(world);
     b->ApplySwapInterval(world.vsync);
@@ -260,13 +262,15 @@ void WindowBackend::EndFrame(World& world) {
     renderer_->ReportFrameTime(wallMs);
     ++frameNumber_;
     if (frameStats_) {
-        std::fprintf(
-            frameStats_, "%llu,%.3f,%.3f,%d,%.3f\n", static_cast<unsigned long long>(frameNumber_),
-            wallMs, ProcessCpuMs() - cpuAtBegin_, swapped ? 1 : 0, double(renderer_->SceneScale()));
+        std::fprintf(frameStats_, "%llu,%.3f,%.3f,%d,%.3f,%.4f,%.3f\n",
+                     static_cast<unsigned long long>(frameNumber_), wallMs,
+                     ProcessCpuMs() - cpuAtBegin_, swapped ? 1 : 0, double(renderer_->SceneScale()),
+                     renderer_->SceneArea(), MsSinceProcessStart());
         // Out at once, so that a start-up can be timed from the process's launch to the file's
         // modification time, and a run that is killed keeps its rows.
         std::fflush(frameStats_);
     }
+    if (swapped && options_.onShown) options_.onShown(world);
     ApplySwapInterval(world.vsync);
     // Vsync paces the loop when it is on, no rate was asked for and the frame was swapped;
     // otherwise sleep to the rate.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,14 @@ struct WindowOptions {
     std::filesystem::path screenshot;
     // A CSV with a row per frame: frame, wall_ms (from the frame's start until the driver has
     // finished its picture), cpu_ms (the process's, every thread), redrawn (1 or 0), scale (of
-    // the 3D scene). Each row is written out as its frame ends, so the file's modification time
-    // tells from outside when the last frame was finished. Empty for none.
+    // the 3D scene), area (the share of the scene drawn again: 1 for all of it, 0 for only the
+    // interface or nothing), t_ms (since the process started, at the frame's end). Each row is
+    // written out as its frame ends. Empty for none.
     std::filesystem::path frameStats;
+    // Every new picture draws the whole scene and fills the whole window: for measuring.
+    bool redrawWhole = false;
+    // Called after each frame that put a new picture into the window, once it is finished.
+    std::function<void(World&)> onShown;
     // Lets frames mend only what changed in the window's back buffer where the driver keeps it
     // between swaps; off, every frame puts its whole picture there.
     bool keepBackBuffer = true;

@@ -11,6 +11,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 app::ParseResult Parse(std::vector<const char*> args) {
     args.insert(args.begin(), "backgammon");
@@ -27,7 +28,7 @@ TEST(OptionsTest, LanguageAndSilenceOptions) {
     const std::vector<Case> cases = {
         {{}, std::nullopt, false, false},
         {{"--lang", "Russian"}, Language::Russian, false, false},
-        {{"--lang", "ChineseTraditional", "--no-music"}, Language::ChineseTraditional, false, true},
+        {{"--lang", "German", "--no-music"}, Language::German, false, true},
         {{"--no-sound", "--no-music"}, std::nullopt, true, true},
     };
     for (const Case& c : cases) {
@@ -39,16 +40,28 @@ TEST(OptionsTest, LanguageAndSilenceOptions) {
     }
 }
 
-TEST(OptionsTest, AWrongLanguageIsRefusedWithTheValidNames) {
-    for (const char* wrong : {"russian", "Klingon", ""}) {
+// Only languages whose texts are all there are offered: a name of the language list without a
+// translation is refused like a wrong one, and the list shown is the offered one.
+TEST(OptionsTest, AWrongOrUntranslatedLanguageIsRefusedWithTheOfferedNames) {
+    const std::string offered = LanguageNames(app::OfferedLanguages());
+    EXPECT_THAT(offered, HasSubstr("English"));
+    EXPECT_THAT(offered, HasSubstr("Russian"));
+    for (const char* untranslated : {"Japanese", "Arabic", "Chinese", "ChineseTraditional"})
+        EXPECT_THAT(offered, Not(HasSubstr(untranslated)));
+
+    for (const char* wrong :
+         {"russian", "Klingon", "", "Japanese", "Arabic", "ChineseSimplified"}) {
         ::testing::internal::CaptureStderr();
         const app::ParseResult parsed = Parse({"--lang", wrong});
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(parsed.exitStatus, 2) << wrong;
-        EXPECT_THAT(err, HasSubstr("--lang"));
-        EXPECT_THAT(err, HasSubstr("Afrikaans, Arabic"));
-        EXPECT_THAT(err, HasSubstr("ChineseTraditional"));
+        EXPECT_THAT(err, HasSubstr("--lang")) << wrong;
+        EXPECT_THAT(err, HasSubstr("valid names: " + offered)) << wrong;
     }
+
+    ::testing::internal::CaptureStdout();
+    Parse({"--help"});
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr(offered));
 }
 
 TEST(OptionsTest, ServerAndOffline) {

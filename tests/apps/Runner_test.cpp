@@ -264,6 +264,7 @@ TEST(Runner, AWrongValueIsRefusedBeforeTheRunWithOneLineNamingItsOption) {
         {{"--log", ""}, "--log"},
         {{"--screenshot", ""}, "--screenshot"},
         {{"--frame-stats", ""}, "--frame-stats"},
+        {{"--redraw", "some"}, "--redraw"},
         {{"--window", "12x12"}, "--window"},
     };
     for (const Case& c : cases) {
@@ -310,6 +311,106 @@ TEST(Runner, AFileAskedForThatCannotBeWrittenEndsTheRunWithItsOwnStatus) {
                   std::string::npos)
             << c.args[0] << ": " << run.err;
     }
+}
+
+// The start-up's time until the player can use the menu: logged once, when the loading screen
+// has gone, on the same clock as the frame statistics' last column.
+TEST(Runner, AWindowedStartLogsItsFirstMenuFrameOnce) {
+    TempDir dir;
+    const fs::path log = dir / "run.log", stats = dir / "frames.csv";
+    const Outcome run =
+        RunIn(dir, "run",
+              {"--offline", "--window=320x240", "--frames", "90", "--data-dir",
+               (dir / "data").string(), "--log", log.string(), "--frame-stats", stats.string()},
+              {"SDL_VIDEODRIVER=offscreen"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = Slurp(log);
+    const std::string says = "First menu frame: ";
+    const auto at = text.find(says);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(says, at + 1), std::string::npos) << "logged twice";
+    const double ms = std::stod(text.substr(at + says.size()));
+    std::istringstream rows(Slurp(stats));
+    std::string row, last;
+    std::getline(rows, row);
+    while (std::getline(rows, row))
+        last = row;
+    const double lastEnd = std::stod(last.substr(last.rfind(',') + 1));
+    EXPECT_GT(ms, 0.0);
+    EXPECT_LE(ms, lastEnd + 1.0);
+}
+
+TEST(Runner, TheEnvironmentNamesTheDataFolderOrTheRunIsRefusedSayingWhy) {
+    struct Case {
+        std::string label;
+        std::vector<std::string> env;
+        int status;
+        std::string says;
+        // Where the profile lands, under the case's folder; empty when nowhere.
+        std::string profile;
+    };
+    const Case cases[] = {
+        {"no HOME, no XDG_DATA_HOME",
+         {"HOME=", "XDG_DATA_HOME="},
+         2,
+         "neither HOME nor XDG_DATA_HOME is set",
+         ""},
+        {"no HOME, a relative XDG_DATA_HOME",
+         {"HOME=", "XDG_DATA_HOME=rel"},
+         2,
+         "XDG_DATA_HOME (rel) is not an absolute path",
+         ""},
+        {"a relative XDG_DATA_HOME is ignored",
+         {"HOME=@/home", "XDG_DATA_HOME=rel"},
+         0,
+         "",
+         "home/.local/share/backgammon/metrics.bytes"},
+        {"an absolute XDG_DATA_HOME",
+         {"HOME=@/home", "XDG_DATA_HOME=@/xdg"},
+         0,
+         "",
+         "xdg/backgammon/metrics.bytes"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string root = (dir / "").string();
+        std::vector<std::string> env;
+        for (std::string e : c.env) {
+            if (const auto at = e.find('@'); at != std::string::npos) e.replace(at, 2, root);
+            env.push_back(e);
+        }
+        const fs::path before = fs::current_path();
+        // The working folder is where the profile silently went: it must stay empty.
+        fs::create_directories(dir / "cwd");
+        fs::current_path(dir / "cwd");
+        const Outcome run = RunIn(dir, "run", {"--headless", "--offline", "--frames", "3"}, env);
+        fs::current_path(before);
+        EXPECT_EQ(run.status, c.status) << c.label << ": " << run.err;
+        if (!c.says.empty()) {
+            EXPECT_NE(run.err.find(c.says), std::string::npos) << c.label << ": " << run.err;
+            EXPECT_EQ(Lines(run.err), 1u) << c.label << ": " << run.err;
+        }
+        EXPECT_TRUE(fs::is_empty(dir / "cwd")) << c.label;
+        if (!c.profile.empty()) {
+            EXPECT_TRUE(fs::exists(dir / c.profile)) << c.label;
+        }
+    }
+}
+
+TEST(Runner, OutputsThatCannotBeWrittenEndTheRunWithStatus4) {
+    TempDir dir;
+    const std::string data = (dir / "data").string();
+    const Outcome log = RunIn(dir, "log",
+                              {"--headless", "--offline", "--frames", "3", "--data-dir", data,
+                               "--log", (dir / "missing" / "game.log").string()});
+    EXPECT_EQ(log.status, 4) << log.err;
+    EXPECT_NE(log.err.find("--log: cannot write"), std::string::npos) << log.err;
+
+    const int autoplay = testing_apps::RunGameProcess(
+        {"--headless", "--offline", "--autoplay", "1", "--seed", "4", "--data-dir", data}, {},
+        "/dev/full", dir / "autoplay.err");
+    EXPECT_EQ(autoplay, 4) << Slurp(dir / "autoplay.err");
+    EXPECT_NE(Slurp(dir / "autoplay.err").find("cannot write its results"), std::string::npos);
 }
 
 TEST(Runner, AutoplayEndedByAFrameLimitSaysSoAndSummarisesWhatItPlayed) {

@@ -102,6 +102,7 @@ TEST_F(SettingsFileTest, AFileThatIsNotValidAsAWholeChangesNothingAndSaysWhy) {
         {R"({"language": "Russian", "window": "10x10"})", "\"window\""},
         {R"({"language": "Russian", "window": 1280})", "\"window\" must be a text"},
         {R"({"language": "Klingon"})", "unknown language 'Klingon'"},
+        {R"({"language": "Japanese"})", "no translation into 'Japanese'"},
         {R"({"language": "Russian", "server": "http://me:secret@host/velmo/"})", "user name"},
         {R"({"language": "Russian", "fulscreen": true})", "unknown setting \"fulscreen\""},
         {std::string(70 * 1024, ' ') + "{}", "larger than"},

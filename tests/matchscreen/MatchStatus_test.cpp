@@ -51,9 +51,13 @@ TEST_F(MatchStatusTest, BothStartsCountTheirPips) {
 TEST_F(MatchStatusTest, TheOpeningThenEachPhaseOfAHumanTurn) {
     s.SetNumber("autoroll_off", 0);
     s.Start(1);
-    EXPECT_EQ(Line(), "Opening roll: the higher die starts");
+    const std::string opening = "Opening roll, you throw for both: the higher die starts";
+    EXPECT_EQ(Line(), opening);
     s.LoadDice(2, 5);
-    s.Seconds(3.2);
+    // The opening's dice roll, and no side has the turn yet.
+    s.Seconds(2.5);
+    EXPECT_EQ(Status(s).statusText(), opening);
+    s.Seconds(0.7);
     EXPECT_EQ(Line(), "You start: 5 against 2");
     s.Seconds(3.0);
     EXPECT_EQ(Line(), "Your move") << "the throw was automatic";

@@ -1,5 +1,6 @@
 // The main menu played by taps: the play button, the variant buttons with the player's figures,
 // and the question about an unfinished game.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,7 +18,9 @@
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/SceneDump.h"
 #include "platform/ui/Text.h"
 #include "screens/GamesMenu.h"
 #include "tests/content/menus/MenuScene.h"
@@ -26,6 +29,7 @@
 namespace {
 
 using menus::testing::MenuScene;
+using ::testing::HasSubstr;
 
 // A long game a few rounds in, as saved after a round: both sides still on their heads.
 std::string SavedLong() {
@@ -181,6 +185,25 @@ TEST(MainMenu, TheTitleFollowsTheInterfaceLanguage) {
             EXPECT_EQ(s.Find(title) != nullptr, std::string(title) == shown) << title;
         }
         EXPECT_EQ(s.Number("main_menu_counter"), 1.0f);
+    }
+}
+
+TEST(MainMenu, TheVersionLineNamesVersionLanguageAndUserId) {
+    const std::pair<Language, const char*> cases[] = {
+        {Language::English, "ver. 9.8.7 / English; user ID: 4321"},
+        {Language::Russian, "ver. 9.8.7 / Russian; user ID: 4321"}};
+    for (const auto& [language, line] : cases) {
+        MenuScene s;
+        auto device = std::make_shared<platform::device::Device>(s.dir);
+        device->applicationVersion = "9.8.7";
+        s.world.SetService(device);
+        s.language = language;
+        s.metrics->SetVariable("id", 4321);
+        s.Open();
+        EXPECT_THAT(platform::ui::SceneDump(s.world),
+                    HasSubstr(std::string(R"("name":"GameInfoString","active":true,"text":")") +
+                              line + "\""))
+            << line;
     }
 }
 

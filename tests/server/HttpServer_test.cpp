@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -116,6 +118,36 @@ TEST(EmbeddedServer, ReportsADatabaseItCannotOpen) {
     std::string error;
     EXPECT_FALSE(server::EmbeddedServer::Start(dir.path() / "missing" / "server.db", &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(EmbeddedServer, KeepsAGarbageDatabaseAsideStartsAFreshOneAndSaysSo) {
+    TempDir dir;
+    const auto db = dir.path() / "game-server.db";
+    const std::string garbage(8192, '\x5a');
+    std::ofstream(db, std::ios::binary) << garbage;
+    std::string error, notice;
+    auto server = server::EmbeddedServer::Start(db, &error, &notice);
+    ASSERT_TRUE(server) << error;
+    httplib::Client client("127.0.0.1", server->port());
+    EXPECT_EQ(Payload(client.Post("/velmo/user_data.php", "action=registerUser", kForm))
+                  .Find("id")
+                  ->AsInt(),
+              2);
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().starts_with("game-server.db.broken-"))
+            aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream kept(aside[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), garbage);
+    EXPECT_NE(notice.find(aside[0].string()), std::string::npos) << notice;
+
+    // Said once: the next start finds the fresh database.
+    server.reset();
+    notice.clear();
+    ASSERT_TRUE(server::EmbeddedServer::Start(db, &error, &notice)) << error;
+    EXPECT_EQ(notice, "");
 }
 
 // A client socket to the loopback port, or -1; with `receiveBuffer`, one that takes little of

@@ -18,11 +18,18 @@ TEST(OpenStore, ShowsADatabaseWithoutItsPassword) {
                   "postgres://bg:***@[::1]:5432/game?sslmode=require"},
              Case{"postgresql:///game?user=bg&password=pw&host=/run/postgresql",
                   "postgresql:///game?user=bg&password=***&host=/run/postgresql"},
+             Case{"host=db.example dbname=game user=bg password=s3cret",
+                  "host=db.example dbname=game user=bg password=***"},
+             Case{"password = 'a b\\'c' host=/run/postgresql sslpassword=k",
+                  "password = *** host=/run/postgresql sslpassword=***"},
          }) {
         EXPECT_EQ(server::ShownDatabase(c.db), c.shown) << c.db;
     }
-    EXPECT_TRUE(server::IsPostgresUri("postgresql://x/y"));
-    EXPECT_FALSE(server::IsPostgresUri("postgresql.db"));
+    for (const char* db : {"postgresql://x/y", "host=db dbname=game", " dbname = game"})
+        EXPECT_TRUE(server::IsPostgresUri(db)) << db;
+    // A file may hold "=" in its name; only one of libpq's keywords in front makes a connection.
+    for (const char* db : {"postgresql.db", "game=1.db", "host=db dbname='unclosed"})
+        EXPECT_FALSE(server::IsPostgresUri(db)) << db;
 }
 
 }  // namespace

@@ -314,7 +314,9 @@ TEST(RatingPanel, TheSentenceNamesTheSmallestTopGroupThatHoldsThePosition) {
         SCOPED_TRACE(c.position);
         MenuScene s;
         s.language = c.language;
+        // As the profile sync leaves it: in the profile and in the store.
         s.global->PlayerData->currentRatingPosition = c.position;
+        s.metrics->SetVariable("current_position", c.position);
         s.Open();
         EXPECT_EQ(s.LabelOf("RatingText"), c.sentence);
     }

@@ -4,13 +4,17 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -424,6 +428,72 @@ TEST_F(OffscreenWindow, ASceneUnderAnOpaqueScreenIsDrawnOnceItStandsStill) {
     cam->transform.localPosition.x = 0.0f;
     frame(false);
     EXPECT_EQ(Differing(shown, Shown(world.screenWidth, world.screenHeight)), 0u);
+}
+
+// The frame statistics say how much of the scene each frame drew again: all of it at first,
+// a small part around one small box that moved, nothing for an interface change; with every
+// redraw made whole, the same small move draws all of it, and the picture is the same.
+TEST(WindowFrameStats, EachRowSaysTheShareOfTheSceneDrawnAndWhenTheFrameEnded) {
+    EnvVar driver{"SDL_VIDEODRIVER", "offscreen"};
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("frame-stats-" + std::to_string(::getpid()) + ".csv");
+    std::vector<Image> pictures;
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole" : "partial");
+        World world;
+        WindowOptions options;
+        options.width = 160;
+        options.height = 120;
+        options.frameStats = file;
+        options.redrawWhole = whole;
+        std::string error;
+        auto backend = WindowBackend::Open(world, options, &error);
+        ASSERT_TRUE(backend) << error;
+        AddCameraAndLight(world, *backend);
+        auto grey = std::make_shared<Material>();
+        world.CreateObject("Floor")->AddComponent<MeshRenderer>(meshes::Plane(2.0f, 2.0f), grey);
+        SceneObject* box = world.CreateObject("Box");
+        box->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.05f)), grey);
+        backend->EndFrame(world);
+        box->transform.localPosition = {0.02f, 0.0f, 0.0f};
+        backend->EndFrame(world);
+        Renderer& renderer = *world.GetService<Renderer>();
+        renderer.canvas().AddColor({2, 2, 10, 10}, {1, 1, 0, 1});
+        backend->EndFrame(world);
+        backend->Finish(world);
+        pictures.push_back(Shown(world.screenWidth, world.screenHeight));
+        backend.reset();
+
+        std::ifstream in(file);
+        std::string header;
+        std::getline(in, header);
+        EXPECT_EQ(header, "frame,wall_ms,cpu_ms,redrawn,scale,area,t_ms");
+        std::vector<double> area, t;
+        for (std::string row; std::getline(in, row);) {
+            std::vector<double> fields;
+            std::istringstream cells(row);
+            for (std::string cell; std::getline(cells, cell, ',');)
+                fields.push_back(std::stod(cell));
+            ASSERT_EQ(fields.size(), 7u) << row;
+            area.push_back(fields[5]);
+            t.push_back(fields[6]);
+        }
+        ASSERT_EQ(area.size(), 3u);
+        EXPECT_EQ(area[0], 1.0);
+        if (whole) {
+            EXPECT_EQ(area[1], 1.0);
+            EXPECT_EQ(area[2], 1.0);
+        } else {
+            EXPECT_GT(area[1], 0.0);
+            EXPECT_LT(area[1], 0.5);
+            EXPECT_EQ(area[2], 0.0) << "only the interface changed";
+        }
+        EXPECT_GT(t[0], 0.0);
+        EXPECT_LE(t[0], t[1]);
+        EXPECT_LE(t[1], t[2]);
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(Differing(pictures[0], pictures[1]), 0u);
 }
 
 // A picture that can be painted again is not kept twice: once uploaded, the driver's copy is
