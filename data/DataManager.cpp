@@ -8,7 +8,9 @@
 #include <cmath>
 #include <ctime>
 #include <set>
+#include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "data/DataTypes.h"
 #include "platform/core/Log.h"
@@ -33,18 +35,19 @@ namespace {
 constexpr const char* kVariables = "Variables";
 constexpr const char* kDbVersion = "db_version";
 
-// A name beside `file` that no file has yet: <file>.broken-<local time>[-n].
-std::filesystem::path AsideName(const std::filesystem::path& file) {
+// A name beside `file` that no file has yet: <file>.<tag>-<local time>[-n].
+std::filesystem::path AsideName(const std::filesystem::path& file,
+                                const std::string& tag = "broken") {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::filesystem::path aside = file;
-    aside += std::string(".broken-") + stamp;
+    aside += "." + tag + "-" + stamp;
     for (int n = 1; std::filesystem::exists(aside); ++n) {
         aside = file;
-        aside += std::string(".broken-") + stamp + "-" + std::to_string(n);
+        aside += "." + tag + "-" + stamp + "-" + std::to_string(n);
     }
     return aside;
 }
@@ -78,6 +81,18 @@ void DataManager::OnCreate() {
     }
     OpenConnection();
     InitializeDatabaseInfo();
+    if (!isReadOnly && notSavingReason_.empty()) {
+        // Migrating down would drop what the newer version keeps: its file is left as it is.
+        const std::optional<DBInfoRecord> version = dbInfo_->Get(kDbVersion);
+        const double stored = version ? std::trunc(static_cast<double>(version->number)) : 0.0;
+        if (stored > static_cast<double>(dataBaseVersion)) {
+            std::ostringstream reason;
+            reason << databaseFile.string() << " was made by a newer version of the game (store "
+                   << stored << ", this one knows " << dataBaseVersion << ")";
+            OpenInMemory(reason.str());
+            InitializeDatabaseInfo();
+        }
+    }
     DetectTables();
     if (!isReadOnly) {
         UpdateDatabaseVariables();
@@ -105,8 +120,11 @@ void DataManager::OpenConnection() {
         if (damage.empty()) return;
         connection.reset();
     } catch (const sql::Error& e) {
-        if (e.primaryCode() != SQLITE_NOTADB && e.primaryCode() != SQLITE_CORRUPT) throw;
         connection.reset();
+        if (e.primaryCode() != SQLITE_NOTADB && e.primaryCode() != SQLITE_CORRUPT) {
+            OpenInstead(e.what());
+            return;
+        }
         damage = sqlite3_errstr(e.primaryCode());
     }
     // The player's data must never be lost: move the damaged file (and any journal that
@@ -125,6 +143,36 @@ void DataManager::OpenConnection() {
     }
     damaged_ = DamagedFile{aside, damage, pageSize};
     connection = std::make_shared<sql::Connection>(databaseFile);
+}
+
+void DataManager::OpenInstead(const std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(databaseFile, ec)) {
+        OpenInMemory(databaseFile.string() + " is a folder, not the player's profile");
+        return;
+    }
+    if (std::filesystem::is_regular_file(databaseFile, ec)) {
+        const std::filesystem::path aside = AsideName(databaseFile);
+        std::filesystem::rename(databaseFile, aside, ec);
+        if (!ec) {
+            try {
+                connection = std::make_shared<sql::Connection>(databaseFile);
+                damaged_ = DamagedFile{aside, why, 0};
+                return;
+            } catch (const sql::Error&) {
+                connection.reset();
+            }
+        }
+    }
+    // Nothing can be moved out of the way (no file to move, a folder that cannot be written):
+    // the player plays on, and is told that nothing is kept.
+    OpenInMemory("cannot open " + databaseFile.string() + " (" + why + ")");
+}
+
+void DataManager::OpenInMemory(std::string reason) {
+    notSavingReason_ = std::move(reason);
+    platform::log::Line("DataManager: ", notSavingReason_, "; nothing of this run is saved");
+    connection = std::make_shared<sql::Connection>(":memory:");
 }
 
 std::string DataManager::Damage(sql::Connection& db, std::uintmax_t& pageSize) const {
@@ -237,6 +285,7 @@ void DataManager::SalvageDamagedFile() {
                 note(lost, type->name(), unreadable);
             }
         }
+        if (afterSalvage) afterSalvage(db);
         transaction.Commit();
     } catch (const std::exception& e) {
         lost.push_back("the rest (" + std::string(e.what()) + ")");
@@ -251,7 +300,12 @@ void DataManager::SalvageDamagedFile() {
                         "); kept it as '", damaged.aside.string(),
                         "' and started a new one; rows kept: ", joined(kept),
                         "; unreadable rows lost: ", joined(lost));
+    salvage_ = Salvage{joined(kept), damaged.aside};
     DetectTables();
+}
+
+std::optional<DataManager::Salvage> DataManager::TakeSalvageNotice() {
+    return std::exchange(salvage_, std::nullopt);
 }
 
 sql::Connection& DataManager::Db() {
@@ -301,6 +355,7 @@ void DataManager::UpdateDatabaseStructure() {
     // Checked at every start, not only on a version change: a table dropped or altered by
     // anything but this code is rebuilt the same way a new version would rebuild it.
     bool rebuilt = false;
+    bool copiedAside = false;
     std::set<std::string> declared;
     for (const RecordType* type :
          sql::RecordRegistry::Global().TypesInNamespace(dataTypesNamespace)) {
@@ -308,6 +363,9 @@ void DataManager::UpdateDatabaseStructure() {
         declared.insert(name);
         auto old = tables_.find(name);
         if (old == tables_.end()) {
+            // A table gone from a store that had it is a sign of damage or of a hand at work:
+            // the file as it was is copied aside before anything is put back.
+            if (!versionChanged && !copiedAside) copiedAside = CopyAside(name);
             CreateTable(name);
             rebuilt = true;
             continue;
@@ -349,6 +407,23 @@ void DataManager::UpdateDatabaseStructure() {
         dbInfo_->Set(kDbVersion, static_cast<float>(dataBaseVersion));
     }
     if (versionChanged || rebuilt) DetectTables();
+}
+
+bool DataManager::CopyAside(const std::string& missingTable) {
+    // A store in memory, or one started afresh beside its damaged file, has nothing to keep.
+    if (databaseFile.empty() || !notSavingReason_.empty() || salvage_) return true;
+    const std::filesystem::path aside = AsideName(databaseFile, "before-repair");
+    std::error_code ec;
+    std::filesystem::copy_file(databaseFile, aside, ec);
+    if (ec) {
+        platform::log::Line("DataManager: the table ", missingTable, " of '", databaseFile.string(),
+                            "' is gone; could not copy the file aside (", ec.message(), ")");
+        return false;
+    }
+    platform::log::Line("DataManager: the table ", missingTable, " of '", databaseFile.string(),
+                        "' is gone; copied the file as it was to '", aside.string(),
+                        "' and made the table again");
+    return true;
 }
 
 bool DataManager::Fits(const RecordType& type, const Table& table) {

@@ -45,6 +45,10 @@ public:
     // The database file, opened at creation (read-only when isReadOnly). A writable file that
     // SQLite cannot read as a database is kept aside under a new name and a fresh one started.
     std::filesystem::path databaseFile;
+    // Run on the fresh store after the readable rows of a damaged file were copied into it, in
+    // the same transaction, to bring back what one table says of another (a total and its
+    // parts); may be empty.
+    std::function<void(platform::sql::Connection&)> afterSalvage;
     // A connection handed in instead of a file; set at creation from databaseFile otherwise.
     std::shared_ptr<platform::sql::Connection> connection;
 
@@ -98,6 +102,17 @@ public:
     // Why progress cannot be saved, for the player: given the first time it is asked for after
     // a failure, then never again in the run.
     std::optional<std::string> TakeUnsavedNotice();
+    // Set at creation when nothing of this run can reach the player's file (it cannot be opened
+    // and cannot be kept aside, or a newer version of the game made it): the store then runs
+    // on a copy in memory that starts empty, and this says what is wrong and where.
+    const std::string& notSavingReason() const { return notSavingReason_; }
+    // What was saved from a damaged file this start, and where the damaged copy lies: given the
+    // first time it is asked for, then never again.
+    struct Salvage {
+        std::string kept;
+        std::filesystem::path aside;
+    };
+    std::optional<Salvage> TakeSalvageNotice();
 
     // --- tables, generic over the record type T ---
     template <DataRecord T>
@@ -147,11 +162,18 @@ private:
     using RecordType = platform::sql::RecordType;
 
     void OpenConnection();
+    // The file cannot be opened for `why`: kept aside and started afresh where it can be moved,
+    // else the run goes on in memory.
+    void OpenInstead(const std::string& why);
+    void OpenInMemory(std::string reason);
     // Why an open file cannot be trusted (a damaged page, a cut size), or empty.
     std::string Damage(platform::sql::Connection& db, std::uintmax_t& pageSize) const;
     // Copies every readable row of the file kept aside into the fresh store and says in one
     // line what was kept and what was lost.
     void SalvageDamagedFile();
+    // Copies the file aside before a table that was gone from it is made again; false when the
+    // copy could not be made (the next table gone tries again).
+    bool CopyAside(const std::string& missingTable);
     // Whether the table has every field of the type, with `id` as its key.
     static bool Fits(const RecordType& type, const Table& table);
     platform::sql::Connection& Db();
@@ -211,6 +233,8 @@ private:
     // Set at the open when the file was damaged and kept aside, until its rows are copied.
     std::optional<DamagedFile> damaged_;
     std::string unsavedReason_;
+    std::string notSavingReason_;
+    std::optional<Salvage> salvage_;
     bool unsavedNoticeGiven_ = false;
 };
 

@@ -1,5 +1,10 @@
 #include "data/GameStores.h"
 
+#include <string_view>
+#include <variant>
+
+#include "platform/sql/Connection.h"
+
 std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
     // The game's own code raises the ids, the avatar and the cover from 0 when it first finds
     // them there, so 0 is the right start for every number.
@@ -51,4 +56,32 @@ void ConfigureMetricsStore(DataManager& store, const std::filesystem::path& play
     store.enableDataCaching = true;
     store.dataVariablesDeclaration = MetricsVariablesDeclaration();
     store.databaseFile = playerDataDir / kMetricsDatabaseFile;
+    store.afterSalvage = AgreeWinsAfterSalvage;
+}
+
+void AgreeWinsAfterSalvage(platform::sql::Connection& db) {
+    // The total and the per-variant counts are written together, so a damaged page that took
+    // one of them took the newest wins: the larger count is the one the player earned. Wins
+    // missing from the variants go to the variant with the most, as no record says which.
+    auto number = [&](std::string_view sql) {
+        const auto value = db.QueryValue(sql);
+        if (!value) return std::int64_t{0};
+        if (const auto* i = std::get_if<std::int64_t>(&*value)) return *i;
+        if (const auto* d = std::get_if<double>(&*value)) return static_cast<std::int64_t>(*d);
+        return std::int64_t{0};
+    };
+    const std::int64_t total = number("SELECT coalesce(sum(wins), 0) FROM GameStats");
+    const std::int64_t variable = number("SELECT number FROM Variables WHERE name = 'wins'");
+    if (variable > total) {
+        if (number("SELECT count(*) FROM GameStats") == 0) {
+            db.Execute("INSERT INTO GameStats (game_type_id, games, wins) VALUES (1, 0, 0)");
+        }
+        db.Execute(
+            "UPDATE GameStats SET wins = wins + ?, games = max(games, wins + ?) WHERE id = "
+            "(SELECT id FROM GameStats ORDER BY wins DESC, id LIMIT 1)",
+            {variable - total, variable - total});
+    } else if (total > variable) {
+        db.Execute("UPDATE Variables SET number = ? WHERE name = 'wins'",
+                   {static_cast<double>(total)});
+    }
 }

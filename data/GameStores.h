@@ -24,3 +24,5 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration();
 void ConfigureDictionaryStore(DataManager& store, const std::filesystem::path& shippedDataDir);
 void ConfigureLocalizationStore(DataManager& store, const std::filesystem::path& shippedDataDir);
 void ConfigureMetricsStore(DataManager& store, const std::filesystem::path& playerDataDir);
+// After a damaged metrics file was salvaged: the variable "wins" and the GameStats total agree.
+void AgreeWinsAfterSalvage(platform::sql::Connection& db);

@@ -21,7 +21,13 @@ public:
     void Update(platform::ui::Text& label, DataManager& metrics, double now);
     // The note in the interface language, with SQLite's reason in it as SQLite gives it.
     static std::string Text(const std::string& reason);
+    // The note for a store that keeps nothing of the run, with the store's reason.
+    static std::string NotSavingText(const std::string& reason);
+    // The note, once, that a damaged profile was salvaged: what was kept, and where the damaged
+    // copy lies.
+    static std::string SalvagedText(const std::string& kept, const std::string& aside);
 
 private:
     double hiddenAt_ = 0.0;
+    bool notSavingTold_ = false;
 };

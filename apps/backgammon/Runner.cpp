@@ -18,6 +18,7 @@
 #include "content/game/SinglePlayerScene.h"
 #include "content/menus/MainMenuScene.h"
 #include "content/shell/ShellScenes.h"
+#include "data/DataManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
@@ -170,6 +171,19 @@ int Run(const Options& commandLine) {
                 world.RequestQuit();
             };
         }
+        bool refused = false;
+        if (options.headless || options.autoplay) {
+            // Nobody would read the notice on the screen, and whatever the run did would be
+            // lost: it ends before it starts, like a run whose output cannot be written.
+            world.sceneLoaded.Add([&world, &refused](const std::string& name, platform::LoadMode) {
+                if (name != shell::kGlobalsScene || !G::O || !G::O->Metrics) return;
+                const std::string& reason = G::O->Metrics->notSavingReason();
+                if (reason.empty()) return;
+                std::cerr << "backgammon: nothing can be saved: " << reason << "\n";
+                refused = true;
+                world.RequestQuit();
+            });
+        }
         world.LoadScene(shell::kGlobalsScene);
 
         platform::LoopOptions loop;
@@ -220,7 +234,8 @@ int Run(const Options& commandLine) {
             platform::HeadlessBackend backend;
             framesRun = platform::RunLoop(world, backend, loop);
         }
-        if (director && !autoplayFinished && status != kExitUsage) {
+        if (refused) status = kExitWriteFailed;
+        if (director && !autoplayFinished && status != kExitUsage && !refused) {
             // Ended before its matches (--frames, a closed window): the summary of those played.
             std::cout << singleplayer::SummaryJson(director->finished, director->won,
                                                    director->lost)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <string>
 
@@ -72,6 +74,8 @@ private:
     // have neither, and the frame's steps pass them by.
     bool ownStart_ = true;
     bool ownUpdate_ = true;
+    // Updates in a row that failed; at World::kFailedUpdatesToStop the updates stop.
+    std::uint32_t failedUpdates_ = 0;
 };
 
 }  // namespace platform

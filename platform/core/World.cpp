@@ -463,7 +463,17 @@ void World::Step(double dt) {
     }
     for (Component* c : frameComponents_) {
         if (c->started_ && c->ownUpdate_ && live(c)) {
+            const std::size_t errorsBefore = scriptErrors_;
             Guard(*c, "OnUpdate", [&] { c->OnUpdate(); });
+            if (scriptErrors_ == errorsBefore) {
+                c->failedUpdates_ = 0;
+            } else if (++c->failedUpdates_ >= kFailedUpdatesToStop) {
+                // An update that fails frame after frame will go on failing: sixty log lines a
+                // second tell nothing more than the first, and hide everything else.
+                c->ownUpdate_ = false;
+                log::Line("Stopped the updates of ", UnqualifiedTypeName(typeid(*c)), " of '",
+                          c->name(), "': they failed ", kFailedUpdatesToStop, " frames running");
+            }
         }
     }
 

@@ -181,6 +181,8 @@ public:
     // Errors thrown by a hook, a routine or a timed call are logged, counted and end only that
     // piece of work, as a script error would in any engine.
     std::size_t scriptErrorCount() const { return scriptErrors_; }
+    // A component whose update fails this many frames in a row is updated no more.
+    static constexpr std::uint32_t kFailedUpdatesToStop = 3;
     Event<const std::string&> scriptError;
 
 private:

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -411,6 +412,71 @@ TEST(Runner, OutputsThatCannotBeWrittenEndTheRunWithStatus4) {
         "/dev/full", dir / "autoplay.err");
     EXPECT_EQ(autoplay, 4) << Slurp(dir / "autoplay.err");
     EXPECT_NE(Slurp(dir / "autoplay.err").find("cannot write its results"), std::string::npos);
+}
+
+TEST(Runner, AProfileThatCannotBeUsedIsToldOnTheMenuAndAnUnattendedRunEndsWithStatus4) {
+    struct Case {
+        std::string what;
+        std::function<void(const fs::path& data)> make;
+        // Said on stderr by an unattended run; empty: the run plays on.
+        std::string refusal;
+        // Shown on the menu of a run with a window, in the interface language.
+        std::string language;
+        std::string sentence;
+    };
+    const Case cases[] = {
+        {"a folder in its place",
+         [](const fs::path& data) { fs::create_directories(data / "metrics.bytes"); },
+         "is a folder", "Russian", "В этой игре ничего не сохраняется:"},
+        {"a newer version's profile",
+         [](const fs::path& data) {
+             fs::create_directories(data);
+             sqlite3* db = nullptr;
+             sqlite3_open((data / "metrics.bytes").c_str(), &db);
+             sqlite3_exec(db,
+                          "CREATE TABLE _db_info (name TEXT, number INTEGER, text TEXT);"
+                          "INSERT INTO _db_info VALUES ('db_version', 2, NULL);",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         },
+         "made by a newer version", "English", "Nothing is saved in this run:"},
+        {"a damaged profile",
+         [](const fs::path& data) {
+             fs::create_directories(data);
+             std::ofstream(data / "metrics.bytes", std::ios::binary) << std::string(4096, 'Z');
+         },
+         "", "English", "The profile was damaged; kept:"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path data = dir / "data";
+        c.make(data);
+        const std::string before = Slurp(data / "metrics.bytes");
+        const Outcome headless =
+            RunIn(dir, "headless",
+                  {"--headless", "--offline", "--frames", "30", "--data-dir", data.string()});
+        if (c.refusal.empty()) {
+            EXPECT_EQ(headless.status, 0) << c.what << ": " << headless.err;
+        } else {
+            EXPECT_EQ(headless.status, 4) << c.what;
+            EXPECT_NE(headless.err.find("backgammon: nothing can be saved: "), std::string::npos)
+                << c.what << ": " << headless.err;
+            EXPECT_NE(headless.err.find(c.refusal), std::string::npos) << headless.err;
+            EXPECT_EQ(Slurp(data / "metrics.bytes"), before) << c.what << ": left as it was";
+        }
+        if (c.refusal.empty()) {
+            // A fresh damaged file: the first run salvaged the last one.
+            fs::remove_all(data);
+            c.make(data);
+        }
+        const std::string file = (dir / "scene.json").string();
+        const Outcome shown = RunIn(dir, "window",
+                                    {"--window=160x120", "--offline", "--frames", "90", "--lang",
+                                     c.language, "--data-dir", data.string(), "--dump-scene", file},
+                                    {"SDL_VIDEODRIVER=offscreen"});
+        EXPECT_EQ(shown.status, 0) << c.what << ": " << shown.err;
+        EXPECT_NE(Slurp(file).find(c.sentence), std::string::npos) << c.what;
+    }
 }
 
 TEST(Runner, AutoplayEndedByAFrameLimitSaysSoAndSummarisesWhatItPlayed) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -136,7 +137,8 @@ TEST(DataManagerSchema, MigrationRunsOnlyWhenTheTruncatedVersionDiffers) {
         std::int32_t configured;
         bool migrates;
     };
-    for (const Case c : {Case{1.0, 1, false}, Case{1.9, 1, false}, Case{2.0, 1, true},
+    // A newer version's store is never migrated down.
+    for (const Case c : {Case{1.0, 1, false}, Case{1.9, 1, false}, Case{2.0, 1, false},
                          Case{0.0, 1, true}, Case{-0.5, 0, false}}) {
         TempDir dir;
         const auto file = dir / kMetricsDatabaseFile;
@@ -287,7 +289,7 @@ TEST(DataManagerSchema, UnreadablePlayerDatabaseIsKeptAsideAndReplaced) {
 void WritePlayedMetrics(const std::filesystem::path& dir) {
     auto run = StartMetrics(dir, 1);
     DataManager& m = *run->store;
-    m.SetVariable("wins", 7);
+    m.SetVariable("wins", 5);
     m.SetVariable("keys", 3);
     m.SetVariable("username", std::string("ana"));
     for (auto [type, games, wins] : {std::tuple{1, 5, 2}, std::tuple{2, 4, 3}}) {
@@ -389,20 +391,88 @@ TEST(DataManagerSchema, DamageAnywhereIsFoundAtStartAndTheReadableRowsAreKept) {
         EXPECT_EQ(check.QueryValue("PRAGMA integrity_check"), sql::Value{std::string("ok")});
         EXPECT_EQ(ColumnNames(check, "GameStats"),
                   (std::vector<std::string>{"id", "game_type_id", "games", "wins"}));
-        EXPECT_EQ(m.GetVariable("wins").number, 7.0f);
+        // No win is lost, and the total and the variants' counts agree.
+        EXPECT_EQ(m.GetVariable("wins").number, 5.0f);
+        EXPECT_EQ(Count(m, "SELECT coalesce(sum(wins), 0) FROM GameStats"), 5);
         EXPECT_EQ(m.GetVariable("keys").number, 3.0f);
         EXPECT_EQ(m.GetVariable("username").text, "ana");
         if (c.statsKept) {
             EXPECT_EQ(Count(m, "SELECT sum(wins) FROM GameStats"), 5);
             EXPECT_EQ(Count(m, "SELECT sum(games) FROM GameStats WHERE game_type_id = 2"), 4);
         }
-        EXPECT_EQ(m.GetTableData<MetricsTypes::GameStats>().size(), c.statsKept ? 2u : 0u);
+        // Wins whose variant was lost are counted under one.
+        EXPECT_EQ(m.GetTableData<MetricsTypes::GameStats>().size(), c.statsKept ? 2u : 1u);
+        // The player is told once what was kept and where the damaged copy lies.
+        const auto notice = m.TakeSalvageNotice();
+        EXPECT_EQ(notice.has_value(), c.keptAside);
+        if (notice && !KeptAside(dir).empty()) {
+            EXPECT_EQ(notice->aside, KeptAside(dir)[0]);
+            EXPECT_NE(notice->kept.find("Variables"), std::string::npos) << notice->kept;
+        }
+        EXPECT_FALSE(m.TakeSalvageNotice());
+        // A table gone from a whole file is made again only once the file is copied aside.
+        std::size_t copies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("metrics.bytes.before-repair-", 0) != 0) continue;
+            ++copies;
+            sql::Connection copy(entry.path(), sql::OpenMode::ReadOnly);
+            EXPECT_THAT(TableNames(copy), ::testing::Not(::testing::Contains("SavedGames")));
+            EXPECT_THAT(TableNames(copy), ::testing::Contains("GameStats"));
+        }
+        EXPECT_EQ(copies, c.keptAside ? 0u : 1u);
         EXPECT_EQ(m.GetTableData<MetricsTypes::chips>().size(), 2u);
         EXPECT_EQ(m.GetTableData<MetricsTypes::SavedGames>().size(), c.savedGameKept ? 1u : 0u);
         // The store takes new rows in every table.
         auto saved = std::make_shared<MetricsTypes::SavedGames>();
         saved->game_type = 1;
         EXPECT_NO_THROW(m.AddRowData(saved));
+    }
+}
+
+TEST(DataManagerSchema, AProfileThatCannotBeUsedIsLeftAloneAndTheRunKeepsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& dir)> make;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a folder in the profile's place",
+         [](const std::filesystem::path& dir) {
+             std::filesystem::create_directories(dir / kMetricsDatabaseFile / "inside");
+         },
+         "is a folder"},
+        {"a profile of a newer version",
+         [](const std::filesystem::path& dir) {
+             StartMetrics(dir, 1)->store->SetVariable("wins", 9);
+             sql::Connection db(dir / kMetricsDatabaseFile);
+             db.Execute("UPDATE _db_info SET number = 3 WHERE name = 'db_version'");
+         },
+         "was made by a newer version of the game (store 3, this one knows 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        c.make(dir.path());
+        const auto before = std::filesystem::is_regular_file(dir / kMetricsDatabaseFile)
+                                ? ReadAll(dir / kMetricsDatabaseFile)
+                                : std::string();
+        auto run = StartMetrics(dir.path(), 1);
+        ASSERT_TRUE(run->errors.empty()) << run->errors.front();
+        DataManager& m = *run->store;
+        EXPECT_NE(m.notSavingReason().find(c.says), std::string::npos) << m.notSavingReason();
+        EXPECT_NE(m.notSavingReason().find((dir / kMetricsDatabaseFile).string()),
+                  std::string::npos)
+            << "it says where";
+        // The run plays on: every variable and table is there, from nothing.
+        EXPECT_EQ(m.GetVariable("wins").number, 0.0f);
+        m.SetVariable("wins", 1);
+        EXPECT_NO_THROW(m.AddRowData(std::make_shared<MetricsTypes::GameStats>()));
+        run.reset();
+        if (!before.empty()) {
+            EXPECT_EQ(ReadAll(dir / kMetricsDatabaseFile), before);
+        }
+        EXPECT_TRUE(KeptAside(dir).empty());
     }
 }
 

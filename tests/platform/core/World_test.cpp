@@ -300,6 +300,32 @@ TEST(WorldErrors, AThrowingHookIsLoggedAndTheFrameGoesOn) {
     EXPECT_THAT(journal, ::testing::Contains("good:Update"));
 }
 
+TEST(WorldErrors, AnUpdateThatKeepsFailingIsStoppedWithOneLineAndAPassingFailureIsNot) {
+    log::Capture capture;
+    World world;
+    struct Failing : Component {
+        // Which updates throw, by their number from 0.
+        std::function<bool(int)> fails;
+        int updates = 0;
+        void OnUpdate() override {
+            if (fails(updates++)) throw std::runtime_error("no table");
+        }
+    };
+    auto* always = world.CreateObject("Always")->AddComponent<Failing>();
+    always->fails = [](int) { return true; };
+    auto* sometimes = world.CreateObject("Sometimes")->AddComponent<Failing>();
+    sometimes->fails = [](int n) { return n % 3 != 2; };
+    for (int frame = 0; frame < 60; ++frame)
+        world.Step(kStep);
+    EXPECT_EQ(always->updates, static_cast<int>(World::kFailedUpdatesToStop));
+    EXPECT_EQ(sometimes->updates, 60) << "it recovers every third frame";
+    std::size_t stopped = 0;
+    for (const std::string& line : capture.Lines())
+        stopped += line.find("Stopped the updates of") != std::string::npos;
+    EXPECT_EQ(stopped, 1u);
+    EXPECT_TRUE(capture.Contains("of 'Always': they failed"));
+}
+
 TEST(WorldLookups, ByTagByNameAndByComponentTypeInSceneOrder) {
     World world;
     SceneObject* a = world.CreateObject("A");
