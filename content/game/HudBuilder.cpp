@@ -3,6 +3,7 @@
 #include "app/Localized.h"
 #include "content/game/SceneParts.h"
 #include "content/ui/UiArt.h"
+#include "content/ui/UiKit.h"
 #include "engine/GameController.h"
 #include "matchscreen/GameHUD.h"
 #include "matchscreen/MatchStatus.h"
@@ -40,7 +41,7 @@ ui::Text* Label(World& world, const std::string& name, SceneObject* parent, cons
 Hud BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* board) {
     SceneObject* canvasObject = world.CreateObject("Canvas", root);
     canvasObject->AddComponent<ui::RectTransform>();
-    canvasObject->AddComponent<ui::Canvas>();
+    canvasObject->AddComponent<ui::Canvas>()->portraitResolution = content::ui::kPortraitCanvas;
 
     SceneObject* hudObject = world.CreateObject("GameHUD", canvasObject);
     hudObject->AddComponent<ui::RectTransform>()->Stretch();

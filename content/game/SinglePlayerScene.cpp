@@ -47,11 +47,25 @@ private:
         const float hfov = 2.0f * std::atan(std::tan(vfov * 0.5f) * aspect);
         const float halfWidth = kBoardHalfWidth + 0.11f,
                     halfDepth = kFieldDepth * 0.5f + kFrameWidth + 0.07f;
+        SceneObject& o = camera->object();
+        if (aspect < 1.0f) {
+            // A portrait screen: seen from above and turned a quarter, the board's length runs
+            // down the screen and the player's side to the right; the top is left to the
+            // head-up display.
+            const float hudShare = 0.2f;
+            const float usable = std::tan(vfov * 0.5f) * (1.0f - hudShare);
+            const float distance =
+                std::max(halfDepth / std::tan(hfov * 0.5f), halfWidth / usable) + 0.05f;
+            const float lift = distance * std::tan(vfov * 0.5f) * hudShare;
+            o.transform.localPosition = {-lift, distance, 0.0f};
+            o.transform.localRotation =
+                glm::quatLookAt(glm::vec3(0.0f, -1.0f, 0.0f), glm::vec3(-1.0f, 0.0f, 0.0f));
+            return;
+        }
         const float tilt = glm::radians(52.0f);
         const float forWidth = halfWidth / std::tan(hfov * 0.5f);
         const float forDepth = halfDepth * std::sin(tilt) / std::tan(vfov * 0.5f) * 1.12f;
         const float distance = std::max(forWidth, forDepth) + halfDepth * std::cos(tilt) * 0.5f;
-        SceneObject& o = camera->object();
         const glm::vec3 eye{0.0f, distance * std::sin(tilt), -distance * std::cos(tilt)};
         o.transform.localPosition = eye;
         o.transform.localRotation = glm::quatLookAt(glm::normalize(-eye), glm::vec3(0, 1, 0));

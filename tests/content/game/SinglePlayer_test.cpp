@@ -222,8 +222,9 @@ TEST_F(GameSceneTest, TapsMeanPointsByScreenHalf) {
 }
 
 TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWindowShape) {
-    // 4:3, 16:9, 21:9 and portrait.
-    const std::pair<int, int> sizes[] = {{800, 600}, {1280, 720}, {2560, 1080}, {720, 1280}};
+    // 4:3, 16:9, 21:9 and two portrait shapes.
+    const std::pair<int, int> sizes[] = {
+        {800, 600}, {1280, 720}, {2560, 1080}, {720, 1280}, {600, 800}};
     for (const auto& [w, h] : sizes) {
         GameScene s;
         platform::SeedRunRandom(11);
@@ -246,10 +247,25 @@ TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWin
             const glm::vec3 p = camera->WorldToScreenPoint(at);
             EXPECT_TRUE(p.x > 0 && p.x < w && p.y > 0 && p.y < h) << w << "x" << h;
         }
+        // The field takes most of the screen's long side, on a portrait screen too.
+        float low = 1e9f, high = -1e9f;
+        for (const float x : {-fieldHalf, fieldHalf}) {
+            for (const float z : {-0.5f, 0.5f}) {
+                const glm::vec3 p = camera->WorldToScreenPoint({x, 0.0f, z});
+                const float along = w >= h ? p.x : p.y;
+                low = std::min(low, along);
+                high = std::max(high, along);
+            }
+        }
+        EXPECT_GT(high - low, 0.45f * static_cast<float>(std::max(w, h))) << w << "x" << h;
         s.Throw(3, 1);
         s.TapAt(24);
         ASSERT_NE(gc.selectedChip(), nullptr) << w << "x" << h << ": the corner point";
         EXPECT_EQ(gc.selectedChip()->chipPosition, 24);
+        s.TapAt(1);
+        s.Seconds(0.3);
+        ASSERT_NE(gc.selectedChip(), nullptr) << w << "x" << h << ": the near corner point";
+        EXPECT_EQ(gc.selectedChip()->chipPosition, 1);
     }
 }
 
