@@ -17,6 +17,7 @@
 #include "engine/rules/Board.h"
 #include "engine/rules/MoveVariant.h"
 #include "engine/rules/OpponentKind.h"
+#include "engine/rules/PositionText.h"
 #include "engine/rules/Rules.h"
 #include "engine/rules/SavedGame.h"
 #include "engine/rules/Undo.h"
@@ -27,6 +28,7 @@
 class ChipController;
 class DiceController;
 class DataManager;
+class MatchRecorder;
 
 namespace platform {
 class Random;
@@ -152,6 +154,8 @@ public:
     // Index = point; element 0 repeats point 1.
     const std::vector<platform::SceneObject*>& ColumnSelectors() const { return columnSelectors_; }
     DiceController* Dice(int index) const;
+    // The record of the match in play; null before set-up.
+    const MatchRecorder* recorder() const { return recorder_.get(); }
 
     // --- what the scene's controls ask ---
     // A throw request from the roll control (isForced true) or the turn logic. Ignored unless a
@@ -283,6 +287,7 @@ private:
     std::vector<platform::SceneObject*> columns_;
     std::vector<platform::SceneObject*> columnSelectors_;
     std::array<glm::quat, 7> diceRotations_{};
+    std::unique_ptr<MatchRecorder> recorder_;
 
     ChipController* selectedChip_ = nullptr;
     ChipController* kickedChip_ = nullptr;
@@ -309,6 +314,9 @@ private:
     bool autoDropDice_ = true;
     bool showHints_ = true;
     rules::OpponentKind opponent_ = rules::OpponentKind::Standard;
+    // The run starts its match from this position: it neither reads nor writes the saved game
+    // and counts in no statistics.
+    std::optional<rules::Position> positionRun_;
     bool gameOverShowed_ = false;
     bool takeAvailable_ = false;
     float gameTime_ = 0.0f;

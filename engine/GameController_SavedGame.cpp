@@ -4,6 +4,7 @@
 #include "data/MetricsTypes.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
+#include "engine/MatchRecorder.h"
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -22,6 +23,14 @@ void GameController::saveGameState() {
     // A match that has ended is not saved again: it would come back as a finished position.
     if (gameOverShowed_) return;
     DataManager* metrics = Metrics();
+    // A match from a given position is not the player's own: its saved game stays as it was.
+    if (positionRun_) {
+        if (metrics && recorder_) {
+            if (auto record = recorder_->RoundWrites())
+                metrics->Record("MatchRecord round", [metrics, record] { record(*metrics); });
+        }
+        return;
+    }
     if (!metrics) return;
     std::vector<const ChipData*> entries(chips_.begin(), chips_.end());
     rules::SavedExtras extras;
@@ -35,8 +44,12 @@ void GameController::saveGameState() {
     const std::string text = rules::savedGameText(gameTime_, drops, entries, extras);
     const int32_t type = match_.gameTypeID;
     // Kept by the store until written; a newer position of the same type replaces a kept one.
-    metrics->Record("SavedGames " + std::to_string(type),
-                    [metrics, type, text] { WriteSavedGame(*metrics, type, text); });
+    // The record of the match goes in the same group: the two never tell different rounds.
+    auto record = recorder_ ? recorder_->RoundWrites() : std::function<void(DataManager&)>{};
+    metrics->Record("SavedGames " + std::to_string(type), [metrics, type, text, record] {
+        WriteSavedGame(*metrics, type, text);
+        if (record) record(*metrics);
+    });
 }
 
 void GameController::WriteSavedGame(DataManager& metrics, int32_t type, const std::string& text) {
@@ -70,6 +83,7 @@ void GameController::checkGameOver() {
     outcome.results.game_type = match_.gameTypeID;
     outcome.gameTime = gameTime_;
     outcome.opponent = opponent_;
+    outcome.fromPosition = positionRun_.has_value();
     SetPhase(MatchPhase::GameOver);
     matchEnded.Raise(outcome);
 }

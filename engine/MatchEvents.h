@@ -33,8 +33,10 @@ enum class MatchPhase {
 struct MatchStarted {
     int32_t gameType = 1;
     rules::OpponentKind opponent = rules::OpponentKind::Standard;
-    // Back from the saved game rather than from the start position.
+    // Not from the start position: back from the saved game, or from a position the run was
+    // given (which also counts in no record of the player's).
     bool resumed = false;
+    bool fromPosition = false;
 };
 
 struct DiceRead {

@@ -16,4 +16,6 @@ struct MatchOutcome {
     float gameTime = 0.0f;
     // Who played the computer's side.
     rules::OpponentKind opponent = rules::OpponentKind::Standard;
+    // Played from a position the run was given: the player's records and ratings leave it out.
+    bool fromPosition = false;
 };

@@ -25,6 +25,7 @@ void MatchRecords::OnMatchStarted(int32_t gameType, rules::OpponentKind opponent
 }
 
 void MatchRecords::OnMatchEnded(const MatchOutcome& outcome) {
+    if (outcome.fromPosition) return;
     MatchStatistics(Metrics()).OnMatchEnded(outcome);
     // The ratings compare wins against the standard opponent only.
     if (outcome.winner == 1 && outcome.opponent == rules::OpponentKind::Standard)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ui/UIElement.h"
 
@@ -23,6 +24,8 @@ public:
     // The nickname a player without one is given: "Player_" and the server id written as a
     // float in general format (Player_1234; 1E+07 from ten million on).
     static std::string DefaultNickname(float id);
+    // Whether `name` has the form of DefaultNickname for any id: no name the player chose.
+    static bool IsDefaultNickname(std::string_view name);
 
 protected:
     void OnStart() override;

@@ -139,7 +139,7 @@ void Build(World& world) {
     // The profile's records hear the end first, then the result window opens.
     auto* records = controllerObject->AddComponent<MatchRecords>();
     gc->matchStarted.Add([ref = platform::ObjectRef<MatchRecords>(records)](const MatchStarted& m) {
-        if (ref && !m.resumed) ref->OnMatchStarted(m.gameType, m.opponent);
+        if (ref && !m.resumed && !m.fromPosition) ref->OnMatchStarted(m.gameType, m.opponent);
     });
     gc->matchEnded.Add([ref = platform::ObjectRef<MatchRecords>(records)](const MatchOutcome& o) {
         if (ref) ref->OnMatchEnded(o);
