@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -23,6 +24,7 @@
 #include "platform/json/Reader.h"
 #include "platform/ui/Text.h"
 #include "profile/HTTPClient.h"
+#include "profile/PlayerId.h"
 #include "profile/RequestData.h"
 
 namespace {
@@ -75,6 +77,9 @@ std::int32_t DeliveryValue(const platform::json::Node& delivery, const char* nam
     return ParseDecimal(member->Value());
 }
 
+// The most keys, and the highest level, one delivery may give.
+constexpr std::int32_t kMaxDelivered = 1'000'000;
+
 // A whole number as the game server sends one: a JSON number, or a string holding a decimal
 // integer.
 std::optional<std::int32_t> WholeNumber(const platform::json::Node& node) {
@@ -125,7 +130,7 @@ void SetLabel(const platform::World& world, const char* objectName, const std::s
 
 void PlayerData::OnStart() {
     platform::log::Write("NETWORK DATA START");
-    id = StoredInt("id");
+    id = player_id::Stored(Metrics());
     getPlayerData(false);
 }
 
@@ -145,7 +150,7 @@ void PlayerData::getPlayerData(bool checkGames) {
                 continue;
             }
             id = ParseDecimal(*row->value);
-            Metrics().SetVariable("id", id);
+            player_id::Store(Metrics(), id);
         }
         if (id < 2) {
             RequestData data;
@@ -228,6 +233,13 @@ void PlayerData::netListener(const ResponseData& response) {
                 deliveredKeys = DeliveryValue(*delivery, "keys");
                 DeliveryValue(*delivery, "skill_count");
             } catch (const std::exception&) {
+                deliveredLevel.reset();
+                deliveredKeys.reset();
+            }
+            // Beyond anything one grant gives: a broken or hostile server, whose keys would
+            // wrap the player's count around.
+            if (!deliveredLevel || !deliveredKeys || *deliveredLevel > kMaxDelivered ||
+                *deliveredKeys > kMaxDelivered) {
                 refuse("delivery");
                 deliveredLevel.reset();
                 deliveredKeys.reset();
@@ -250,15 +262,16 @@ void PlayerData::netListener(const ResponseData& response) {
         }
     } else if (action == "registerUser") {
         if (const platform::json::Node* newId = payload->Find("id")) {
-            const std::int32_t given = newId->AsInt();
+            const std::optional<std::int32_t> given =
+                newId->IsNumber() ? player_id::Valid(newId->AsDouble()) : std::nullopt;
             // Registering again at once would ask a faulty server for ids without end.
-            if (given < 2) {
-                platform::log::Line("registerUser answered id ", given,
+            if (!given) {
+                platform::log::Line("registerUser answered id ", newId->Value(),
                                     ", which is no registration; trying again at the next start");
                 return;
             }
-            id = given;
-            Metrics().SetVariable("id", id);
+            id = *given;
+            player_id::Store(Metrics(), id);
             getPlayerData(false);
         }
     } else if (action == "iWinNetworkGame" || action == "iWinNetworkRound") {
@@ -268,7 +281,9 @@ void PlayerData::netListener(const ResponseData& response) {
 
 void PlayerData::changeKeys(std::int32_t deltaKeys) {
     platform::log::Line("GET KEYS:", deltaKeys);
-    Metrics().SetVariable("keys", StoredInt("keys") + deltaKeys);
+    const std::int64_t sum = std::int64_t{StoredInt("keys")} + deltaKeys;
+    Metrics().SetVariable("keys", static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                      sum, 0, std::numeric_limits<std::int32_t>::max())));
     keys = StoredInt("keys");
     const std::int32_t perChest = G::O && G::O->Variables ? G::O->Variables->KeysPerChest : 10;
     SetLabel(world(), "KeysValueMenu", std::to_string(keys) + "/" + std::to_string(perChest));
@@ -280,7 +295,7 @@ void PlayerData::changeExp(std::int32_t deltaExp) {
 
 void PlayerData::updateValues() {
     DataManager& metrics = Metrics();
-    id = StoredInt("id");
+    id = player_id::Stored(metrics);
     level = StoredInt("level");
     keys = StoredInt("keys");
     is_authorized = StoredInt("is_authorized");

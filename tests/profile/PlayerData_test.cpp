@@ -26,6 +26,8 @@
 #include "platform/net/HttpSystem.h"
 #include "platform/ui/Text.h"
 #include "profile/HTTPClient.h"
+#include "profile/NicknamePanelUIE.h"
+#include "profile/PlayerId.h"
 #include "tests/platform/net/StandInServer.h"
 #include "tests/profile/FormFields.h"
 
@@ -157,6 +159,35 @@ TEST(PlayerData, ARegistrationWithoutAValidIdStopsUntilTheNextStart) {
     platform::StepFrames(run.world, 5);
     EXPECT_EQ(server.received().size(), 1u);
     EXPECT_EQ(run.Number("id"), 0.0f);
+}
+
+TEST(PlayerData, ARegisteredIdIsTakenOnlyInTheServersRangeAndKeptExactly) {
+    struct Case {
+        const char* id;
+        // 0: refused, and registered again only at the next start.
+        std::int32_t taken;
+    };
+    for (const Case& c : {Case{"2147483647", 2147483647}, Case{"16777217", 16777217}, Case{"2", 2},
+                          Case{"2147483648", 0}, Case{"1e12", 0}, Case{"2.5", 0}, Case{"-7", 0},
+                          Case{"\"77\"", 0}}) {
+        StandInServer server([&](const Received& r) {
+            return Action(r) == "registerUser"
+                       ? Payload(std::string(R"({"action":"registerUser","id":)") + c.id + "}")
+                       : Payload(R"({"action":"getUserData"})");
+        });
+        ProfileRun run(server.BaseUrl());
+        run.Sync(c.taken ? 2 : 1, server);
+        platform::StepFrames(run.world, 5);
+        const auto got = server.received();
+        ASSERT_EQ(got.size(), c.taken ? 2u : 1u) << c.id;
+        EXPECT_EQ(run.player->id, c.taken) << c.id;
+        EXPECT_EQ(player_id::Stored(*run.metrics), c.taken) << c.id;
+        if (c.taken) {
+            EXPECT_EQ(Field(got[1].body, "id"), std::to_string(c.taken));
+            EXPECT_EQ(NicknamePanelUIE::DefaultNickname(player_id::Stored(*run.metrics)),
+                      "Player_" + std::to_string(c.taken));
+        }
+    }
 }
 
 TEST(PlayerData, AnIdKeptByAnOlderInstallationIsTakenOver) {
@@ -321,6 +352,33 @@ TEST(PlayerData, TheUserDataAnswerIsApplied) {
          "ÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ",
          {},
          {}},
+        {"a delivery of more keys than any grant",
+         R"({"action":"getUserData","delivery":{"level":0,"keys":2147483647,"skill_type":0,"skill_count":0}})",
+         200,
+         2,
+         4,
+         55,
+         "Mine",
+         {},
+         {"delivery not as"}},
+        {"a delivery of an impossible level",
+         R"({"action":"getUserData","delivery":{"level":"2147483647","keys":1,"skill_type":0,"skill_count":0}})",
+         200,
+         2,
+         4,
+         55,
+         "Mine",
+         {},
+         {"delivery not as"}},
+        {"the largest delivery",
+         R"({"action":"getUserData","delivery":{"level":1000000,"keys":1000000,"skill_type":0,"skill_count":0}})",
+         200,
+         1000000,
+         1000004,
+         55,
+         "Mine",
+         {1000000},
+         {"GET KEYS:1000000"}},
         {"bad request",
          R"({"action":"getUserData","user_data":{"name":"Zed"},"position":3,"delivery":{"level":5,"keys":3,"skill_type":0,"skill_count":0}})",
          400,
