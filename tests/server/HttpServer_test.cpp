@@ -201,6 +201,84 @@ struct SmallServer {
     std::thread serving;
 };
 
+// What the server sends on `fd` until it closes the connection or `wait` has passed; with
+// `closed`, whether it closed it.
+std::string ReadAnswer(int fd, std::chrono::milliseconds wait, bool& closed) {
+    std::string answer;
+    closed = false;
+    const auto end = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return answer;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) != 1) return answer;
+        char buffer[4096];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            closed = true;
+            return answer;
+        }
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+TEST(HttpServer, RefusesWhatIsNotAPlainHttp11RequestAtOnceAndNamesOtherMethods) {
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+        // Whether the server ends the connection after its answer.
+        bool closes;
+    };
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::string body = "action=registerUser";
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    const std::string line = "POST /velmo/user_data.php HTTP/1.1\r\nHost: x\r\n";
+    const Case cases[] = {
+        {"a well-formed request", line + form + length + "\r\n" + body, "200", false},
+        {"length and chunked",
+         line + form + length + "Transfer-Encoding: chunked\r\n\r\n13\r\n" + body + "\r\n0\r\n\r\n",
+         "400", true},
+        {"two lengths", line + form + length + length + "\r\n" + body, "400", true},
+        {"bare line ends",
+         "POST /velmo/user_data.php HTTP/1.1\nHost: x\n" + std::string("Content-Length: 19\n\n") +
+             body,
+         "400", true},
+        {"HTTP/0.9", "GET /velmo/user_data.php?action=registerUser\r\n", "400", true},
+        {"a multipart body",
+         line + "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 58\r\n\r\n"
+                "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx\r\n--b--\r\n",
+         "415", true},
+        {"PUT", "PUT /velmo/user_data.php HTTP/1.1\r\nHost: x\r\n" + length + "\r\n" + body, "405",
+         false},
+        {"DELETE", "DELETE /velmo/user_data.php HTTP/1.1\r\nHost: x\r\n\r\n", "405", false},
+        {"an unknown method", "BREW /velmo/user_data.php HTTP/1.1\r\nHost: x\r\n\r\n", "405",
+         false},
+    };
+    SmallServer server;
+    for (const Case& c : cases) {
+        const int fd = Connect(server.http.port());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(c.request.size()));
+        bool closed = false;
+        // Well within the server's read time-out of a second: nothing is waited for.
+        const auto start = std::chrono::steady_clock::now();
+        const std::string answer =
+            ReadAnswer(fd, std::chrono::milliseconds(c.closes ? 900 : 300), closed);
+        const auto took = std::chrono::steady_clock::now() - start;
+        close(fd);
+        EXPECT_EQ(answer.substr(0, 12), std::string("HTTP/1.1 ") + c.status)
+            << c.what << ": " << answer;
+        EXPECT_NE(answer.find("\"result\":"), std::string::npos) << c.what << ": JSON answer";
+        if (c.closes) {
+            EXPECT_TRUE(closed) << c.what;
+            EXPECT_LT(took, std::chrono::milliseconds(900)) << c.what;
+        }
+    }
+}
+
 struct Crowd {
     const char* what;
     // Sent at once on each of the crowd's connections, then, with `trickle`, a byte every
