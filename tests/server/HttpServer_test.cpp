@@ -56,11 +56,13 @@ TEST(EmbeddedServer, AnswersTheGameOverLoopbackAndStops) {
     EXPECT_EQ(registered->status, 200);
     EXPECT_EQ(registered->get_header_value("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(Payload(registered).Find("id")->AsInt(), 2);
+    const std::string token = Payload(registered).Find("token")->Value();
 
     auto synced = client.Post(script,
                               "action=getUserData&id=2&avatar=1&keys=0&level=0&game_version=1.0.0"
                               "%2Fru&platform=Linux&version=0.1.0&check_games=False&quest_id=0&"
-                              "username=Ann+%26+Bob",
+                              "username=Ann+%26+Bob&token=" +
+                                  token,
                               kForm);
     EXPECT_EQ(Payload(synced).Find("user_data")->Find("name")->Value(), "Ann & Bob");
 
@@ -312,10 +314,11 @@ TEST_P(CrowdOfSlowClients, LeavesThePlayersServedAndIsDropped) {
     const std::uint16_t port = server.http.port();
     // Ratings long enough that a few answers fill what the system buffers for a client.
     for (int id = 2; crowd.neverReads && id < 102; ++id) {
-        server.actions.Handle(*server::Form::Parse("action=registerUser"));
+        const auto registered = server.actions.Handle(*server::Form::Parse("action=registerUser"));
+        const auto data = json::Parse(json::Parse(registered.body)->Find("data")->Value());
         const auto won = server.actions.Handle(*server::Form::Parse(
             "action=iWinLocally&game_type=1&game_time=100&game_dices=30&game_chips=5&id=" +
-            std::to_string(id)));
+            std::to_string(id) + "&token=" + data->Find("token")->Value()));
         ASSERT_EQ(won.status, 200) << won.body;
     }
     std::vector<int> slow;
