@@ -98,12 +98,12 @@ bool GameController::ReportWin(const GameStatsLocal& results) {
         Korvi::Utils::FormatDecimal(gameTime_, platform::device::LocaleDecimalSeparator());
     data["game_dices"] = std::to_string(results.game_dices);
     data["game_chips"] = std::to_string(results.game_chips);
-    G::O->HTTPClient->SendRequest(
-        "user_data", data,
+    // The profile keeps the win until the server has it, and sends it with the player's token.
+    return G::O->PlayerData->SendWin(
+        std::move(data),
         [ref = platform::ObjectRef<GameController>(this)](const ResponseData& response) {
             if (ref) ref->netListener(response);
         });
-    return true;
 }
 
 void GameController::netListener(const ResponseData&) {

@@ -16,6 +16,7 @@
 #include "server/Actions.h"
 #include "server/Dispatcher.h"
 #include "server/Form.h"
+#include "server/RateLimit.h"
 #include "server/RefusalLog.h"
 #include "server/Validation.h"
 
@@ -72,9 +73,12 @@ private:
 
 struct HttpServer::Impl {
     Impl(Actions& a, HttpOptions o)
-        : actions(a), options(std::move(o)), refusals([this](std::string_view line) {
+        : actions(a),
+          options(std::move(o)),
+          refusals([this](std::string_view line) {
               if (options.log) options.log(line);
-          }) {}
+          }),
+          rateLimit({options.requestsPerMinute, options.winsPerMinute}) {}
 
     // A refused or failed request: a few lines a minute per client address, the rest summed up.
     void Log(const httplib::Request& req, const std::string& line) {
@@ -85,6 +89,14 @@ struct HttpServer::Impl {
         if (req.path != options.basePath + std::string(kScriptName)) {
             res.status = 404;
             res.set_content(ErrorBody("no such script"), kJsonType);
+            return;
+        }
+        const std::string* action = form ? form->Find("action") : nullptr;
+        if (!rateLimit.Allow(req.remote_addr, action && *action == "iWinLocally")) {
+            res.status = 429;
+            res.set_header("Retry-After", "60");
+            res.set_content(ErrorBody("too many requests"), kJsonType);
+            Log(req, "refused a request: too many from its address");
             return;
         }
         if (!form) {
@@ -116,6 +128,7 @@ struct HttpServer::Impl {
     Actions& actions;
     HttpOptions options;
     RefusalLog refusals;
+    RateLimit rateLimit;
     Front http;
     std::uint16_t port = 0;
     socket_t listenSocket = INVALID_SOCKET;

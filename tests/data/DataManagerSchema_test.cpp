@@ -87,7 +87,7 @@ TEST(DataManagerSchema, FreshMetricsStoreGetsEveryTableAndVariable) {
     for (const auto& v : db.Query<DataVariable>("SELECT * FROM Variables"))
         stored.insert(v.name);
     EXPECT_EQ(stored, declared);
-    EXPECT_EQ(declared.size(), 35u);
+    EXPECT_EQ(declared.size(), 37u);
     EXPECT_EQ(StoredVersion(dir / kMetricsDatabaseFile), 1.0);
 
     std::set<std::string> known;

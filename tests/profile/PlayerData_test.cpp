@@ -28,6 +28,7 @@
 #include "profile/HTTPClient.h"
 #include "profile/NicknamePanelUIE.h"
 #include "profile/PlayerId.h"
+#include "profile/RequestData.h"
 #include "tests/platform/net/StandInServer.h"
 #include "tests/profile/FormFields.h"
 
@@ -188,6 +189,77 @@ TEST(PlayerData, ARegisteredIdIsTakenOnlyInTheServersRangeAndKeptExactly) {
                       "Player_" + std::to_string(c.taken));
         }
     }
+}
+
+TEST(PlayerData, TheTokenHandedOutAtRegistrationGoesWithEveryWriteAndIsNeverLogged) {
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    StandInServer server([&](const Received& r) {
+        if (Action(r) == "registerUser")
+            return Payload(R"({"action":"registerUser","id":1234,"token":")" + token + "\"}");
+        return Payload(R"({"action":"getUserData"})");
+    });
+    ProfileRun run(server.BaseUrl());
+    platform::log::Capture log;
+    run.Sync(2, server);
+    RequestData win;
+    win["action"] = "iWinLocally";
+    win["game_type"] = "1";
+    run.player->SendWin(win, nullptr);
+    run.Sync(3, server);
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(Field(got[1].body, "token"), token) << "getUserData";
+    EXPECT_EQ(Field(got[2].body, "token"), token) << "iWinLocally";
+    EXPECT_EQ(run.metrics->GetVariable("token").text, token);
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+    EXPECT_TRUE(log.Contains("token=***"));
+}
+
+TEST(PlayerData, AWinTheServerDidNotTakeIsKeptAndSentAtTheNextStartUnderItsOwnId) {
+    std::string kept;
+    std::string winId;
+    {
+        // The win is answered 500; the sync is answered.
+        StandInServer server([](const Received& r) {
+            return Action(r) == "iWinLocally" ? Payload("{}", 500)
+                                              : Payload(R"({"action":"getUserData"})");
+        });
+        ProfileRun run(server.BaseUrl());
+        player_id::Store(*run.metrics, 40);
+        run.Sync(1, server);
+        RequestData win;
+        win["action"] = "iWinLocally";
+        win["id"] = "40";
+        win["game_type"] = "2";
+        win["game_time"] = "300.5";
+        win["game_dices"] = "40";
+        win["game_chips"] = "3";
+        int answers = 0;
+        EXPECT_TRUE(run.player->SendWin(win, [&](const ResponseData&) { ++answers; }));
+        run.Sync(2, server);
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(run.player->unsentWins(), 1u) << "kept after the failure";
+        winId = Field(server.received()[1].body, "win_id");
+        EXPECT_FALSE(winId.empty());
+        kept = run.metrics->GetVariable("unsent_wins").text.value_or("");
+    }
+    // The next start: the sync, then the kept win, under the same id; answered, it is gone.
+    StandInServer server([](const Received& r) {
+        return Action(r) == "iWinLocally" ? Payload(R"({"action":"iWinLocally","points":13})")
+                                          : Payload(R"({"action":"getUserData"})");
+    });
+    ProfileRun run(server.BaseUrl());
+    player_id::Store(*run.metrics, 40);
+    run.metrics->SetVariable("unsent_wins", kept);
+    run.Sync(2, server);
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(Action(got[1]), "iWinLocally");
+    EXPECT_EQ(Field(got[1].body, "win_id"), winId);
+    EXPECT_EQ(Field(got[1].body, "game_time"), "300.5");
+    EXPECT_EQ(Field(got[1].body, "id"), "40");
+    EXPECT_EQ(run.player->unsentWins(), 0u);
 }
 
 TEST(PlayerData, AnIdKeptByAnOlderInstallationIsTakenOver) {

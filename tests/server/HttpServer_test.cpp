@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,6 +280,39 @@ TEST(HttpServer, RefusesWhatIsNotAPlainHttp11RequestAtOnceAndNamesOtherMethods) 
             EXPECT_LT(took, std::chrono::milliseconds(900)) << c.what;
         }
     }
+}
+
+TEST(HttpServer, AnAddressOverItsLimitIsAnswered429AndOthersAreServed) {
+    TempDir dir;
+    server::SqliteStore store(dir.path() / "server.db");
+    server::Actions actions(store);
+    server::HttpOptions options = SmallServer::Options();
+    options.requestsPerMinute = 5;
+    std::vector<std::string> log;
+    std::mutex logMutex;
+    options.log = [&](std::string_view line) {
+        std::lock_guard lock(logMutex);
+        log.emplace_back(line);
+    };
+    server::HttpServer http(actions, options);
+    ASSERT_TRUE(http.Bind(nullptr));
+    std::thread serving([&http] { http.Run(); });
+    httplib::Client client("127.0.0.1", http.port());
+    std::vector<int> statuses;
+    for (int i = 0; i < 8; ++i) {
+        const auto r = client.Post("/velmo/user_data.php", "action=registerUser", kForm);
+        statuses.push_back(r ? r->status : 0);
+        if (r && r->status == 429) {
+            EXPECT_EQ(r->get_header_value("Retry-After"), "60");
+        }
+    }
+    http.Stop();
+    serving.join();
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 200, 200, 429, 429, 429}));
+    EXPECT_EQ(store.CreatePlayer(0), 7) << "five players registered";
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.find("too many") != l.npos; }),
+              3);
 }
 
 struct Crowd {

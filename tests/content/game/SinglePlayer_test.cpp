@@ -574,8 +574,9 @@ TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSa
     s.Move(11, 0);
     s.Seconds(1.0);
     ASSERT_TRUE(gc.gameOverShowed());
-    // The round's position with its throw, the tally of the throw, and the match's end.
-    EXPECT_EQ(s.metrics->pendingRecords(), 3u);
+    // The round's position with its throw, the tally of the throw, the match's end, and the
+    // win kept until the server has it.
+    EXPECT_EQ(s.metrics->pendingRecords(), 4u);
     EXPECT_EQ(s.Wins(2), 0);
     EXPECT_EQ(s.SavedRows(2), 1);
     const platform::ui::Text* notice = gc.gameHUD->saveNotice;
