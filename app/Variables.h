@@ -20,4 +20,10 @@ public:
     // The computer's opponent for this run's matches, "standard" or "strong", over the player's
     // stored choice (the variable "opponent_strong"); empty: the stored choice.
     std::string opponentForRun;
+    // A position text the run's matches start from (checked before the run); empty: the start
+    // position or the saved game.
+    std::string positionForRun;
+    // A folder each finished match of the run is written to as a match file (checked before
+    // the run); empty: none.
+    std::string exportDirForRun;
 };

@@ -16,6 +16,7 @@ void RegisterDataTypes(platform::sql::RecordRegistry& registry) {
     registry.Register<MetricsTypes::chips>("MetricsTypes");
     registry.Register<MetricsTypes::SavedGames>("MetricsTypes");
     registry.Register<MetricsTypes::GameStats>("MetricsTypes");
+    registry.Register<MetricsTypes::MatchRecords>("MetricsTypes");
 
     registry.Register<L10nTypes::Generic>("L10nTypes");
     registry.Register<L10nTypes::Quests>("L10nTypes");

@@ -21,7 +21,9 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
           "confirm_turn_end",
           // 1...10 tenths of full loudness; 0 is the default (10 and 5).
           "sound_volume", "music_volume", "opponent_strong", "strong_games_1", "strong_wins_1",
-          "strong_games_2", "strong_wins_2"}) {
+          "strong_games_2", "strong_wins_2",
+          // 1 once the player has stored a nickname of their own: the sync reports it.
+          "nickname_chosen"}) {
         declaration.push_back({name, 0.0f, std::nullopt});
     }
     declaration.push_back({"username", 0.0f, std::string()});

@@ -61,6 +61,37 @@ public:
     }
 };
 
+// A match as it was played, newest 500 kept; written with the saved game at every round's end.
+class MatchRecords : public DataType {
+public:
+    // Names the match across the writes of its rounds.
+    std::optional<std::string> uid;
+    // Local time the match started, "YYYY-MM-DD HH:MM".
+    std::optional<std::string> started;
+    std::int32_t game_type = 0;
+    std::optional<std::string> opponent;
+    // 0 while it is played, 1 the player won, 2 the computer won, 3 left unfinished.
+    std::int32_t result = 0;
+    std::int32_t turns = 0;
+    // The record's own text (one line of JSON).
+    std::optional<std::string> record;
+    // The analysis of the player's decisions, once made.
+    std::optional<std::string> analysis;
+
+    static constexpr const char* kTableName = "MatchRecords";
+    static void DescribeFields(platform::sql::FieldList<MatchRecords>& f) {
+        f.Add("id", &MatchRecords::id)
+            .Add("uid", &MatchRecords::uid)
+            .Add("started", &MatchRecords::started)
+            .Add("game_type", &MatchRecords::game_type)
+            .Add("opponent", &MatchRecords::opponent)
+            .Add("result", &MatchRecords::result)
+            .Add("turns", &MatchRecords::turns)
+            .Add("record", &MatchRecords::record)
+            .Add("analysis", &MatchRecords::analysis);
+    }
+};
+
 // Counters per game type.
 class GameStats : public DataType {
 public:

@@ -1,6 +1,7 @@
 // Taps on the board, lifting checkers, and the flights of what a move did.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <glm/geometric.hpp>
@@ -71,7 +72,15 @@ void GameController::Tap(glm::vec2 pointer) {
     if (name.find("Column") == std::string::npos) return;
     const int32_t column = name.size() > 6 ? std::atoi(name.c_str() + 6) : 0;
     if (column < 1 || column > 13) return;
-    const float h = platform::render::PointerHeightFraction(pointer, world().screenHeight);
+    // The half is the side of the board's middle line the ray crosses the column's base on: on
+    // a landscape screen that is the screen's half, as the camera looks at the board's centre,
+    // and it still holds on a portrait screen, where the board is turned across the screen.
+    const glm::vec3 base = hit->object->Position();
+    float h = platform::render::PointerHeightFraction(pointer, world().screenHeight);
+    if (std::abs(ray.direction.y) > 1e-6f) {
+        const float t = (base.y - ray.origin.y) / ray.direction.y;
+        h = ray.GetPoint(t).z > base.z ? 0.75f : 0.25f;
+    }
     ColumnSelector(TapPosition(column, h));
 }
 

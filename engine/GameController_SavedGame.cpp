@@ -1,19 +1,14 @@
 // The saved game at the end of every round, and the end of the match with its records.
 
-#include "app/G.h"
-#include "app/Global.h"
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
-#include "engine/MatchStatistics.h"
+#include "engine/MatchRecorder.h"
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
-#include "platform/device/Device.h"
-#include "profile/HTTPClient.h"
-#include "profile/PlayerData.h"
-#include "profile/RequestData.h"
-#include "util/Utils.h"
+#include "platform/core/World.h"
+#include "profile/MatchStatistics.h"
 
 namespace {
 
@@ -28,6 +23,14 @@ void GameController::saveGameState() {
     // A match that has ended is not saved again: it would come back as a finished position.
     if (gameOverShowed_) return;
     DataManager* metrics = Metrics();
+    // A match from a given position is not the player's own: its saved game stays as it was.
+    if (positionRun_) {
+        if (metrics && recorder_) {
+            if (auto record = recorder_->RoundWrites())
+                metrics->Record("MatchRecord round", [metrics, record] { record(*metrics); });
+        }
+        return;
+    }
     if (!metrics) return;
     std::vector<const ChipData*> entries(chips_.begin(), chips_.end());
     rules::SavedExtras extras;
@@ -41,8 +44,12 @@ void GameController::saveGameState() {
     const std::string text = rules::savedGameText(gameTime_, drops, entries, extras);
     const int32_t type = match_.gameTypeID;
     // Kept by the store until written; a newer position of the same type replaces a kept one.
-    metrics->Record("SavedGames " + std::to_string(type),
-                    [metrics, type, text] { WriteSavedGame(*metrics, type, text); });
+    // The record of the match goes in the same group: the two never tell different rounds.
+    auto record = recorder_ ? recorder_->RoundWrites() : std::function<void(DataManager&)>{};
+    metrics->Record("SavedGames " + std::to_string(type), [metrics, type, text, record] {
+        WriteSavedGame(*metrics, type, text);
+        if (record) record(*metrics);
+    });
 }
 
 void GameController::WriteSavedGame(DataManager& metrics, int32_t type, const std::string& text) {
@@ -74,42 +81,21 @@ void GameController::checkGameOver() {
     outcome.results.game_dices = diceDrops_;
     outcome.results.game_time = Truncated(gameTime_);
     outcome.results.game_type = match_.gameTypeID;
+    outcome.gameTime = gameTime_;
     outcome.opponent = opponent_;
-    if (G::O && G::O->PlayerData) G::O->PlayerData->lastGameResults = outcome.results;
-
-    // A store that fails to write costs the records, never the end.
-    if (statistics_) statistics_->OnMatchEnded(outcome);
-    // The ratings compare wins against the standard opponent only.
-    const bool reported =
-        winner == 1 && opponent_ == rules::OpponentKind::Standard && ReportWin(outcome.results);
-    OpenResultWindow(winner == 1, reported);
+    outcome.fromPosition = positionRun_.has_value();
     SetPhase(MatchPhase::GameOver);
     matchEnded.Raise(outcome);
 }
 
-bool GameController::ReportWin(const GameStatsLocal& results) {
-    if (!G::O || !G::O->HTTPClient || !G::O->PlayerData) return false;
-    RequestData data;
-    data["action"] = "iWinLocally";
-    data["id"] = std::to_string(G::O->PlayerData->id);
-    data["game_type"] = std::to_string(results.game_type);
-    // The game time with its fraction, written as the device writes numbers.
-    data["game_time"] =
-        Korvi::Utils::FormatDecimal(gameTime_, platform::device::LocaleDecimalSeparator());
-    data["game_dices"] = std::to_string(results.game_dices);
-    data["game_chips"] = std::to_string(results.game_chips);
-    // The profile keeps the win until the server has it, and sends it with the player's token.
-    return G::O->PlayerData->SendWin(
-        std::move(data),
-        [ref = platform::ObjectRef<GameController>(this)](const ResponseData& response) {
-            if (ref) ref->netListener(response);
-        });
-}
-
-void GameController::netListener(const ResponseData&) {
-    // The win is already counted on the device; whatever the answer, the best results may now
-    // be asked for: a win the server has stored shows in them.
-    if (GameOverWndUIE* window = resultWindow_.Get()) window->RequestBestResults();
+void GameController::LeaveTo(const std::string& sceneName) {
+    if (sceneLoad) {
+        sceneLoad(sceneName);
+    } else if (world().HasScene(sceneName)) {
+        world().LoadScene(sceneName);
+    } else {
+        platform::log::Line("No scene \"", sceneName, "\" to go to");
+    }
 }
 
 void GameController::DeleteSavedGamesOfType() {

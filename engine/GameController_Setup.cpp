@@ -14,8 +14,9 @@
 #include "engine/ChipController.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
-#include "engine/MatchStatistics.h"
+#include "engine/MatchRecorder.h"
 #include "engine/ObjectsMovement.h"
+#include "engine/rules/OwnedMatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -110,14 +111,19 @@ void GameController::SetUp() {
             platform::log::Line("Saved games: ", e.what());
         }
     }
+    if (positionRun_) isNewGame = false;
     resumed_ = !isNewGame;
-    statistics_ = std::make_unique<MatchStatistics>(Metrics());
+    recorder_ = std::make_unique<MatchRecorder>(*this, Metrics());
+    recorder_->Begin(positionRun_ ? MatchRecorder::Start::Given
+                     : isNewGame  ? MatchRecorder::Start::New
+                                  : MatchRecorder::Start::Resumed,
+                     isNewGame ? 1 : match_.roundNumber);
     if (isNewGame) {
-        statistics_->OnMatchStarted(gameTypeID, opponent_);
         match_.currentPlayer = 0;
     } else {
-        match_.currentPlayer = 1;
+        match_.currentPlayer = positionRun_ ? positionRun_->sideToMove : 1;
     }
+    matchStarted.Raise(MatchStarted{gameTypeID, opponent_, resumed_, positionRun_.has_value()});
 
     DicesInit();
     isForcedDrop_ = true;
@@ -157,6 +163,14 @@ void GameController::ReadPlayerSettings() {
 
 void GameController::ReadRunChoices() {
     if (!G::O || !G::O->Variables) return;
+    if (const std::string& text = G::O->Variables->positionForRun; !text.empty()) {
+        const rules::PositionParse parsed = rules::parsePositionText(text);
+        if (parsed.position && parsed.position->gameType == match_.gameTypeID) {
+            positionRun_ = parsed.position;
+        } else {
+            platform::log::Line("Position \"", text, "\" not used: ", parsed.error);
+        }
+    }
     const std::string& name = G::O->Variables->opponentForRun;
     if (name.empty()) return;
     if (const auto kind = rules::opponentFromName(name)) {
@@ -227,6 +241,17 @@ void GameController::GenerateChips() {
 }
 
 bool GameController::RestoreTables(rules::SavedGameData& tables) {
+    if (positionRun_) {
+        rules::OwnedMatch given(match_.gameTypeID);
+        rules::setUp(*positionRun_, given);
+        tables = rules::SavedGameData{};
+        for (const ChipData& chip : given.chips) {
+            (chip.color == 1 ? tables.color1 : tables.color2)
+                .push_back(rules::SavedChip{chip.in_game, chip.chipPosition, chip.mileage});
+        }
+        match_.roundNumber = 2;
+        return true;
+    }
     DataManager* metrics = Metrics();
     if (!metrics) return false;
     const int32_t type = match_.gameTypeID;

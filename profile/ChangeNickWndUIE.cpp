@@ -107,5 +107,11 @@ void ChangeNickWndUIE::OnChangeButtonPressed() {
     DataManager& metrics = *G::O->Metrics;
     metrics.SetVariable(current_avatar_id);
     metrics.SetVariable(current_user_name);
+    // From now on the profile sync reports the name, and the ratings show the chosen picture.
+    metrics.SetVariable("nickname_chosen", 1);
+    bool owned = false;
+    const auto row = metrics.GetRowData<MetricsTypes::avatars>(
+        static_cast<std::int32_t>(current_avatar_id.number), owned);
+    if (owned && row) metrics.SetVariable("current_avatar", row->dict_avatar_id);
     Close();
 }

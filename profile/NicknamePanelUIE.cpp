@@ -27,6 +27,12 @@ std::string NicknamePanelUIE::DefaultNickname(std::int32_t id) {
     return "Player_" + std::to_string(id);
 }
 
+bool NicknamePanelUIE::IsDefaultNickname(std::string_view name) {
+    constexpr std::string_view prefix = "Player_";
+    if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size()) return false;
+    return name.find_first_not_of("0123456789.eE+-", prefix.size()) == std::string_view::npos;
+}
+
 void NicknamePanelUIE::UpdateAvatar() {
     DataManager& metrics = *G::O->Metrics;
     DataVariable var = metrics.GetVariable("current_avatar_id");

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include <string>
+#include <string_view>
 
 #include "ui/UIElement.h"
 
@@ -26,6 +27,8 @@ public:
     // server names a new player (a float's general format would give Player_1E+07 to ten
     // million players at once).
     static std::string DefaultNickname(std::int32_t id);
+    // Whether `name` has the form of DefaultNickname for any id: no name the player chose.
+    static bool IsDefaultNickname(std::string_view name);
 
 protected:
     void OnStart() override;

@@ -27,6 +27,7 @@
 #include "platform/json/Writer.h"
 #include "platform/ui/Text.h"
 #include "profile/HTTPClient.h"
+#include "profile/NicknamePanelUIE.h"
 #include "profile/PlayerId.h"
 #include "profile/RequestData.h"
 
@@ -282,7 +283,8 @@ void PlayerData::getPlayerData(bool checkGames) {
         }
     }
 
-    const DataVariable nickname = Metrics().GetVariable("username");
+    // The profile as stored: until loaded, the fields would report a level and avatar of 0.
+    updateValues();
     RequestData data;
     data["action"] = "getUserData";
     data["id"] = std::to_string(id);
@@ -294,9 +296,13 @@ void PlayerData::getPlayerData(bool checkGames) {
     data["version"] = ApplicationVersion(world());
     data["check_games"] = checkGames ? "True" : "False";
     data["quest_id"] = std::to_string(StoredInt("quest_id"));
-    // The nickname chosen on this device: without it the server's "name" would replace it at
-    // every start. A server that ignores the field answers as before.
-    data["username"] = nickname.text.value_or(std::string());
+    // The nickname the player chose on this device, else the server's "name" would replace it
+    // at every start; never a placeholder, which the server would keep as the player's name.
+    if (const DataVariable nickname = Metrics().GetVariable("username");
+        id >= 2 && Metrics().GetVariable("nickname_chosen").number == 1.0f && nickname.text &&
+        IsNickname(*nickname.text) && !NicknamePanelUIE::IsDefaultNickname(*nickname.text)) {
+        data["username"] = *nickname.text;
+    }
     // The secret the server handed out at registration; a server that ignores it answers as
     // before.
     if (const std::string token = StoredToken(); !token.empty()) data["token"] = token;

@@ -13,6 +13,7 @@
 
 #include "platform/json/Node.h"
 #include "platform/json/Writer.h"
+#include "server/ShippedIds.h"
 #include "server/Validation.h"
 
 namespace server {
@@ -22,7 +23,7 @@ namespace json = platform::json;
 namespace {
 
 constexpr std::int32_t kMaxId = 2'147'483'647;
-// Keys, levels, avatars and quest numbers far beyond anything the game reaches.
+// Keys and quest numbers far beyond anything the game reaches.
 constexpr std::int32_t kMaxCounter = 1'000'000'000;
 constexpr std::size_t kMaxVersionBytes = 64;
 // A week; no match lasts longer.
@@ -31,6 +32,14 @@ constexpr std::int32_t kMaxDiceDrops = 100'000;
 constexpr std::int32_t kCheckersPerSide = 15;
 // What the game holds as its nickname before it has heard one from the server.
 constexpr std::string_view kNoNameYet = "-=Nickname=-";
+
+// The name a game gives its player before one is chosen: "Player_" and an id, any id, so it is
+// no name of the player's own (an early sync has sent "Player_0").
+bool IsPlaceholderName(std::string_view name) {
+    constexpr std::string_view prefix = "Player_";
+    if (name.substr(0, prefix.size()) != prefix || name.size() == prefix.size()) return false;
+    return name.find_first_not_of("0123456789.eE+-", prefix.size()) == std::string_view::npos;
+}
 
 // Thrown by the field readers; turned into a 400 answer by Handle.
 struct Refused {
@@ -199,18 +208,19 @@ Answer Actions::RegisterUser() {
 Answer Actions::GetUserData(const Form& form) {
     ProfileReport report;
     report.playerId = IntegerField(form, "id", 2, kMaxId);
-    report.avatar = IntegerField(form, "avatar", 0, kMaxCounter);
+    // Only what the game ships shows in the ratings; 0 is a profile that has none yet.
+    report.avatar = IntegerField(form, "avatar", 0, kMaxShippedAvatar);
     report.keys = IntegerField(form, "keys", 0, kMaxCounter);
-    report.level = IntegerField(form, "level", 0, kMaxCounter);
+    report.level = IntegerField(form, "level", 0, kMaxShippedLevel);
     report.gameVersion = TextField(form, "game_version");
     report.platform = TextField(form, "platform");
     report.version = TextField(form, "version");
     BooleanField(form, "check_games");
     report.questId = IntegerField(form, "quest_id", 0, kMaxCounter);
-    // The game sends the field on every sync, empty (or its own "no name yet" text) until the
-    // player has a nickname: either keeps the stored name.
+    // An older game sends the field on every sync, empty, as its own "no name yet" text or as
+    // its placeholder until the player has a nickname: each keeps the stored name.
     if (const std::string* name = form.Find("username");
-        name && !name->empty() && *name != kNoNameYet) {
+        name && !name->empty() && *name != kNoNameYet && !IsPlaceholderName(*name)) {
         if (!IsValidNickname(*name)) throw Refused{"bad field username"};
         report.name = *name;
     }

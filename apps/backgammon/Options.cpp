@@ -11,6 +11,7 @@
 
 #include "apps/backgammon/Version.h"
 #include "content/shell/ShellScenes.h"
+#include "engine/rules/PositionText.h"
 #include "platform/core/Paths.h"
 
 namespace app {
@@ -266,6 +267,26 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--autoplay-policy", o.autoplayPolicy,
                    "How --autoplay plays the human side: greedy or strong (default: greedy)")
         ->check(CLI::IsMember({"greedy", "strong"}));
+    cli.add_option("--position", o.position,
+                   "Start the match from a position text (see README), for example the classic "
+                   "start C1/-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2/0,0; its "
+                   "variant is the game type (default: the start position or the saved game)")
+        ->type_name("TEXT")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                const rules::PositionParse parsed = rules::parsePositionText(value);
+                return parsed.position ? "" : "not a position: " + parsed.error;
+            },
+            ""));
+    cli.add_option("--export-dir", o.exportDir,
+                   "Write each finished match of the run to DIR as match-<yyyymmdd>-<n>.mat "
+                   "(classic) or .txt (long) (default: none)")
+        ->type_name("DIR")
+        ->check(NotEmpty("folder"));
+    cli.add_flag("--analyse", o.analyse,
+                 "With --autoplay, rate both sides' decisions and add \"error_rate\":[E1,E2] "
+                 "(thousandths of a game lost per unforced decision) to each match's line "
+                 "(default: off)");
     cli.add_option("--frame-stats", o.frameStats,
                    "Write one CSV row per frame to FILE: frame, wall_ms (until the picture is "
                    "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene), "
@@ -317,6 +338,14 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         if (!language.empty()) o.language = LanguageFromName(language);
         o.redrawWhole = redraw == "whole";
         if (!renderScale.empty()) o.renderScale = RenderScaleNames().at(renderScale);
+        if (o.position) {
+            const std::int32_t type = rules::parsePositionText(*o.position).position->gameType;
+            if (o.gameType && *o.gameType != type)
+                throw CLI::ValidationError("--position", "the position is of game type " +
+                                                             std::to_string(type) + ", not " +
+                                                             std::to_string(*o.gameType));
+            o.gameType = type;
+        }
     } catch (const CLI::CallForHelp&) {
         std::cout << cli.help();
         result.exitStatus = 0;

@@ -53,6 +53,13 @@ struct Options {
     std::optional<std::string> opponent;
     // --autoplay-policy greedy|strong: how --autoplay plays the human side.
     std::string autoplayPolicy = "greedy";
+    // --position TEXT: the matches start from this position text (its variant sets the game
+    // type); checked before the run.
+    std::optional<std::string> position;
+    // --export-dir DIR: each finished match of the run as DIR/match-<yyyymmdd>-<n>.mat or .txt.
+    std::optional<std::string> exportDir;
+    // --analyse: with --autoplay, each match's JSON line carries the error rates of both sides.
+    bool analyse = false;
     // --frame-stats FILE: a CSV row per drawn or shown frame (the window's cost from outside).
     std::string frameStats;
     // --redraw whole: every new picture draws the whole scene, for measuring; "partial" (the

@@ -19,6 +19,7 @@
 #include "content/menus/MainMenuScene.h"
 #include "content/shell/ShellScenes.h"
 #include "data/DataManager.h"
+#include "engine/MatchFiles.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
@@ -58,6 +59,13 @@ int Run(const Options& commandLine) {
             return kExitUsage;
         }
         std::fclose(probe);
+    }
+    if (options.exportDir) {
+        if (const std::string problem = matchfiles::WritableFolderProblem(*options.exportDir);
+            !problem.empty()) {
+            std::cerr << "backgammon: --export-dir: " << problem << "\n";
+            return kExitUsage;
+        }
     }
     // Autoplay's standard output is its JSON lines and its standard error stays quiet: the
     // debug log goes only to --log, from the first line on.
@@ -141,6 +149,16 @@ int Run(const Options& commandLine) {
                     G::O->Variables->CurrentGameType = type;
             });
         }
+        if (options.position || options.exportDir) {
+            const std::string position = options.position.value_or("");
+            const std::string exportDir = options.exportDir.value_or("");
+            world.sceneLoaded.Add(
+                [position, exportDir](const std::string& name, platform::LoadMode) {
+                    if (name != shell::kGlobalsScene || !G::O || !G::O->Variables) return;
+                    G::O->Variables->positionForRun = position;
+                    G::O->Variables->exportDirForRun = exportDir;
+                });
+        }
         singleplayer::AutoplayDirector* director = nullptr;
         if (options.opponent) {
             // Every match of the run, over the player's stored choice; nothing is stored.
@@ -159,6 +177,7 @@ int Run(const Options& commandLine) {
             director = driver->AddComponent<singleplayer::AutoplayDirector>();
             director->matches = *options.autoplay;
             director->gameType = options.gameType;
+            director->analyse = options.analyse;
             director->onMatch = [](const singleplayer::MatchRecord& record) {
                 std::cout << singleplayer::MatchJson(record) << std::endl;
             };

@@ -1,6 +1,7 @@
 #include "content/game/Autoplay.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "app/G.h"
 #include "app/Global.h"
@@ -8,8 +9,11 @@
 #include "content/game/SinglePlayerScene.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
-#include "engine/GameOverWndUIE.h"
+#include "engine/MatchRecorder.h"
+#include "engine/rules/MoveJudge.h"
 #include "engine/rules/StrongPlayer.h"
+#include "matchscreen/GameOverWndUIE.h"
+#include "matchscreen/MatchWindows.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -22,7 +26,23 @@ using platform::SceneObject;
 
 namespace {
 constexpr const char* kMenuScene = "MainMenu";
+
+GameOverWndUIE* ResultWindow(const GameController* gc) {
+    MatchWindows* windows = MatchWindows::Of(gc);
+    return windows ? windows->resultWindow() : nullptr;
 }
+
+// One decimal, with a point whatever the locale.
+std::string Decimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string s = text;
+    for (char& c : s) {
+        if (c == ',') c = '.';
+    }
+    return s;
+}
+}  // namespace
 
 std::string MatchJson(const MatchRecord& r) {
     return "{\"match\":" + std::to_string(r.match) +
@@ -30,7 +50,11 @@ std::string MatchJson(const MatchRecord& r) {
            ",\"winner\":" + std::to_string(r.winner) + ",\"rounds\":" + std::to_string(r.rounds) +
            ",\"game_time\":" + std::to_string(r.game_time) +
            ",\"dice_drops\":" + std::to_string(r.dice_drops) + ",\"opponent\":\"" + r.opponent +
-           "\"}";
+           "\"" +
+           (r.errorRate ? ",\"error_rate\":[" + Decimal((*r.errorRate)[0]) + "," +
+                              Decimal((*r.errorRate)[1]) + "]"
+                        : std::string()) +
+           "}";
 }
 
 std::string SummaryJson(int32_t matches, int32_t won, int32_t lost) {
@@ -142,7 +166,7 @@ void AutoplayDirector::GoOnFromResult() {
         return;
     }
     GameController* ended = tracked_.Get();
-    if (ended && ended->resultWindow()) {
+    if (ResultWindow(ended)) {
         // The frame has slid into its place 0.4 s after the window opened.
         CallAfter(0.5, [this] { PressNewMatch(); });
     } else {
@@ -238,6 +262,12 @@ void AutoplayDirector::OnUpdate() {
             record.game_time = outcome.results.game_time;
             record.dice_drops = outcome.results.game_dices;
             record.opponent = rules::opponentName(outcome.opponent);
+            if (analyse && gc->recorder()) {
+                const auto judge = rules::strongPlayerJudge();
+                const rules::MatchAnalysis a =
+                    rules::analyseMatch(gc->recorder()->record(), *judge, 3);
+                record.errorRate = a.errorRate;
+            }
             ++finished;
             if (winner == 1) {
                 ++won;
@@ -245,7 +275,7 @@ void AutoplayDirector::OnUpdate() {
                 ++lost;
             }
             if (onMatch) onMatch(record);
-            GameOverWndUIE* window = gc->resultWindow();
+            GameOverWndUIE* window = ResultWindow(gc);
             if (!window) {
                 CallAfter(pause, [this] { GoOnFromResult(); });
                 return;
@@ -259,7 +289,7 @@ void AutoplayDirector::OnUpdate() {
     }
     if (awaitingResult_) {
         GameController* ended = tracked_.Get();
-        GameOverWndUIE* window = ended ? ended->resultWindow() : nullptr;
+        GameOverWndUIE* window = ResultWindow(ended);
         const bool shown = window && resultOpened_ && window->bestResultsAnswered();
         const std::chrono::duration<double> waited =
             std::chrono::steady_clock::now() - resultSince_;

@@ -9,8 +9,8 @@
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
-#include "engine/DialogGameWindowUIE.h"
-#include "engine/GameOverWndUIE.h"
+#include "matchscreen/DialogGameWindowUIE.h"
+#include "matchscreen/GameOverWndUIE.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -116,9 +116,9 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     badge->color = kit::palette::Brass();
     // Inside the disc: three digits come out smaller.
     Text* levelText = kit::MakeLabel(world, &badge->object(), "LevelText", "1", 54, {0, 0},
-                                     {90, 120}, TextAlignment::Center, kit::palette::Ink());
+                                     {84, 120}, TextAlignment::Center, kit::palette::Ink());
     levelText->bold = true;
-    levelText->minFontSize = 36.0f;
+    levelText->minFontSize = 30.0f;
     Text* name = kit::MakeLabel(world, p, "WinnerName", "", 60, {0, -250}, {560, 110},
                                 TextAlignment::Center, kit::palette::Cream());
     name->bold = true;

@@ -129,9 +129,11 @@ SceneObject* BuildRules(World& world, SceneObject* parent) {
                        Localized(v.titleKey, v.title), 52, {230, v.y + 170}, {1300, 80},
                        TextAlignment::Left, kit::palette::Brass())
             ->bold = true;
+        // Shrinks a little where a small screen's rounding of the font would cost it a line.
         kit::MakeLabel(world, frame, std::string("Text") + std::to_string(v.type),
                        Localized(v.textKey, v.text), 38, {230, v.y - 40}, {1300, 320},
-                       TextAlignment::Left, kit::palette::Cream());
+                       TextAlignment::Left, kit::palette::Cream())
+            ->minFontSize = 30.0f;
     }
     return &window->object();
 }

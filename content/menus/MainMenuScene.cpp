@@ -53,6 +53,47 @@ using platform::ui::RectTransform;
 using platform::ui::Text;
 using platform::ui::TextAlignment;
 
+// True while the object's parent area is taller than wide: the menu then uses its portrait
+// arrangement.
+bool InPortrait(const SceneObject& o) {
+    const SceneObject* parent = o.parent();
+    const auto* area = parent ? parent->GetComponent<RectTransform>() : nullptr;
+    return area && area->rect().height > area->rect().width;
+}
+
+// Where a panel sits on a landscape and on a portrait screen. The menu keeps one set of panels
+// and moves them, since each holds state of its own (the chest's opening, the profile's edits).
+class Arrangement : public platform::Component {
+public:
+    struct Place {
+        glm::vec2 anchor, pos, size, pivot;
+    };
+    Place landscape{}, portrait{};
+
+protected:
+    void OnUpdate() override {
+        const bool tall = InPortrait(object());
+        if (applied_ && tall == tall_) return;
+        applied_ = true;
+        tall_ = tall;
+        const Place& p = tall ? portrait : landscape;
+        if (auto* rect = object().GetComponent<RectTransform>())
+            rect->Place(p.anchor, p.pivot, p.pos, p.size);
+    }
+
+private:
+    bool applied_ = false;
+    bool tall_ = false;
+};
+
+void Arrange(SceneObject* o, const Arrangement::Place& portrait) {
+    auto* rect = o->GetComponent<RectTransform>();
+    auto* arrangement = o->AddComponent<Arrangement>();
+    arrangement->landscape = {rect->anchorMin(), rect->anchoredPosition(), rect->sizeDelta(),
+                              rect->pivot()};
+    arrangement->portrait = portrait;
+}
+
 // Shrinks its object on narrow screens so that it stays clear of the panels along both edges:
 // its width (its layout's preferred width, or its rectangle's) at most the screen's less
 // `reserve` on each side.
@@ -64,19 +105,24 @@ public:
     float narrowWidth = 0.0f;
     float narrowDrop = 0.0f;
     float narrowReserve = 0.0f;
+    // ... and grows to at most this, so it stays clear of the panels above and below.
+    float narrowMaxScale = 1.0f;
+    // On a portrait screen the panels sit above and below, so only this margin is kept; the
+    // object's place is its Arrangement's.
+    float portraitReserve = 40.0f;
+    glm::vec2 widePosition{0.0f};
 
 protected:
-    void OnStart() override {
-        if (auto* rect = object().GetComponent<RectTransform>()) wide_ = rect->anchoredPosition();
-    }
     void OnUpdate() override {
         const SceneObject* parent = object().parent();
         const auto* area = parent ? parent->GetComponent<RectTransform>() : nullptr;
         if (!area) return;
+        const bool tall = InPortrait(object());
         const bool narrow = area->rect().width < narrowWidth;
-        if (auto* rect = object().GetComponent<RectTransform>(); rect && narrowWidth > 0.0f)
-            rect->SetAnchoredPosition(wide_ - glm::vec2(0.0f, narrow ? narrowDrop : 0.0f));
-        const float keep = narrow ? narrowReserve : reserve;
+        if (auto* rect = object().GetComponent<RectTransform>();
+            rect && narrowWidth > 0.0f && !tall)
+            rect->SetAnchoredPosition(widePosition - glm::vec2(0.0f, narrow ? narrowDrop : 0.0f));
+        const float keep = tall ? portraitReserve : narrow ? narrowReserve : reserve;
         // A title is as wide as its shown text; anything else as its layout or rectangle.
         float width = 0.0f;
         for (std::size_t i = 0; i < object().ChildCount(); ++i) {
@@ -87,12 +133,10 @@ protected:
         if (width <= 0.0f) width = platform::ui::PreferredSizeOf(object()).x;
         if (width <= 0.0f) return;
         const float room = area->rect().width - 2.0f * keep;
-        const float scale = std::clamp(room / width, 0.5f, 1.0f);
+        const float most = narrow && !tall ? narrowMaxScale : 1.0f;
+        const float scale = std::clamp(room / width, 0.5f, most);
         object().transform.localScale = glm::vec3(scale, scale, 1.0f);
     }
-
-private:
-    glm::vec2 wide_{0.0f};
 };
 
 // A round button of the main menu with an icon in the middle.
@@ -130,7 +174,8 @@ ButtonUIE* VariantButton(World& world, SceneObject* parent, const std::string& n
                                                                {490, 80});
     o.FindChild("Label")->GetComponent<Text>()->fontSize = 52;
     kit::MakeLabel(world, &o, "About", about, 32, {0, 130}, {450, 90}, TextAlignment::Center,
-                   kit::palette::Cream());
+                   kit::palette::Cream())
+        ->minFontSize = 26.0f;
     kit::MakeDecor(world, &o, "Board", art::BoardIcon(), {0, 0}, {190, 190});
     const glm::vec4 brass = kit::palette::Brass();
     kit::MakeDecor(world, &o, "GamesIcon", art::DieIcon(), {-110, -150}, {70, 70});
@@ -155,6 +200,9 @@ void BuildGamesMenus(World& world, SceneObject* layout) {
     SceneObject* games = &gamesRect->object();
     games->AddComponent<platform::ui::CanvasGroup>();
     auto* gamesMenu = games->AddComponent<GamesMenuUIE>();
+    // On a portrait screen, in the band between the title and the panels along the bottom.
+    const Arrangement::Place middle{{0.5f, 0.5f}, {0, 150}, {900, 640}, {0.5f, 0.5f}};
+    Arrange(games, middle);
     kit::MakeDecor(world, games, "BoardPicture", art::BoardIcon(), {0, 120}, {360, 360});
     ButtonUIE* play = kit::MakeButton(world, games, "PlayButton", Localized("play", "Play"),
                                       {0, -200}, {640, 190}, kit::ButtonStyle::Felt);
@@ -175,6 +223,7 @@ void BuildGamesMenus(World& world, SceneObject* layout) {
     fitter->verticalFit = platform::ui::ContentSizeFitter::FitMode::PreferredSize;
     auto* singleMenu = single->AddComponent<SingleGamesMenuUIE>();
     single->AddComponent<FitWidth>();
+    Arrange(single, {middle.anchor, middle.pos, {1300, 600}, middle.pivot});
     ButtonUIE* back = CircleButton(world, single, "Spot", art::BackIcon(), {-550, 0}, 200);
     OnTap(back, singleMenu, [](SingleGamesMenuUIE& m, ButtonUIE*) { m.Hide(); });
     // Type 1 is the classic game; its statistics go to longGameButton.
@@ -201,6 +250,7 @@ void BuildGamesMenus(World& world, SceneObject* layout) {
 CircleButtonsUIE* BuildCircleButtons(World& world, SceneObject* layout) {
     RectTransform* rect = kit::MakeRect(world, layout, "CircleButtons", {1.0f, 1.0f}, {-60, -60},
                                         {420, 190}, {1.0f, 1.0f});
+    Arrange(&rect->object(), {{1.0f, 1.0f}, {-40, -50}, {420, 190}, {1.0f, 1.0f}});
     auto* circles = rect->object().AddComponent<CircleButtonsUIE>();
     ButtonUIE* settings =
         CircleButton(world, &rect->object(), "SettingsButton", art::GearIcon(), {-110, 0}, 180);
@@ -217,17 +267,39 @@ void BuildPanelPlaces(World& world, SceneObject* layout) {
         const char* name;
         glm::vec2 anchor, pos, size;
         void (*build)(World&, SceneObject*);
+        // On a portrait screen: the profile at the top, the other four in two rows along the
+        // bottom, the chest and the rating under the wins and the leader.
+        glm::vec2 tallAnchor, tallPos;
     };
     const Place places[] = {
-        {"ProfilePanel", {0.0f, 1.0f}, {60, -60}, {640, 210}, BuildProfilePanel},
-        {"WinsPanel", {0.0f, 0.5f}, {60, 0}, {440, 380}, BuildWinsPanel},
-        {"Chest", {0.0f, 0.0f}, {60, 60}, {380, 380}, BuildChest},
-        {"LeaderPanel", {1.0f, 0.5f}, {-60, 60}, {440, 320}, BuildLeaderPanel},
-        {"RatingPanel", {1.0f, 0.0f}, {-60, 60}, {440, 260}, BuildRatingPanel},
+        {"ProfilePanel",
+         {0.0f, 1.0f},
+         {60, -60},
+         {640, 210},
+         BuildProfilePanel,
+         {0.0f, 1.0f},
+         {40, -40}},
+        {"WinsPanel", {0.0f, 0.5f}, {60, 0}, {440, 380}, BuildWinsPanel, {0.0f, 0.0f}, {40, 480}},
+        {"Chest", {0.0f, 0.0f}, {60, 60}, {380, 380}, BuildChest, {0.0f, 0.0f}, {70, 60}},
+        {"LeaderPanel",
+         {1.0f, 0.5f},
+         {-60, 60},
+         {440, 320},
+         BuildLeaderPanel,
+         {1.0f, 0.0f},
+         {-40, 510}},
+        {"RatingPanel",
+         {1.0f, 0.0f},
+         {-60, 60},
+         {440, 260},
+         BuildRatingPanel,
+         {1.0f, 0.0f},
+         {-40, 120}},
     };
     for (const Place& p : places) {
         RectTransform* place =
             kit::MakeRect(world, layout, p.name, p.anchor, p.pos, p.size, p.anchor);
+        Arrange(&place->object(), {p.tallAnchor, p.tallPos, p.size, p.tallAnchor});
         if (p.build) p.build(world, &place->object());
     }
 }
@@ -241,8 +313,11 @@ void BuildTitle(World& world, SceneObject* layout) {
     auto* fit = rect->object().AddComponent<FitWidth>();
     fit->reserve = 720.0f;
     fit->narrowWidth = 2500.0f;
-    fit->narrowDrop = 140.0f;
+    fit->narrowDrop = 160.0f;
+    fit->narrowMaxScale = 0.9f;
     fit->narrowReserve = 480.0f;
+    fit->widePosition = {0, -210};
+    Arrange(&rect->object(), {{0.5f, 1.0f}, {0, -390}, {1600, 240}, {0.5f, 0.5f}});
     const glm::vec4 brass = kit::palette::Brass();
     // Each language's title, as drawn; the menu shows the Russian one only in Russian.
     kit::MakeLabel(world, &rect->object(), "GameNameRu", "Нарды", 180, {0, 0}, {1600, 240},

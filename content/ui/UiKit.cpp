@@ -24,7 +24,7 @@ using platform::ui::Text;
 SceneObject* MakeCanvas(World& world, const std::string& name) {
     SceneObject* root = world.CreateObject(name);
     root->AddComponent<RectTransform>();
-    root->AddComponent<platform::ui::Canvas>();
+    root->AddComponent<platform::ui::Canvas>()->portraitResolution = kPortraitCanvas;
     return root;
 }
 

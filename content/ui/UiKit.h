@@ -31,7 +31,12 @@ namespace content::ui {
 using platform::SceneObject;
 using platform::World;
 
-// The interface root: a canvas with the reference resolution 2560 × 1440, matched by height.
+// The shape a portrait screen is fitted around: the arrangements of the menu and the game
+// screen are laid out for this width.
+inline constexpr glm::vec2 kPortraitCanvas{1440.0f, 2200.0f};
+
+// The interface root: a canvas with the reference resolution 2560 × 1440, matched by height,
+// or on a portrait screen fitted around kPortraitCanvas.
 SceneObject* MakeCanvas(World& world, const std::string& name = "Canvas");
 
 // A plain object with a layout rectangle placed at one anchor.

@@ -16,6 +16,10 @@ class Canvas : public Component {
 public:
     glm::vec2 referenceResolution{2560.0f, 1440.0f};
     float matchWidthOrHeight = 1.0f;
+    // A screen taller than wide is fitted around this shape instead when it is set: at least as
+    // wide and as tall as it in layout units, so a portrait arrangement has the width it was laid
+    // out for and text keeps the size it has on a landscape screen of the same height.
+    glm::vec2 portraitResolution{0.0f};
     int sortingOrder = 0;
 
     // Screen pixels per layout unit for a screen of that size.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -210,6 +211,33 @@ TEST(Runner, AutoplayCountsEveryThrowOfBothSidesInTheDiceStatistics) {
     EXPECT_EQ(faces, 2 * throws);
 }
 
+TEST(Runner, AutoplayWritesEachMatchOfTheRunToTheExportFolder) {
+    TempDir dir;
+    const fs::path out = dir / "matches";
+    const Outcome run =
+        RunGame(dir, "run",
+                {"--headless", "--offline", "--autoplay", "3", "--seed", "2", "--data-dir",
+                 (dir / "data").string(), "--export-dir", out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 3u);
+    // Autoplay alternates the variants: classic, long, classic.
+    const std::regex name("match-[0-9]{8}-([123])\\.(mat|txt)");
+    std::smatch m;
+    for (const std::string& n : names)
+        EXPECT_TRUE(std::regex_match(n, m, name)) << n;
+    for (const std::string& n : names) {
+        const std::string text = Slurp(out / n);
+        const bool classic = n.ends_with(".mat");
+        EXPECT_EQ(text.rfind(classic ? " 1 point match\n" : " 1 point long variant match\n", 0), 0u)
+            << n;
+        EXPECT_NE(text.find("Wins 1 point"), std::string::npos) << n;
+    }
+}
+
 TEST(Runner, ADumpPathThatCannotBeWrittenIsRefusedBeforeTheRun) {
     TempDir dir;
     for (const std::string& bad :
@@ -267,6 +295,12 @@ TEST(Runner, AWrongValueIsRefusedBeforeTheRunWithOneLineNamingItsOption) {
         {{"--frame-stats", ""}, "--frame-stats"},
         {{"--redraw", "some"}, "--redraw"},
         {{"--window", "12x12"}, "--window"},
+        {{"--position", "C1/0,0/0,0"}, "--position"},
+        {{"--position", "L1/0,0,0,0,0,0,0,0,0,0,0,-15,0,0,0,0,0,0,0,0,0,0,0,14/1,0"}, "--position"},
+        {{"--game-type", "2", "--position",
+          "C1/-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2/0,0"},
+         "--position"},
+        {{"--export-dir", "/dev/null/matches"}, "--export-dir"},
     };
     for (const Case& c : cases) {
         TempDir dir;

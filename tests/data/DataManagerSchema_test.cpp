@@ -64,14 +64,18 @@ TEST(DataManagerSchema, FreshMetricsStoreGetsEveryTableAndVariable) {
 
     sql::Connection db(dir / kMetricsDatabaseFile, sql::OpenMode::ReadOnly);
     EXPECT_EQ(TableNames(db),
-              (std::vector<std::string>{"GameStats", "SavedGames", "Variables", "_db_info",
-                                        "avatars", "chips", "sqlite_sequence", "var_settings"}));
+              (std::vector<std::string>{"GameStats", "MatchRecords", "SavedGames", "Variables",
+                                        "_db_info", "avatars", "chips", "sqlite_sequence",
+                                        "var_settings"}));
     const std::vector<std::pair<std::string, std::vector<std::string>>> columns = {
         {"var_settings", {"id", "name", "value"}},
         {"avatars", {"id", "dict_avatar_id"}},
         {"chips", {"id", "dict_chip_id"}},
         {"SavedGames", {"id", "game_type", "game_data"}},
         {"GameStats", {"id", "game_type_id", "games", "wins"}},
+        {"MatchRecords",
+         {"id", "uid", "started", "game_type", "opponent", "result", "turns", "record",
+          "analysis"}},
         {"Variables", {"id", "name", "number", "text"}},
     };
     for (const auto& [table, names] : columns) {
@@ -87,14 +91,15 @@ TEST(DataManagerSchema, FreshMetricsStoreGetsEveryTableAndVariable) {
     for (const auto& v : db.Query<DataVariable>("SELECT * FROM Variables"))
         stored.insert(v.name);
     EXPECT_EQ(stored, declared);
-    EXPECT_EQ(declared.size(), 37u);
+    EXPECT_EQ(declared.size(), MetricsVariablesDeclaration().size()) << "a name declared twice";
     EXPECT_EQ(StoredVersion(dir / kMetricsDatabaseFile), 1.0);
 
     std::set<std::string> known;
     for (const auto& [name, table] : run->store->tables())
         known.insert(name);
-    EXPECT_EQ(known, (std::set<std::string>{"GameStats", "SavedGames", "Variables", "avatars",
-                                            "chips", "sqlite_sequence", "var_settings"}));
+    EXPECT_EQ(known,
+              (std::set<std::string>{"GameStats", "MatchRecords", "SavedGames", "Variables",
+                                     "avatars", "chips", "sqlite_sequence", "var_settings"}));
 }
 
 TEST(DataManagerSchema, RaisedVersionRebuildsTablesKeepingRowsAndIds) {
@@ -356,7 +361,7 @@ TEST(DataManagerSchema, DamageAnywhereIsFoundAtStartAndTheReadableRowsAreKept) {
          [](const std::filesystem::path& file) {
              std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
          },
-         true, false, true},
+         true, true, true},
         {"GameStats without id and SavedGames dropped",
          [](const std::filesystem::path& file) {
              sql::Connection db(file);

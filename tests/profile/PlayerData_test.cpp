@@ -29,6 +29,7 @@
 #include "profile/NicknamePanelUIE.h"
 #include "profile/PlayerId.h"
 #include "profile/RequestData.h"
+#include "server/EmbeddedServer.h"
 #include "tests/platform/net/StandInServer.h"
 #include "tests/profile/FormFields.h"
 
@@ -124,6 +125,7 @@ TEST(PlayerData, ANewPlayerRegistersThenSyncsWithTheGivenId) {
     ProfileRun run(server.BaseUrl());
     run.metrics->SetVariable("quest_id", 3);
     run.metrics->SetVariable("username", std::string("Zoë & Ann"));
+    run.metrics->SetVariable("nickname_chosen", 1);
     platform::log::Capture log;
     run.Sync(2, server);
 
@@ -133,7 +135,7 @@ TEST(PlayerData, ANewPlayerRegistersThenSyncsWithTheGivenId) {
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"action", "getUserData"},
         {"id", "1234"},
-        {"avatar", "0"},
+        {"avatar", "39"},
         {"keys", "0"},
         {"level", "0"},
         {"game_version", "1.0.0/ru"},
@@ -498,13 +500,85 @@ TEST(PlayerData, TheUserDataAnswerIsApplied) {
     }
 }
 
-TEST(PlayerData, TheRatingPositionStaysUntilTheServerReportsOne) {
+TEST(PlayerData, TheRatingPositionStaysAsStoredUntilTheServerReportsOne) {
     StandInServer server([](const Received&) { return Payload(R"({"action":"getUserData"})"); });
     ProfileRun run(server.BaseUrl());
     run.metrics->SetVariable("id", 40);
+    run.metrics->SetVariable("current_position", 12);
+    run.metrics->SetVariable("username", std::string("Mine"));
     run.Sync(1, server);
-    EXPECT_EQ(run.player->currentRatingPosition, 99999);
-    EXPECT_EQ(run.player->username, "-=Nickname=-");
+    EXPECT_EQ(run.player->currentRatingPosition, 12);
+    EXPECT_EQ(run.player->username, "Mine");
+}
+
+// The sync reports the profile as stored (three wins made it level 2 with keys), and the
+// nickname only when the player chose one with the Change button.
+TEST(PlayerData, TheSyncReportsTheStoredProfileAndOnlyAChosenNickname) {
+    struct Case {
+        const char* what;
+        std::string username;
+        bool chosen;
+        // "-": no username field.
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"a chosen nickname", "Ann", true, "Ann"},
+        {"a name the player did not choose", "Ann", false, "-"},
+        {"the placeholder the menu stored", "Player_0", true, "-"},
+        {"the placeholder of the player's id", "Player_40", false, "-"},
+        {"a name the server would refuse", std::string(40, 'n'), true, "-"},
+        {"no name", "", true, "-"},
+    };
+    for (const Case& c : cases) {
+        StandInServer server(
+            [](const Received&) { return Payload(R"({"action":"getUserData"})"); });
+        ProfileRun run(server.BaseUrl());
+        run.metrics->SetVariable("id", 40);
+        run.metrics->SetVariable("wins", 3);
+        run.metrics->SetVariable("level", 2);
+        run.metrics->SetVariable("keys", 3);
+        run.metrics->SetVariable("username", c.username);
+        run.metrics->SetVariable("nickname_chosen", c.chosen ? 1 : 0);
+        run.Sync(1, server);
+        ASSERT_EQ(server.received().size(), 1u) << c.what;
+        const std::string body = server.received()[0].body;
+        EXPECT_EQ(Field(body, "level"), "2") << c.what;
+        EXPECT_EQ(Field(body, "keys"), "3") << c.what;
+        EXPECT_EQ(Field(body, "avatar"), "39") << c.what << ": the starting avatar";
+        bool named = false;
+        for (const auto& [key, value] : DecodeForm(body)) {
+            if (key != "username") continue;
+            named = true;
+            EXPECT_EQ(value, c.sent) << c.what;
+        }
+        EXPECT_EQ(named, c.sent != "-") << c.what;
+    }
+}
+
+// The menu names a player "Player_0" before a late registration answers; the real server keeps
+// its own name for the player until they choose one, and the profile takes that.
+TEST(PlayerData, ALateRegistrationLeavesThePlaceholderOffTheServer) {
+    const std::filesystem::path db = std::filesystem::temp_directory_path() /
+                                     ("bg-profile-server-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(db);
+    std::string error;
+    auto server = server::EmbeddedServer::Start(db, &error);
+    ASSERT_TRUE(server) << error;
+    ProfileRun run(server->baseUrl());
+    run.metrics->SetVariable("username", std::string("Player_0"));
+    platform::log::Capture log;
+    auto& http = platform::net::HttpSystem::Of(run.world);
+    // Until the user data's answer is applied: it always logs whether it had a delivery.
+    for (int frame = 0; frame < 4000 && !log.Contains("DELIVERY"); ++frame) {
+        http.WaitForActivity(50);
+        platform::StepFrames(run.world, 1);
+    }
+    server.reset();
+    std::filesystem::remove(db);
+    const std::int32_t id = run.player->id;
+    ASSERT_GE(id, 2);
+    EXPECT_EQ(run.player->username, "Player_" + std::to_string(id));
+    EXPECT_EQ(run.metrics->GetVariable("username").text, "Player_" + std::to_string(id));
 }
 
 TEST(PlayerData, KeysAndTheInformationLabelFollowTheStore) {

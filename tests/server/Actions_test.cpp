@@ -72,6 +72,33 @@ TEST_P(StoreActionsTest, APlayerWithoutANicknameIsCalledAsTheGameCallsThem) {
     Open();
     EXPECT_EQ(shownName(Sync(id)), own);
     EXPECT_EQ(shownName(Sync(id, "Ann")), "Ann");
+    // Nor is the game's placeholder, whatever id it names.
+    for (const char* placeholder : {"Player_0", "Player_77", "Player_1E+07"})
+        EXPECT_EQ(shownName(Sync(id, placeholder)), "Ann") << placeholder;
+}
+
+TEST_P(StoreActionsTest, LevelsAndAvatarsTheGameShipsShowInTheRatings) {
+    // 0: a profile without either yet, as an older game reports it.
+    const std::pair<const char*, const char*> shown[] = {{"0", "0"}, {"1", "1"}, {"40", "48"}};
+    for (const auto& [level, avatar] : shown) {
+        const std::int32_t id = Register();
+        Fields sync = Sync(id);
+        for (auto& [name, value] : sync) {
+            if (name == "level") value = level;
+            if (name == "avatar") value = avatar;
+        }
+        Payload(sync);
+        Payload(Win(id, 1, "95.5", 30, 4));
+        bool listed = false;
+        const json::Node boards = Leaderboards(id);
+        for (const json::Node& row : *boards.Find("total")->AsArray()) {
+            if (row.Find("user_id")->AsInt() != id) continue;
+            listed = true;
+            EXPECT_EQ(row.Find("level")->Value(), level);
+            EXPECT_EQ(row.Find("avatar")->Value(), avatar);
+        }
+        EXPECT_TRUE(listed) << level;
+    }
 }
 
 TEST_P(StoreActionsTest, SqlInANicknameIsStoredAsText) {

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SQL as id", "id", "2 OR 1=1"}, Refusal{"id 1", "id", "1"},
         Refusal{"unregistered id", "id", "999"}, Refusal{"missing avatar", "avatar", std::nullopt},
         Refusal{"negative keys", "keys", "-5"}, Refusal{"level as float", "level", "3.5"},
+        Refusal{"level above the ladder", "level", "41"},
+        Refusal{"avatar not shipped", "avatar", "49"}, Refusal{"negative avatar", "avatar", "-1"},
         Refusal{"missing quest", "quest_id", std::nullopt},
         Refusal{"check_games not a flag", "check_games", "maybe"},
         Refusal{"control in version", "version", "0.1\n"},

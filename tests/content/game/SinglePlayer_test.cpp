@@ -15,10 +15,10 @@
 #include "engine/ChipController.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
-#include "engine/GameHUD.h"
 #include "engine/rules/OwnedMatch.h"
 #include "engine/rules/Rules.h"
 #include "engine/rules/SavedGame.h"
+#include "matchscreen/GameHUD.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
@@ -34,6 +34,11 @@
 
 namespace singleplayer {
 namespace {
+
+GameHUD* HudOf(testing::GameScene& s) {
+    platform::SceneObject* o = s.world.Find("GameHUD");
+    return o ? o->GetComponent<GameHUD>() : nullptr;
+}
 
 using ::testing::ElementsAre;
 using testing::GameScene;
@@ -138,15 +143,8 @@ TEST_F(GameSceneTest, TurnCycleKeepsItsPacing) {
     EXPECT_EQ(s.Games(1), 0) << "a resumed match is not counted again";
     EXPECT_EQ(gc.phase(), MatchPhase::Throwing);
 
-    // Frames until `done` holds: the pacing in frames of 1/60 s.
-    auto framesUntil = [&](auto done) {
-        int n = 0;
-        while (!done() && n < 1000) {
-            s.Frames(1);
-            ++n;
-        }
-        return n;
-    };
+    // The pacing in frames of 1/60 s.
+    auto framesUntil = [&](const std::function<bool()>& done) { return s.FramesUntil(done); };
     s.LoadDice(6, 6);
     gc.dropDicesButton(true);
     EXPECT_EQ(gc.diceDrops(), 1);
@@ -155,7 +153,7 @@ TEST_F(GameSceneTest, TurnCycleKeepsItsPacing) {
     EXPECT_EQ(framesUntil([&] { return !m.availableMoves.empty(); }), 60)
         << "the dice are read 1 s after the throw";
     EXPECT_THAT(m.availableMoves, ElementsAre(6, 6, 6, 6));
-    EXPECT_EQ(gc.gameHUD->diceValue1->text, "6");
+    EXPECT_EQ(HudOf(s)->diceValue1->text, "6");
     EXPECT_EQ(m.currentPlayer, 2) << "no entry with 6-6: the turn passes at once";
     EXPECT_EQ(gc.phase(), MatchPhase::Throwing);
 
@@ -224,8 +222,9 @@ TEST_F(GameSceneTest, TapsMeanPointsByScreenHalf) {
 }
 
 TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWindowShape) {
-    // 4:3, 16:9, 21:9 and portrait.
-    const std::pair<int, int> sizes[] = {{800, 600}, {1280, 720}, {2560, 1080}, {720, 1280}};
+    // 4:3, 16:9, 21:9 and two portrait shapes.
+    const std::pair<int, int> sizes[] = {
+        {800, 600}, {1280, 720}, {2560, 1080}, {720, 1280}, {600, 800}};
     for (const auto& [w, h] : sizes) {
         GameScene s;
         platform::SeedRunRandom(11);
@@ -248,10 +247,25 @@ TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWin
             const glm::vec3 p = camera->WorldToScreenPoint(at);
             EXPECT_TRUE(p.x > 0 && p.x < w && p.y > 0 && p.y < h) << w << "x" << h;
         }
+        // The field takes most of the screen's long side, on a portrait screen too.
+        float low = 1e9f, high = -1e9f;
+        for (const float x : {-fieldHalf, fieldHalf}) {
+            for (const float z : {-0.5f, 0.5f}) {
+                const glm::vec3 p = camera->WorldToScreenPoint({x, 0.0f, z});
+                const float along = w >= h ? p.x : p.y;
+                low = std::min(low, along);
+                high = std::max(high, along);
+            }
+        }
+        EXPECT_GT(high - low, 0.45f * static_cast<float>(std::max(w, h))) << w << "x" << h;
         s.Throw(3, 1);
         s.TapAt(24);
         ASSERT_NE(gc.selectedChip(), nullptr) << w << "x" << h << ": the corner point";
         EXPECT_EQ(gc.selectedChip()->chipPosition, 24);
+        s.TapAt(1);
+        s.Seconds(0.3);
+        ASSERT_NE(gc.selectedChip(), nullptr) << w << "x" << h << ": the near corner point";
+        EXPECT_EQ(gc.selectedChip()->chipPosition, 1);
     }
 }
 
@@ -497,8 +511,10 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
     // 31 December 2027, noon UTC: a day code above 2^24 that a float cannot hold exactly.
     Korvi::Utils::UNIXTime::ScopedClock clock(1830254400);
     const std::string lastTwo = SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13);
+    std::optional<MatchOutcome> outcome;
     auto winOnce = [&] {
         GameController& gc = s.Start(2, lastTwo);
+        gc.matchEnded.Add([&](const MatchOutcome& o) { outcome = o; });
         s.Throw(1, 2);
         s.Move(12, 0);
         s.Move(11, 0);
@@ -520,9 +536,9 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
     };
     EXPECT_FLOAT_EQ(s.Number("last_win_date"), dayCode());
     EXPECT_EQ(s.SavedRows(2), 0);
-    ASSERT_TRUE(s.player->lastGameResults);
-    EXPECT_EQ(s.player->lastGameResults->game_chips, 15);
-    EXPECT_EQ(s.player->lastGameResults->game_type, 2);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->results.game_chips, 15);
+    EXPECT_EQ(outcome->results.game_type, 2);
 
     winOnce();
     EXPECT_FLOAT_EQ(s.Number("today_wins"), 2.0f) << "a second win on the same day";
@@ -574,12 +590,12 @@ TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSa
     s.Move(11, 0);
     s.Seconds(1.0);
     ASSERT_TRUE(gc.gameOverShowed());
-    // The round's position with its throw, the tally of the throw, the match's end, and the
-    // win kept until the server has it.
-    EXPECT_EQ(s.metrics->pendingRecords(), 4u);
+    // The round's position with its throw, the tally of the throw, the match's end and its
+    // record, and the win kept until the server has it.
+    EXPECT_EQ(s.metrics->pendingRecords(), 5u);
     EXPECT_EQ(s.Wins(2), 0);
     EXPECT_EQ(s.SavedRows(2), 1);
-    const platform::ui::Text* notice = gc.gameHUD->saveNotice;
+    const platform::ui::Text* notice = HudOf(s)->saveNotice;
     EXPECT_TRUE(notice->object().activeSelf());
     EXPECT_THAT(notice->text, ::testing::HasSubstr("readonly database"));
     int lines = 0;
@@ -601,7 +617,7 @@ TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSa
     s.Start(1);
     s.Seconds(1.0);
     EXPECT_EQ(s.metrics->pendingRecords(), 1u);
-    EXPECT_FALSE(s.gc()->gameHUD->saveNotice->object().activeSelf()) << "told once per run";
+    EXPECT_FALSE(HudOf(s)->saveNotice->object().activeSelf()) << "told once per run";
     s.metrics->connection->Execute("PRAGMA query_only = 0");
 }
 
@@ -649,8 +665,8 @@ TEST_F(GameSceneTest, AComputerWinRecordsOnlyTheResultAndIsNotSavedAgain) {
     EXPECT_EQ(s.Wins(2), 0);
     EXPECT_FLOAT_EQ(s.Number("wins"), 0.0f);
     EXPECT_EQ(s.SavedRows(2), 0);
-    ASSERT_TRUE(s.player->lastGameResults);
-    EXPECT_EQ(s.player->lastGameResults->game_chips, 15);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].results.game_chips, 15);
     s.Seconds(5.0);
     EXPECT_EQ(s.SavedRows(2), 0) << "the ended match's later steps do not save it again";
     EXPECT_EQ(outcomes.size(), 1u);

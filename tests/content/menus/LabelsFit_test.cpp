@@ -1,6 +1,7 @@
 // Every label of the menu, its windows and the game screen, in every offered language and at a
-// small and a wide window: its text as the toolkit lays it out lies inside its rectangle with no
-// word cut, and does not run into the buttons, arrows, switches or other texts beside it.
+// small, a wide and two portrait windows: its text as the toolkit lays it out lies inside its
+// rectangle with no word cut, and does not run into the buttons, arrows, switches or other texts
+// beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,7 +178,7 @@ TEST(LabelsFit, EveryScreenInEveryLanguageAtASmallAndAWideWindow) {
     const std::vector<Language> offered =
         shell::ShippedLanguages(platform::paths::ShippedDataDir());
     ASSERT_GT(offered.size(), 2u) << "the shipped texts offer their languages";
-    const std::pair<int, int> screens[] = {{800, 600}, {1280, 720}};
+    const std::pair<int, int> screens[] = {{800, 600}, {1280, 720}, {720, 1280}, {600, 800}};
     for (const auto& [width, height] : screens) {
         for (Language language : offered) {
             const std::string where = std::string(LanguageName(language)) + " at " +
@@ -189,7 +190,6 @@ TEST(LabelsFit, EveryScreenInEveryLanguageAtASmallAndAWideWindow) {
             s.language = language;
             // What the award and the result windows show.
             s.settings->chestAwardsProps = {0.5f};
-            s.global->PlayerData->lastGameResults = GameStatsLocal{1, 754, 38, 9};
             s.Open();
             s.Frames(10);
             Labels labels(s, where);

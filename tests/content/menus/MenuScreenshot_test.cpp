@@ -43,61 +43,76 @@ Rect OnScreen(platform::World& world, const std::string& name) {
     return {a.x, world.screenHeight - a.y, b.x - a.x, a.y - b.y};
 }
 
-TEST(MenuScreenshot, TheMenuAndItsSettingsInBothLanguages) {
+TEST(MenuScreenshot, TheMenuAndItsSettingsInBothLanguagesLandscapeAndPortrait) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const std::pair<Language, const char*> languages[] = {{Language::English, "GameNameEn"},
                                                           {Language::Russian, "GameNameRu"}};
-    for (const auto& [language, title] : languages) {
-        MenuScene s(0, false);
-        s.language = language;
-        platform::render::WindowOptions options;
-        options.width = 1280;
-        options.height = 720;
-        std::string error;
-        auto backend = platform::render::WindowBackend::Open(s.world, options, &error);
-        ASSERT_TRUE(backend) << error;
-        backend->SetPacing(false);
-        auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i) {
-                backend->BeginFrame(s.world);
-                s.world.Step(1.0 / 60.0);
-                backend->EndFrame(s.world);
-            }
-        };
-        auto capture = [&](const char* what) {
-            platform::render::Image image;
-            EXPECT_TRUE(
-                s.world.GetService<platform::render::Renderer>()->CaptureFrame(s.world, image));
-            Shot shot{image.width, image.height, image.rgba};
-            if (const char* dir = std::getenv("BG_MENU_SCREENSHOTS")) {
-                const std::string file = std::string(dir) + "/" + what + "-" +
-                                         std::string(LanguageName(language)) + ".png";
-                stbi_write_png(file.c_str(), shot.w, shot.h, 4, shot.rgba.data(), shot.w * 4);
-            }
-            return shot;
-        };
-        s.world.LoadScene("MainMenu");
-        frames(20);
-        // A first visit raises the level and opens its window; it goes for this picture.
-        if (platform::SceneObject* level = s.world.Find("NewLevelWndUIE")) s.world.Destroy(level);
-        frames(5);
-        const Shot menu = capture("menu");
-        ASSERT_EQ(menu.w, 1280);
-        auto brass = [](const std::uint8_t* p) { return p[0] > 170 && p[1] > 140 && p[2] < 140; };
-        EXPECT_GT(menu.Count(OnScreen(s.world, title), brass), 3000) << title;
-        auto felt = [](const std::uint8_t* p) { return p[1] > p[0] + 30 && p[1] > p[2]; };
-        EXPECT_GT(menu.Count(OnScreen(s.world, "PlayButton"), felt), 20000);
+    const std::pair<int, int> sizes[] = {{1280, 720}, {720, 1280}, {600, 800}};
+    for (const auto& [width, height] : sizes)
+        for (const auto& [language, title] : languages) {
+            MenuScene s(0, false);
+            s.language = language;
+            platform::render::WindowOptions options;
+            options.width = width;
+            options.height = height;
+            std::string error;
+            auto backend = platform::render::WindowBackend::Open(s.world, options, &error);
+            ASSERT_TRUE(backend) << error;
+            backend->SetPacing(false);
+            auto frames = [&](int n) {
+                for (int i = 0; i < n; ++i) {
+                    backend->BeginFrame(s.world);
+                    s.world.Step(1.0 / 60.0);
+                    backend->EndFrame(s.world);
+                }
+            };
+            auto capture = [&](const char* what) {
+                platform::render::Image image;
+                EXPECT_TRUE(
+                    s.world.GetService<platform::render::Renderer>()->CaptureFrame(s.world, image));
+                Shot shot{image.width, image.height, image.rgba};
+                if (const char* dir = std::getenv("BG_MENU_SCREENSHOTS")) {
+                    const std::string file =
+                        std::string(dir) + "/" + what + "-" + std::string(LanguageName(language)) +
+                        "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+                    stbi_write_png(file.c_str(), shot.w, shot.h, 4, shot.rgba.data(), shot.w * 4);
+                }
+                return shot;
+            };
+            s.world.LoadScene("MainMenu");
+            frames(20);
+            // A first visit raises the level and opens its window; it goes for this picture.
+            if (platform::SceneObject* level = s.world.Find("NewLevelWndUIE"))
+                s.world.Destroy(level);
+            frames(5);
+            const Shot menu = capture("menu");
+            ASSERT_EQ(menu.w, width);
+            // The title's ink and the play button's felt, in proportion to the window's area.
+            const float area = static_cast<float>(width * height) / (1280.0f * 720.0f);
+            auto brass = [](const std::uint8_t* p) {
+                return p[0] > 170 && p[1] > 140 && p[2] < 140;
+            };
+            EXPECT_GT(menu.Count(OnScreen(s.world, title), brass), int(3000 * area * 0.5f))
+                << title << " at " << width << "x" << height;
+            auto felt = [](const std::uint8_t* p) { return p[1] > p[0] + 30 && p[1] > p[2]; };
+            EXPECT_GT(menu.Count(OnScreen(s.world, "PlayButton"), felt), int(20000 * area * 0.5f))
+                << width << "x" << height;
 
-        s.Tap("SettingsButton");
-        frames(40);
-        const Shot settings = capture("settings");
-        const Rect frame = OnScreen(s.world, "WindowFrame");
-        auto wood = [](const std::uint8_t* p) { return p[0] > p[1] && p[1] > p[2] && p[0] > 50; };
-        EXPECT_GT(settings.Count(frame, wood), int(frame.width * frame.height * 0.5f));
-        auto light = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 180 && p[2] > 140; };
-        EXPECT_GT(settings.Count(OnScreen(s.world, "SoundSetting"), light), 100)
-            << "the row's label";
-    }
+            s.Tap("SettingsButton");
+            frames(40);
+            const Shot settings = capture("settings");
+            const Rect frame = OnScreen(s.world, "WindowFrame");
+            auto wood = [](const std::uint8_t* p) {
+                return p[0] > p[1] && p[1] > p[2] && p[0] > 50;
+            };
+            EXPECT_GT(settings.Count(frame, wood), int(frame.width * frame.height * 0.5f));
+            auto light = [](const std::uint8_t* p) {
+                return p[0] > 200 && p[1] > 180 && p[2] > 140;
+            };
+            EXPECT_GT(settings.Count(OnScreen(s.world, "SoundSetting"), light),
+                      int(100 * area * 0.3f))
+                << "the row's label at " << width << "x" << height;
+        }
 }
 
 }  // namespace

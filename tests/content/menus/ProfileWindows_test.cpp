@@ -213,6 +213,8 @@ TEST(NicknameWindow, AnEmptyNameHidesTheMarkAndLocksChangeWhichStoresBoth) {
     EXPECT_EQ(w.s.LabelOf("NicknameText"), "Z") << "the panel shows the new choice";
     const auto& sprite = w.s.Find("AvatarImage")->GetComponent<platform::ui::Image>()->sprite;
     EXPECT_EQ(sprite->name(), "avatar_07");
+    EXPECT_EQ(w.s.Number("nickname_chosen"), 1.0f) << "the sync reports the name from now on";
+    EXPECT_EQ(w.s.Number("current_avatar"), 7.0f) << "and the ratings show the picture";
 }
 
 }  // namespace

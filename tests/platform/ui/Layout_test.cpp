@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -132,3 +133,22 @@ TEST(ContentSizeFitter, SizesToTheGroupOrTheText) {
 
 }  // namespace
 }  // namespace platform::ui
+
+TEST(Canvas, ScalesByItsLandscapeRuleOrFitsAPortraitScreenAroundItsPortraitShape) {
+    platform::ui::Canvas canvas;
+    canvas.portraitResolution = {1440.0f, 2200.0f};
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    // Landscape matches the height of 2560 × 1440; portrait keeps at least 1440 × 2200 units.
+    const Case cases[] = {{1280, 720, 0.5f},
+                          {800, 600, 600.0f / 1440.0f},
+                          {720, 1280, 0.5f},
+                          {600, 800, 800.0f / 2200.0f},
+                          {1100, 1100, 1100.0f / 1440.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(canvas.ScaleFactorFor(c.w, c.h), c.scale) << c.w << "x" << c.h;
+    canvas.portraitResolution = {0.0f, 0.0f};
+    EXPECT_FLOAT_EQ(canvas.ScaleFactorFor(720, 1280), 1280.0f / 1440.0f) << "unset: by height";
+}
