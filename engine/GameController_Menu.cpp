@@ -70,6 +70,8 @@ void GameController::listnerContinue(DialogSubject subject, DialogGameWindowUIE:
         // The saved row stays: the match comes back at the end of its last complete round.
         Resume();
         LeaveTo(kMainMenu);
+    } else if (tag == DialogGameWindowUIE::ButtonTag::Continue) {
+        Resume();
     }
 }
 

@@ -40,6 +40,18 @@ std::string ReasonText(rules::NoTargetReason reason) {
     return {};
 }
 
+std::string RefusalText(TapRefusal why) {
+    switch (why) {
+        case TapRefusal::NotATarget:
+            return Localized("reason_not_target", "That point is not a move of this checker");
+        case TapRefusal::ComputerCheckers:
+            return Localized("reason_computer_checkers", "Those are the computer's checkers");
+        case TapRefusal::NoChecker:
+            return Localized("reason_no_checker", "There is no checker of yours on that point");
+    }
+    return {};
+}
+
 }  // namespace
 
 void MatchStatus::OnStart() {
@@ -51,6 +63,7 @@ void MatchStatus::OnStart() {
         gc->moveMade.Add([this](const MoveMade& m) { OnMove(m); }),
         gc->turnPassed.Add([this](int32_t p) { OnTurnPassed(p); }),
         gc->checkerTapped.Add([this](const CheckerTapped& t) { OnTapped(t); }),
+        gc->tapRefused.Add([this](TapRefusal why) { Note(RefusalText(why)); }),
         gc->moveUndone.Add([this] {
             ShowDice();
             ShowPips();
@@ -81,8 +94,9 @@ void MatchStatus::OnDestroy() {
         gc->moveMade.Remove(listeners_[2]);
         gc->turnPassed.Remove(listeners_[3]);
         gc->checkerTapped.Remove(listeners_[4]);
-        gc->moveUndone.Remove(listeners_[5]);
-        gc->matchEnded.Remove(listeners_[6]);
+        gc->tapRefused.Remove(listeners_[5]);
+        gc->moveUndone.Remove(listeners_[6]);
+        gc->matchEnded.Remove(listeners_[7]);
     }
 }
 
