@@ -5,6 +5,7 @@
 
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
+#include "profile/Progression.h"
 #include "util/UNIXTime.h"
 
 namespace {
@@ -91,17 +92,13 @@ void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType,
     wins.number = DataVariable::CountedUp(wins.number);
     metrics.SetVariable(wins);
 
-    const Korvi::Utils::UNIXTime now = Korvi::Utils::UNIXTime::Today();
-    const int32_t today = now.day() * 1000000 + now.month() * 10000 + now.year();
-    // Compared as stored: a day code above 2^24 keeps only an even value in the variable's
-    // float, so today's code is rounded the same way before comparing.
-    const float lastWin = metrics.GetVariable("last_win_date").number;
-    if (static_cast<float>(today) == lastWin) {
+    const int32_t today = progression::DayCode(Korvi::Utils::UNIXTime::Today());
+    if (progression::IsWinDay(metrics, today)) {
         DataVariable todayWins = metrics.GetVariable("today_wins");
         todayWins.number = DataVariable::CountedUp(todayWins.number);
         metrics.SetVariable(todayWins);
     } else {
-        metrics.SetVariable("last_win_date", today);
+        progression::StoreWinDay(metrics, today);
         metrics.SetVariable("today_wins", 1);
     }
 }

@@ -4,9 +4,11 @@
 #include <tuple>
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/json/Reader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "profile/RatingPanelUIE.h"
 
 void LeaderPanelUIE::OnStart() {
     ratings::SendLeaderboardsRequest(
@@ -19,6 +21,10 @@ void LeaderPanelUIE::OnLeaderboards(const ResponseData& response) {
     if (response.status != RequestStatus::OK) return;
     try {
         const RatingRow payload(response.data);
+        // One request for both panels of the menu.
+        if (platform::SceneObject* rating = world().Find("RatingPanel")) {
+            if (auto* panel = rating->GetComponent<RatingPanelUIE>()) panel->ShowPlaceFrom(payload);
+        }
         const std::string* day = payload.Find("day");
         if (!day) return;
         const auto table = platform::json::Parse(*day);

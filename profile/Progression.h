@@ -36,6 +36,13 @@ std::int32_t WinsToNextLevel(const LevelRows& levels, std::int32_t wins);
 // "last_win_date".
 std::int32_t DayCode(const Korvi::Utils::UNIXTime& time);
 
+// "last_win_date" holds its day code in its text, exactly: the number part, a float, rounds
+// codes above 2^24 (17012027 reads 17012028, the code of a year later). The number is still
+// written, and a store of an older version, which has only the number, is compared as it
+// stored it.
+void StoreWinDay(DataManager& store, std::int32_t dayCode);
+bool IsWinDay(DataManager& store, std::int32_t dayCode);
+
 // The number part of a variable, truncated toward zero.
 std::int32_t Number(DataManager& store, const std::string& name);
 // Adds `delta` to the number part of a variable.

@@ -4,7 +4,10 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "data/DataManager.h"
 #include "data/LocalizationManager.h"
+#include "platform/core/Log.h"
+#include "platform/json/Reader.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerData.h"
 
@@ -38,6 +41,38 @@ std::string RatingPanelUIE::Sentence(std::int32_t position) {
          at = text.find("@@", at + group.size()))
         text.replace(at, 2, group);
     return text;
+}
+
+void RatingPanelUIE::ShowPlaceFrom(const RatingRow& payload) {
+    const std::string* total = payload.Find("total");
+    if (!total) return;
+    std::optional<platform::json::Node> table;
+    try {
+        table = platform::json::Parse(*total);
+    } catch (const platform::json::ParseError&) {
+    }
+    if (!table || !table->IsArray()) return;
+    // No row of the player's: no points yet, no place.
+    std::int32_t position = 0;
+    const std::int32_t player = ratings::StoredPlayerId();
+    try {
+        for (const platform::json::Node& element : *table->AsArray()) {
+            const RatingRow row(element.ToJSON());
+            if (!ratings::IsPlayersRow(row, player)) continue;
+            const platform::json::Node* place = element.Find("id");
+            if (!place || !place->IsNumber() || place->AsInt() < 1) return;
+            position = place->AsInt();
+            break;
+        }
+    } catch (const std::exception& e) {
+        platform::log::Line("Rating panel: the all-time table cannot be read: ", e.what());
+        return;
+    }
+    if (G::O && G::O->PlayerData) {
+        G::O->PlayerData->currentRatingPosition = position;
+        if (G::O->Metrics) G::O->Metrics->SetVariable("current_position", position);
+    }
+    if (auto* label = GetChild<platform::ui::Text>("RatingText")) label->text = Sentence(position);
 }
 
 void RatingPanelUIE::OnStart() {

@@ -150,8 +150,15 @@ void RatingsWndUIE::ShowTable(std::int32_t tabelID, KorviObject* table) {
     }
     loadedTables[static_cast<std::size_t>(tabelID)] = true;
     UpdateUserRow(tabelID, GetChild("UserPanel", table->object().parent()));
-    // An empty day table leaves the board as the template has it.
-    if (tabelID == 1 && !data->empty()) UpdateLeaderBoard(data->front());
+    if (SceneObject* empty = GetChild("EmptyTableText", table->object().parent()))
+        empty->SetActive(data->empty());
+    if (tabelID != 1) return;
+    // An empty day leaves the board as the template has it; the day still ends on time.
+    if (data->empty()) {
+        StartCountdown();
+    } else {
+        UpdateLeaderBoard(data->front());
+    }
 }
 
 bool RatingsWndUIE::UpdateRow(SceneObject* row, const RatingRow& data) {
@@ -206,6 +213,10 @@ void RatingsWndUIE::UpdateLeaderBoard(const RatingRow& leaderData) {
     }
     if (SceneObject* avatar = GetChild("Avatar", board))
         StartRoutine(Transition::Pulse(avatar, 0.7f, 0.05f, 0.05f));
+    StartCountdown();
+}
+
+void RatingsWndUIE::StartCountdown() {
     ShowTimer();
     // A count below 1 would repeat without end.
     if (time_left > 0)

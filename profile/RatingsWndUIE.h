@@ -74,5 +74,7 @@ protected:
 private:
     bool ratingsAnswered_ = false;
     void ShowTimer();
+    // Shows time_left and counts it down once a second to the end of the period.
+    void StartCountdown();
     void CountdownStep(std::int32_t n);
 };

@@ -13,12 +13,9 @@ void WinsPanelUIE::OnStart() {
     DataManager& metrics = *G::O->Metrics;
     const std::int32_t wins = progression::Number(metrics, "wins");
     const std::int32_t today = progression::DayCode(Korvi::Utils::UNIXTime::Today());
-    // Compared as stored: a day code above 2^24 keeps only its float's value in the variable.
     // The count of an earlier day shows as 0 and stays stored until the next win resets it.
     const std::int32_t todayWins =
-        metrics.GetVariable("last_win_date").number == static_cast<float>(today)
-            ? progression::Number(metrics, "today_wins")
-            : 0;
+        progression::IsWinDay(metrics, today) ? progression::Number(metrics, "today_wins") : 0;
     const std::int32_t levelWins =
         progression::WinsToNextLevel(G::O->Dictionary->GetTableData<DictTypes::levels>(), wins);
     if (auto* t = todayWinsText.Get()) t->text = std::to_string(todayWins);

@@ -283,6 +283,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "(classic) or .txt (long) (default: none)")
         ->type_name("DIR")
         ->check(NotEmpty("folder"));
+    cli.add_flag("--analyse", o.analyse,
+                 "With --autoplay, rate both sides' decisions and add \"error_rate\":[E1,E2] "
+                 "(thousandths of a game lost per unforced decision) to each match's line "
+                 "(default: off)");
     cli.add_option("--frame-stats", o.frameStats,
                    "Write one CSV row per frame to FILE: frame, wall_ms (until the picture is "
                    "finished), cpu_ms (all threads), redrawn (1 or 0), scale (of the 3D scene), "

@@ -58,6 +58,8 @@ struct Options {
     std::optional<std::string> position;
     // --export-dir DIR: each finished match of the run as DIR/match-<yyyymmdd>-<n>.mat or .txt.
     std::optional<std::string> exportDir;
+    // --analyse: with --autoplay, each match's JSON line carries the error rates of both sides.
+    bool analyse = false;
     // --frame-stats FILE: a CSV row per drawn or shown frame (the window's cost from outside).
     std::string frameStats;
     // --redraw whole: every new picture draws the whole scene, for measuring; "partial" (the

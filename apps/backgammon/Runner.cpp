@@ -177,6 +177,7 @@ int Run(const Options& commandLine) {
             director = driver->AddComponent<singleplayer::AutoplayDirector>();
             director->matches = *options.autoplay;
             director->gameType = options.gameType;
+            director->analyse = options.analyse;
             director->onMatch = [](const singleplayer::MatchRecord& record) {
                 std::cout << singleplayer::MatchJson(record) << std::endl;
             };

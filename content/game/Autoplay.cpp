@@ -1,5 +1,7 @@
 #include "content/game/Autoplay.h"
 
+#include <cstdio>
+
 #include "app/G.h"
 #include "app/Global.h"
 #include "app/Variables.h"
@@ -7,6 +9,8 @@
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
 #include "engine/GameOverWndUIE.h"
+#include "engine/MatchRecorder.h"
+#include "engine/rules/MoveJudge.h"
 #include "engine/rules/StrongPlayer.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -20,7 +24,18 @@ using platform::SceneObject;
 
 namespace {
 constexpr const char* kMenuScene = "MainMenu";
+
+// One decimal, with a point whatever the locale.
+std::string Decimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string s = text;
+    for (char& c : s) {
+        if (c == ',') c = '.';
+    }
+    return s;
 }
+}  // namespace
 
 std::string MatchJson(const MatchRecord& r) {
     return "{\"match\":" + std::to_string(r.match) +
@@ -28,7 +43,11 @@ std::string MatchJson(const MatchRecord& r) {
            ",\"winner\":" + std::to_string(r.winner) + ",\"rounds\":" + std::to_string(r.rounds) +
            ",\"game_time\":" + std::to_string(r.game_time) +
            ",\"dice_drops\":" + std::to_string(r.dice_drops) + ",\"opponent\":\"" + r.opponent +
-           "\"}";
+           "\"" +
+           (r.errorRate ? ",\"error_rate\":[" + Decimal((*r.errorRate)[0]) + "," +
+                              Decimal((*r.errorRate)[1]) + "]"
+                        : std::string()) +
+           "}";
 }
 
 std::string SummaryJson(int32_t matches, int32_t won, int32_t lost) {
@@ -236,6 +255,12 @@ void AutoplayDirector::OnUpdate() {
             record.game_time = outcome.results.game_time;
             record.dice_drops = outcome.results.game_dices;
             record.opponent = rules::opponentName(outcome.opponent);
+            if (analyse && gc->recorder()) {
+                const auto judge = rules::strongPlayerJudge();
+                const rules::MatchAnalysis a =
+                    rules::analyseMatch(gc->recorder()->record(), *judge, 3);
+                record.errorRate = a.errorRate;
+            }
             ++finished;
             if (winner == 1) {
                 ++won;

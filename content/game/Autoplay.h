@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,10 +27,13 @@ struct MatchRecord {
     int32_t dice_drops = 0;
     // Who played the computer's side: "standard" or "strong".
     std::string opponent = "standard";
+    // With the analysis asked for: thousandths of a game lost per unforced decision, player 1
+    // and player 2.
+    std::optional<std::array<double, 2>> errorRate;
 };
 
 // {"match":1,"game_type":2,"winner":1,"rounds":57,"game_time":841,"dice_drops":55,
-//  "opponent":"standard"}
+//  "opponent":"standard"}, with "error_rate":[E1,E2] at the end when rated
 std::string MatchJson(const MatchRecord& record);
 // {"matches":N,"won":W,"lost":L}
 std::string SummaryJson(int32_t matches, int32_t won, int32_t lost);
@@ -76,6 +80,8 @@ public:
     // Loads the game scene for the first match itself. Otherwise start-up is expected to open
     // it, and the director opens it only when no match has appeared after `startWait` frames.
     bool loadFirstMatch = false;
+    // Rates both sides' decisions of each match for its line.
+    bool analyse = false;
     int32_t startWait = 120;
     // Seconds between the end of a match and the start of the next (its last flights land),
     // where the scene has no result window to go on from.

@@ -314,6 +314,17 @@ SceneObject* BuildRatingsWindow(World& world, SceneObject* parent) {
         rows->childAlignment = platform::ui::ChildAlignment::UpperCenter;
         content->AddComponent<platform::ui::ContentSizeFitter>()->verticalFit =
             platform::ui::ContentSizeFitter::FitMode::PreferredSize;
+        // In place of the rows of a period nobody has played in yet.
+        Text* empty =
+            kit::MakeLabel(world, view, "EmptyTableText",
+                           Localized("rating_nobody_yet", "Nobody has played in this period yet"),
+                           40, {0, 0}, {RatingsWndUIE::kTableWidth * kTableScale, 120},
+                           TextAlignment::Center, kit::palette::Cream());
+        empty->object().GetComponent<RectTransform>()->Place(
+            {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -(headerTop + 56 * kTableScale + 40)},
+            {RatingsWndUIE::kTableWidth * kTableScale, 120});
+        empty->raycastTarget = false;
+        empty->object().SetActive(false);
         BuildUserPanel(world, view);
     }
     tabs->eventTabSwitched.Add(

@@ -479,6 +479,13 @@ double evaluatePosition(const MatchState& s, int32_t color) {
     return s.gameTypeID == 2 ? longScore(v) : classicScore(v);
 }
 
+double scoreAfterReply(const MatchState& end, int32_t color) {
+    const int32_t w = winner(end);
+    if (w != 0) return w == color ? kWon : -kWon;
+    int64_t played = 0;
+    return expectedAfterReply(end, color, played);
+}
+
 std::optional<PlannedMove> chooseStrongMove(const MatchState& s, platform::Random& random) {
     const int32_t player = s.currentPlayer;
     if (player != 1 && player != 2) return std::nullopt;

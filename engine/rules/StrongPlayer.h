@@ -29,4 +29,8 @@ std::optional<PlannedMove> chooseStrongMove(const MatchState& s, platform::Rando
 // blocks and the race in the long one). Higher is better; a won position is very large.
 double evaluatePosition(const MatchState& s, int32_t color);
 
+// The strong player's look a throw further: the worth of a position where `color` has just
+// ended its turn, once the other colour has answered each of the 21 throws with its best play.
+double scoreAfterReply(const MatchState& end, int32_t color);
+
 }  // namespace rules

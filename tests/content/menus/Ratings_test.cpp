@@ -57,9 +57,9 @@ std::string Table(int rows, int playerPlace, int player) {
 }
 
 std::string Payload(const std::string& timeLeft, const std::string& day,
-                    const std::string& week = "[]") {
+                    const std::string& week = "[]", const std::string& total = "[]") {
     return "{\"action\":\"getLeaderboards\",\"time_left\":" + timeLeft + ",\"day\":" + day +
-           ",\"week\":" + week + ",\"month\":[],\"total\":[]}";
+           ",\"week\":" + week + ",\"month\":[],\"total\":" + total + "}";
 }
 
 SceneObject* Under(SceneObject* parent, const std::string& name) {
@@ -293,6 +293,52 @@ TEST_F(RatingsTest, TheLeaderPanelShowsTheDaysFirstPlaceAndOpensTheWindow) {
 
     s.Tap("LeaderPanel");
     EXPECT_NE(s.world.Find("RatingsWndUIE"), nullptr) << "a tap on the panel opens the ratings";
+}
+
+// The day's table is empty and still the day ends when the server says: the timer counts down,
+// and a line says why there are no rows.
+TEST_F(RatingsTest, AnEmptyDayCountsDownAndSaysNobodyHasPlayedYet) {
+    Answer(Payload("18113", "[]"));
+    s.Open();
+    RatingsWndUIE* w = OpenRatings();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Timer(w), "05:01");
+    s.Seconds(2.0);
+    EXPECT_LE(w->time_left, 18111) << "counting down";
+    SceneObject* empty = Under(View(w, 1), "EmptyTableText");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->activeInHierarchy());
+    EXPECT_EQ(TextOf(empty), "Nobody has played in this period yet");
+
+    s.Tap(w->GetChild("ButtonClose"));
+    s.Seconds(0.4);
+    Answer(Payload("100", "[" + Row(1, 1001, "Ann") + "]"));
+    RatingsWndUIE* second = OpenRatings();
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(Under(View(second, 1), "EmptyTableText")->activeInHierarchy());
+}
+
+// After a win the menu asks for the ratings again: the rating panel takes the player's place in
+// the all-time table over the position of the profile's last sync, and keeps it.
+TEST_F(RatingsTest, TheMenuPanelsFollowTheRatingsAsTheyAreNow) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"[" + Row(1, 77, "Me") + "]", "You are in the TOP-1!"},
+        {Table(12, 12, 77), "You are in the TOP-25!"},
+        {"[" + Row(1, 1001, "Ann") + "]", "You are not in the TOP-1000 yet"},
+    };
+    for (const auto& [total, sentence] : cases) {
+        SCOPED_TRACE(sentence);
+        s.global->PlayerData->currentRatingPosition = 99999;
+        s.metrics->SetVariable("current_position", 0);
+        Answer(Payload("100", "[" + Row(1, 77, "Me") + "]", "[]", total));
+        s.Open();
+        auto* panel = s.world.Find("LeaderPanel")->GetComponent<LeaderPanelUIE>();
+        ASSERT_TRUE(Until([&] { return panel->leaderData.has_value(); }));
+        EXPECT_EQ(s.LabelOf("LeaderNickname"), "Me");
+        EXPECT_EQ(s.LabelOf("RatingText"), sentence);
+        EXPECT_EQ(s.Number("current_position"),
+                  static_cast<float>(s.global->PlayerData->currentRatingPosition));
+    }
 }
 
 TEST(RatingPanel, TheSentenceNamesTheSmallestTopGroupThatHoldsThePosition) {
