@@ -471,7 +471,7 @@ TEST_F(RussianGameWindowsTest, TheExitDialogAnswersAndItsDismissalResumesTheMatc
                     s.world.input().InjectKeyUp(platform::keys::Enter);
                     s.Seconds(0.5);
                     EXPECT_EQ(s.world.Find("ConfirmWndUIE"), nullptr);
-                    EXPECT_EQ(gc.exitDialog(), dialog);
+                    EXPECT_EQ(MatchWindows::Of(&gc)->exitDialog(), dialog);
                     EXPECT_FALSE(dialog->answered());
                     EXPECT_TRUE(gc.gamePaused());
                     EXPECT_EQ(s.SavedRows(1), 1);
@@ -496,7 +496,7 @@ TEST_F(RussianGameWindowsTest, TheExitDialogAnswersAndItsDismissalResumesTheMatc
                     s.world.input().InjectKeyUp(platform::keys::Enter);
                 }
                 s.Seconds(0.4);
-                EXPECT_EQ(gc.exitDialog(), nullptr);
+                EXPECT_EQ(MatchWindows::Of(&gc)->exitDialog(), nullptr);
                 EXPECT_FALSE(gc.gamePaused());
                 EXPECT_EQ(s.SavedRows(1), 1);
                 s.Throw(3, 4);
