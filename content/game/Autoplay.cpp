@@ -1,5 +1,6 @@
 #include "content/game/Autoplay.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/G.h"
@@ -286,7 +287,8 @@ void AutoplayDirector::OnUpdate() {
             }
             awaitingResult_ = true;
             resultOpened_ = false;
-            resultSince_ = world().time().time;
+            // The server answers in real time, however fast the game's clock runs.
+            resultSince_ = std::chrono::steady_clock::now();
             window->AddOpenListener([this](WindowUIE*) { resultOpened_ = true; });
         });
     }
@@ -294,7 +296,9 @@ void AutoplayDirector::OnUpdate() {
         GameController* ended = tracked_.Get();
         GameOverWndUIE* window = ResultWindow(ended);
         const bool shown = window && resultOpened_ && window->bestResultsAnswered();
-        if (shown || world().time().time - resultSince_ > resultsWait) {
+        const std::chrono::duration<double> waited =
+            std::chrono::steady_clock::now() - resultSince_;
+        if (shown || waited.count() > resultsWait) {
             awaitingResult_ = false;
             if (!shown)
                 platform::log::Line("Autoplay: the result window did not show the best results");
