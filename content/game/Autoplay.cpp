@@ -1,5 +1,6 @@
 #include "content/game/Autoplay.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/G.h"
@@ -219,7 +220,7 @@ void AutoplayDirector::StartFromMenu() {
         // A saved game of the type asks first; the scripted player goes on with it.
         CallAfter(menuTapGap * 1.5, [this] {
             SceneObject* dialog = world().Find("DialogGameWindowUIE");
-            if (dialog && !dialog->IsDestroying()) TapObject("LeftButton");
+            if (dialog && !dialog->IsDestroying()) TapObject("MainButton");
             menuTapping_ = false;
         });
     });
@@ -281,7 +282,8 @@ void AutoplayDirector::OnUpdate() {
             }
             awaitingResult_ = true;
             resultOpened_ = false;
-            resultSince_ = world().time().time;
+            // The server answers in real time, however fast the game's clock runs.
+            resultSince_ = std::chrono::steady_clock::now();
             window->AddOpenListener([this](WindowUIE*) { resultOpened_ = true; });
         });
     }
@@ -289,7 +291,9 @@ void AutoplayDirector::OnUpdate() {
         GameController* ended = tracked_.Get();
         GameOverWndUIE* window = ResultWindow(ended);
         const bool shown = window && resultOpened_ && window->bestResultsAnswered();
-        if (shown || world().time().time - resultSince_ > resultsWait) {
+        const std::chrono::duration<double> waited =
+            std::chrono::steady_clock::now() - resultSince_;
+        if (shown || waited.count() > resultsWait) {
             awaitingResult_ = false;
             if (!shown)
                 platform::log::Line("Autoplay: the result window did not show the best results");
