@@ -192,7 +192,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.set_version_flag("--version", std::string("backgammon ") + kVersion);
     cli.footer(
         "Settings the data folder's settings.json holds (server, embedded_server, window, "
-        "fullscreen, language) apply where these options are not given. Exit status: 0 done, "
+        "fullscreen, language, and the about window's site_link, mail_link and policy_link) "
+        "apply where these options are not given. Exit status: 0 done, "
         "1 the run failed (no display, a match given up), 2 a wrong option, 4 a file asked "
         "for (--log, --screenshot, --frame-stats, --dump-scene) could not be written.");
     cli.add_flag("--headless", o.headless,
