@@ -15,6 +15,7 @@
 #include "app/Localized.h"
 #include "app/SceneLoader.h"
 #include "content/game/GameWindows.h"
+#include "content/game/Hint.h"
 #include "content/game/Looks.h"
 #include "content/game/RulesWindow.h"
 #include "content/game/TableTop.h"
@@ -566,6 +567,9 @@ public:
     // Shown while the turn's last move can be taken back / while the turn waits for Done.
     ui::Button* undoButton = nullptr;
     SceneObject* doneButton = nullptr;
+    Hint* hint = nullptr;
+    // Shown while the player has dice to play.
+    SceneObject* hintButton = nullptr;
 
 protected:
     void OnUpdate() override {
@@ -583,6 +587,11 @@ protected:
         if (in.KeyPressedThisFrame('z') && in.CtrlHeld()) controller->UndoMove();
         if (in.KeyPressedThisFrame('f')) controller->FastForward();
         if (in.KeyPressedThisFrame(keys::Enter)) controller->ConfirmTurnEnd();
+        if (in.KeyPressedThisFrame('h') && hint) hint->Show();
+        if (hintButton) {
+            hintButton->SetActive(controller->phase() == MatchPhase::PlayerMove &&
+                                  controller->match().currentPlayer == 1);
+        }
         if (undoButton) {
             undoButton->interactable = controller->canUndo();
             undoButton->object().SetActive(controller->canUndo() ||
@@ -761,6 +770,30 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     done->AddComponent<ui::Button>()->onClick.Add([controller] { controller->ConfirmTurnEnd(); });
     done->SetActive(false);
 
+    // The hint (also H): markers in a colour of their own over the points of the best play.
+    SceneObject* hintMarkers = world.CreateObject("HintMarkers", hudObject);
+    hintMarkers->AddComponent<ui::RectTransform>()->Stretch();
+    auto* hint = hudObject->AddComponent<Hint>();
+    hint->controller = controller;
+    hint->status = status;
+    for (int i = 1; i <= 8; ++i) {
+        SceneObject* o = UiBox(world, "HintMarker" + std::to_string(i), hintMarkers, {0.0f, 0.0f},
+                               {0.5f, 0.5f}, {0.0f, 0.0f}, {84.0f, 84.0f});
+        auto* disc = o->AddComponent<ui::Image>();
+        disc->sprite = content::ui::DiscSprite();
+        disc->color = {0.20f, 0.85f, 0.95f, 0.70f};
+        disc->raycastTarget = false;
+        hint->markers.push_back(o->GetComponent<ui::RectTransform>());
+    }
+    SceneObject* hintObject = UiBox(world, "HintButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
+                                    {-40.0f, -620.0f}, {300.0f, 110.0f});
+    hintObject->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
+    Label(world, "HintText", hintObject,
+          WithKey(Localized("hint", "Hint"), Localized("key_hint", "H")), {0.5f, 0.5f},
+          {0.0f, 0.0f}, {264.0f, 106.0f}, 36.0f)
+        ->minFontSize = 28.0f;
+    hintObject->AddComponent<ui::Button>()->onClick.Add([hint] { hint->Show(); });
+
     // The rules, beside the menu control (also F1).
     SceneObject* help = UiBox(world, "RulesButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
                               {-360.0f, -40.0f}, {120.0f, 120.0f});
@@ -777,6 +810,8 @@ void BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* 
     rollControl->rollButton = button;
     rollControl->undoButton = undoButton;
     rollControl->doneButton = done;
+    rollControl->hint = hint;
+    rollControl->hintButton = hintObject;
 }
 
 }  // namespace
