@@ -23,27 +23,21 @@ DiceTally DiceRecord::Stored() {
 }
 
 void DiceRecord::OnStart() {
-    GameController* gc = gameController;
+    GameController* gc = gameController.Get();
     if (!gc) return;
-    listeners_ = {
-        gc->diceRead.Add([this](const DiceRead& d) {
-            // The opening roll decides the starter and is not a throw of either side; a resumed
-            // match's replayed throw was counted when it was first thrown.
-            if (d.player != 0 && !d.replayed) pending_.Add(d.die1, d.die2);
-        }),
-        gc->turnPassed.Add([this](int32_t player) {
-            if (player == 1) Flush();
-        }),
-        gc->matchEnded.Add([this](const MatchOutcome&) { Flush(); }),
-    };
+    subscriptions_.push_back(gc->diceRead.Subscribe([this](const DiceRead& d) {
+        // The opening roll decides the starter and is not a throw of either side; a resumed
+        // match's replayed throw was counted when it was first thrown.
+        if (d.player != 0 && !d.replayed) pending_.Add(d.die1, d.die2);
+    }));
+    subscriptions_.push_back(gc->turnPassed.Subscribe([this](int32_t player) {
+        if (player == 1) Flush();
+    }));
+    subscriptions_.push_back(gc->matchEnded.Subscribe([this](const MatchOutcome&) { Flush(); }));
 }
 
 void DiceRecord::OnDestroy() {
-    if (GameController* gc = gameController) {
-        gc->diceRead.Remove(listeners_[0]);
-        gc->turnPassed.Remove(listeners_[1]);
-        gc->matchEnded.Remove(listeners_[2]);
-    }
+    subscriptions_.clear();
     Flush();
 }
 

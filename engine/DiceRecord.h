@@ -1,9 +1,10 @@
 #pragma once
 
-#include <array>
+#include <vector>
 
 #include "engine/DiceTally.h"
 #include "platform/core/Event.h"
+#include "platform/core/Object.h"
 #include "ui/KorviBehavior.h"
 
 class GameController;
@@ -13,7 +14,7 @@ class GameController;
 // no write of its own.
 class DiceRecord : public KorviBehavior {
 public:
-    GameController* gameController = nullptr;
+    platform::ObjectRef<GameController> gameController;
     static constexpr const char* kVariable = "dice_stats";
 
     // The tally stored in the player's store (none or an unreadable one counts from zero).
@@ -26,5 +27,5 @@ protected:
 private:
     void Flush();
     DiceTally pending_;
-    std::array<platform::ListenerId, 3> listeners_{};
+    std::vector<platform::Subscription> subscriptions_;
 };

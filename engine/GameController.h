@@ -13,8 +13,6 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/DialogGameWindowUIE.h"
-#include "engine/GameOverWndUIE.h"
 #include "engine/MatchEvents.h"
 #include "engine/rules/Board.h"
 #include "engine/rules/MoveVariant.h"
@@ -25,15 +23,12 @@
 #include "engine/rules/Undo.h"
 #include "platform/core/Event.h"
 #include "platform/core/Routine.h"
-#include "profile/ResponseData.h"
 #include "ui/KorviBehavior.h"
 
 class ChipController;
 class DiceController;
-class GameHUD;
 class DataManager;
 class MatchRecorder;
-class MatchStatistics;
 
 namespace platform {
 class Random;
@@ -93,7 +88,6 @@ public:
     // Bear-off indicators: [1] colour 1, [2] colour 2 in type 2, [3] colour 2 in type 1.
     std::array<platform::SceneObject*, 4> HouseZones{};
     platform::SceneObject* ChipContainer = nullptr;
-    GameHUD* gameHUD = nullptr;
     // Changes the scene for the match's screens ("MainMenu", "SinglePlayer"); set by the scene
     // to go through the game's scene loader. Unset, the world loads the scene itself.
     std::function<void(const std::string& sceneName)> sceneLoad;
@@ -116,6 +110,8 @@ public:
     bool confirmTurnEnd = false;
 
     // --- what the match tells ---
+    // At set-up, before the first throw: a new match or one resumed from its saved game.
+    platform::Event<const MatchStarted&> matchStarted;
     platform::Event<const DiceRead&> diceRead;
     platform::Event<const MoveMade&> moveMade;
     // The player whose turn it is now.
@@ -124,7 +120,8 @@ public:
     platform::Event<const CheckerTapped&> checkerTapped;
     // The human took its last move back.
     platform::Event<> moveUndone;
-    // Once, when the match has ended; the records of the match are written by its first listener.
+    // Once, when the match has ended, before anything else of the end happens: the profile's
+    // records listen first, then the result window opens.
     platform::Event<const MatchOutcome&> matchEnded;
 
     // --- the match, read only ---
@@ -178,20 +175,10 @@ public:
     // stood.
     void Pause();
     void Resume();
-    // The menu control: holds the match and opens the exit dialog. Ignored once the match is
-    // over or while the dialog is up.
-    void showMenu();
-    // The Esc key: the dialog when none is up, else its dismissal.
-    void ToggleMenu();
-    // The exit dialog's answer: leave (the saved round stays) or replay (a fresh match).
-    void listnerContinue(DialogSubject subject, DialogGameWindowUIE::ButtonTag buttonTag);
-    // The result window's answer: leave, or a new match.
-    void listnerGameOver(GameOverWndUIE::ButtonTag buttonTag);
-    // The answer to "iWinLocally"; not used.
-    void netListener(const ResponseData& response);
-    // The open exit dialog / result window, or null.
-    DialogGameWindowUIE* exitDialog() const { return exitDialog_.Get(); }
-    GameOverWndUIE* resultWindow() const { return resultWindow_.Get(); }
+    // Leaves the match's scene for another ("MainMenu", or "SinglePlayer" for a fresh match).
+    void LeaveTo(const std::string& sceneName);
+    // Removes the saved game of the match's type, so the next match of it starts afresh.
+    void DeleteSavedGamesOfType();
 
     // The column a screen tap means: the column number and the pointer's height fraction.
     static int32_t TapPosition(int32_t columnNumber, float heightFraction);
@@ -235,9 +222,6 @@ private:
     platform::Routine ComputerTurn();
     // Waits `seconds`, or less when the human throws first.
     platform::Routine WaitForThrow(double seconds);
-    // Ends the match if the move just made was its last: the check comes kGameOverCheck after
-    // the move, and nothing else happens before it.
-    platform::Routine EndIfLastMove();
     void SetPhase(MatchPhase phase);
     // Game time without the time spent paused.
     double MatchClock() const;
@@ -277,14 +261,6 @@ private:
     // --- saved game and the end ---
     void saveGameState();
     void checkGameOver();
-    // Tells the game server of a human win ("iWinLocally").
-    // Returns whether the report was sent.
-    bool ReportWin(const GameStatsLocal& results);
-    // winReported: the win is on its way to the server, and the window's best results wait for
-    // its answer.
-    void OpenResultWindow(bool isUserWinner, bool winReported);
-    void LeaveTo(const std::string& sceneName);
-    void DeleteSavedGamesOfType();
 
     void PlaySound(const std::string& name) const;
     void Vibrate() const;
@@ -311,7 +287,6 @@ private:
     std::vector<platform::SceneObject*> columns_;
     std::vector<platform::SceneObject*> columnSelectors_;
     std::array<glm::quat, 7> diceRotations_{};
-    std::unique_ptr<MatchStatistics> statistics_;
     std::unique_ptr<MatchRecorder> recorder_;
 
     ChipController* selectedChip_ = nullptr;
@@ -346,6 +321,4 @@ private:
     bool takeAvailable_ = false;
     float gameTime_ = 0.0f;
     int32_t diceDrops_ = 0;
-    platform::ObjectRef<DialogGameWindowUIE> exitDialog_;
-    platform::ObjectRef<GameOverWndUIE> resultWindow_;
 };

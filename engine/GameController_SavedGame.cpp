@@ -1,20 +1,14 @@
 // The saved game at the end of every round, and the end of the match with its records.
 
-#include "app/G.h"
-#include "app/Global.h"
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
 #include "engine/MatchRecorder.h"
-#include "engine/MatchStatistics.h"
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
-#include "platform/device/Device.h"
-#include "profile/HTTPClient.h"
-#include "profile/PlayerData.h"
-#include "profile/RequestData.h"
-#include "util/Utils.h"
+#include "platform/core/World.h"
+#include "profile/MatchStatistics.h"
 
 namespace {
 
@@ -87,42 +81,21 @@ void GameController::checkGameOver() {
     outcome.results.game_dices = diceDrops_;
     outcome.results.game_time = Truncated(gameTime_);
     outcome.results.game_type = match_.gameTypeID;
+    outcome.gameTime = gameTime_;
     outcome.opponent = opponent_;
-    if (G::O && G::O->PlayerData) G::O->PlayerData->lastGameResults = outcome.results;
-
-    // A store that fails to write costs the records, never the end.
-    if (statistics_) statistics_->OnMatchEnded(outcome);
-    // The ratings compare wins against the standard opponent only.
-    const bool reported = winner == 1 && opponent_ == rules::OpponentKind::Standard &&
-                          !positionRun_ && ReportWin(outcome.results);
-    OpenResultWindow(winner == 1, reported);
+    outcome.fromPosition = positionRun_.has_value();
     SetPhase(MatchPhase::GameOver);
     matchEnded.Raise(outcome);
 }
 
-bool GameController::ReportWin(const GameStatsLocal& results) {
-    if (!G::O || !G::O->HTTPClient || !G::O->PlayerData) return false;
-    RequestData data;
-    data["action"] = "iWinLocally";
-    data["id"] = std::to_string(G::O->PlayerData->id);
-    data["game_type"] = std::to_string(results.game_type);
-    // The game time with its fraction, written as the device writes numbers.
-    data["game_time"] =
-        Korvi::Utils::FormatDecimal(gameTime_, platform::device::LocaleDecimalSeparator());
-    data["game_dices"] = std::to_string(results.game_dices);
-    data["game_chips"] = std::to_string(results.game_chips);
-    G::O->HTTPClient->SendRequest(
-        "user_data", data,
-        [ref = platform::ObjectRef<GameController>(this)](const ResponseData& response) {
-            if (ref) ref->netListener(response);
-        });
-    return true;
-}
-
-void GameController::netListener(const ResponseData&) {
-    // The win is already counted on the device; whatever the answer, the best results may now
-    // be asked for: a win the server has stored shows in them.
-    if (GameOverWndUIE* window = resultWindow_.Get()) window->RequestBestResults();
+void GameController::LeaveTo(const std::string& sceneName) {
+    if (sceneLoad) {
+        sceneLoad(sceneName);
+    } else if (world().HasScene(sceneName)) {
+        world().LoadScene(sceneName);
+    } else {
+        platform::log::Line("No scene \"", sceneName, "\" to go to");
+    }
 }
 
 void GameController::DeleteSavedGamesOfType() {

@@ -15,7 +15,6 @@
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
 #include "engine/MatchRecorder.h"
-#include "engine/MatchStatistics.h"
 #include "engine/ObjectsMovement.h"
 #include "engine/rules/OwnedMatch.h"
 #include "platform/core/Log.h"
@@ -114,18 +113,17 @@ void GameController::SetUp() {
     }
     if (positionRun_) isNewGame = false;
     resumed_ = !isNewGame;
-    if (!positionRun_) statistics_ = std::make_unique<MatchStatistics>(Metrics());
     recorder_ = std::make_unique<MatchRecorder>(*this, Metrics());
     recorder_->Begin(positionRun_ ? MatchRecorder::Start::Given
                      : isNewGame  ? MatchRecorder::Start::New
                                   : MatchRecorder::Start::Resumed,
                      isNewGame ? 1 : match_.roundNumber);
     if (isNewGame) {
-        statistics_->OnMatchStarted(gameTypeID, opponent_);
         match_.currentPlayer = 0;
     } else {
         match_.currentPlayer = positionRun_ ? positionRun_->sideToMove : 1;
     }
+    matchStarted.Raise(MatchStarted{gameTypeID, opponent_, resumed_, positionRun_.has_value()});
 
     DicesInit();
     isForcedDrop_ = true;

@@ -8,30 +8,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
-const char* PhaseName(MatchPhase phase) {
-    switch (phase) {
-        case MatchPhase::OpeningRoll:
-            return "OpeningRoll";
-        case MatchPhase::Throwing:
-            return "Throwing";
-        case MatchPhase::Reading:
-            return "Reading";
-        case MatchPhase::PlayerMove:
-            return "PlayerMove";
-        case MatchPhase::Flight:
-            return "Flight";
-        case MatchPhase::ComputerMove:
-            return "ComputerMove";
-        case MatchPhase::ConfirmTurn:
-            return "ConfirmTurn";
-        case MatchPhase::GameOver:
-            return "GameOver";
-        case MatchPhase::Paused:
-            return "Paused";
-    }
-    return "?";
-}
-
 void GameController::SetPhase(MatchPhase phase) {
     if (phase == phase_) return;
     phase_ = phase;

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/rules/OpponentKind.h"
-#include "profile/GameStatsLocal.h"
+#include "profile/MatchOutcome.h"
 
 // What a match tells those who watch it: the head-up display, the records, scripted play and
 // tests. Raised by the game controller, on the frame thread, after the change they describe.
@@ -31,7 +30,14 @@ enum class MatchPhase {
     Paused,
 };
 
-const char* PhaseName(MatchPhase phase);
+struct MatchStarted {
+    int32_t gameType = 1;
+    rules::OpponentKind opponent = rules::OpponentKind::Standard;
+    // Not from the start position: back from the saved game, or from a position the run was
+    // given (which also counts in no record of the player's).
+    bool resumed = false;
+    bool fromPosition = false;
+};
 
 struct DiceRead {
     // 0 for the opening roll, else the player who threw.
@@ -58,12 +64,4 @@ struct CheckerTapped {
     int32_t position = 0;
     bool lifted = false;
     int32_t targets = 0;
-};
-
-struct MatchOutcome {
-    // 1 the human, 2 the computer.
-    int32_t winner = 0;
-    GameStatsLocal results;
-    // Who played the computer's side.
-    rules::OpponentKind opponent = rules::OpponentKind::Standard;
 };

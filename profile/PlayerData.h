@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/Component.h"
-#include "profile/GameStatsLocal.h"
 #include "profile/ResponseData.h"
 
 // The player's profile in memory, and the one component that talks to the game server about
@@ -30,8 +28,6 @@ public:
     std::int32_t currentAvatar = 0;
     std::int32_t currentGadget = 0;
     std::int32_t currentCover = 0;
-    // Set by the game end, read by the result window; the profile only holds it.
-    std::optional<GameStatsLocal> lastGameResults;
 
     // Sends registerUser when the player has no id yet, else getUserData.
     void getPlayerData(bool checkGames);

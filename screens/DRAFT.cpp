@@ -6,10 +6,10 @@
 #include "app/Global.h"
 #include "app/SceneLoader.h"
 #include "data/DataManager.h"
-#include "engine/DialogGameWindowUIE.h"
-#include "engine/GameOverWndUIE.h"
 #include "events/EventsServer.h"
 #include "events/GameEvent.h"
+#include "matchscreen/DialogGameWindowUIE.h"
+#include "matchscreen/GameOverWndUIE.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "profile/TaskWindowUIE.h"
@@ -44,8 +44,13 @@ void DRAFT::OpenWindow(const std::string& templateName, std::int32_t mode) {
         if (auto* w = CreateWindowUnderCanvas<DialogGameWindowUIE>(world(), templateName))
             w->Open(static_cast<DialogSubject>(mode));
     } else if (templateName == "GameOverWndUIE") {
+        // A look at the window: a match of the classic type won by the player (mode 1) or the
+        // computer.
+        MatchOutcome outcome;
+        outcome.winner = mode != 0 ? 1 : 2;
+        outcome.results.game_type = 1;
         if (auto* w = CreateWindowUnderCanvas<GameOverWndUIE>(world(), templateName))
-            w->Open(mode != 0);
+            w->Open(outcome);
     } else if (templateName == "TaskWindowUIE") {
         if (auto* w = CreateWindowUnderCanvas<TaskWindowUIE>(world(), templateName))
             w->Open(static_cast<TaskWindowUIE::ViewMode>(mode));

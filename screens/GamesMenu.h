@@ -6,7 +6,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/DialogGameWindowUIE.h"
+#include "matchscreen/DialogGameWindowUIE.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "ui/UIElement.h"

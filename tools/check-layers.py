@@ -23,8 +23,10 @@ LAYERS = [
     ("platform/core",),
     ("platform",),
     ("util", "data", "events", "audio", "ui"),
-    # The game itself: one layer, whose folders include one another only where they link.
-    ("engine", "app", "profile", "screens"),
+    # The game itself: one layer, whose folders include one another only where they link. The
+    # match screen (its HUD, controls and windows) reads the engine's match and leaves it logic
+    # only.
+    ("engine", "app", "profile", "screens", "matchscreen"),
     ("content",),
     # Below the executables only, so nothing of the game reaches it but their wiring.
     ("server",),

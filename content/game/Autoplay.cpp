@@ -8,10 +8,11 @@
 #include "content/game/SinglePlayerScene.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
-#include "engine/GameOverWndUIE.h"
 #include "engine/MatchRecorder.h"
 #include "engine/rules/MoveJudge.h"
 #include "engine/rules/StrongPlayer.h"
+#include "matchscreen/GameOverWndUIE.h"
+#include "matchscreen/MatchWindows.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -24,6 +25,11 @@ using platform::SceneObject;
 
 namespace {
 constexpr const char* kMenuScene = "MainMenu";
+
+GameOverWndUIE* ResultWindow(const GameController* gc) {
+    MatchWindows* windows = MatchWindows::Of(gc);
+    return windows ? windows->resultWindow() : nullptr;
+}
 
 // One decimal, with a point whatever the locale.
 std::string Decimal(double value) {
@@ -159,7 +165,7 @@ void AutoplayDirector::GoOnFromResult() {
         return;
     }
     GameController* ended = tracked_.Get();
-    if (ended && ended->resultWindow()) {
+    if (ResultWindow(ended)) {
         // The frame has slid into its place 0.4 s after the window opened.
         CallAfter(0.5, [this] { PressNewMatch(); });
     } else {
@@ -268,7 +274,7 @@ void AutoplayDirector::OnUpdate() {
                 ++lost;
             }
             if (onMatch) onMatch(record);
-            GameOverWndUIE* window = gc->resultWindow();
+            GameOverWndUIE* window = ResultWindow(gc);
             if (!window) {
                 CallAfter(pause, [this] { GoOnFromResult(); });
                 return;
@@ -281,7 +287,7 @@ void AutoplayDirector::OnUpdate() {
     }
     if (awaitingResult_) {
         GameController* ended = tracked_.Get();
-        GameOverWndUIE* window = ended ? ended->resultWindow() : nullptr;
+        GameOverWndUIE* window = ResultWindow(ended);
         const bool shown = window && resultOpened_ && window->bestResultsAnswered();
         if (shown || world().time().time - resultSince_ > resultsWait) {
             awaitingResult_ = false;

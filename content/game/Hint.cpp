@@ -2,8 +2,9 @@
 
 #include "app/Localized.h"
 #include "engine/GameController.h"
-#include "engine/MatchStatus.h"
 #include "engine/rules/Rules.h"
+#include "matchscreen/MatchStatus.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
@@ -37,7 +38,12 @@ void Hint::OnUpdate() {
             if (self) self->Clear();
         });
     }
-    if (lit_.empty() || !controller) return;
+    if (!controller) return;
+    const bool playerMoves =
+        controller->phase() == MatchPhase::PlayerMove && controller->match().currentPlayer == 1;
+    if (button) button->SetActive(playerMoves);
+    if (playerMoves && world().input().KeyPressedThisFrame('h')) Show();
+    if (lit_.empty()) return;
     const platform::render::Camera* camera = platform::render::Camera::Main(world());
     auto* ui = platform::ui::UISystem::Find(world());
     const platform::SceneObject* root = world().Find("Canvas");

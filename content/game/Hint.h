@@ -11,9 +11,12 @@
 class GameController;
 class MatchStatus;
 
-namespace platform::ui {
+namespace platform {
+class SceneObject;
+namespace ui {
 class RectTransform;
 }
+}  // namespace platform
 
 namespace singleplayer {
 
@@ -26,6 +29,8 @@ public:
     MatchStatus* status = nullptr;
     // One marker per point a play can touch (four moves, from and to).
     std::vector<platform::ui::RectTransform*> markers;
+    // The hint control, shown while the player has dice to play.
+    platform::SceneObject* button = nullptr;
     // Asks the judge and shows its best play; false (and nothing shown) unless the player is to
     // move with dice left.
     bool Show();

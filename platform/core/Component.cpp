@@ -57,9 +57,6 @@ TimedCallId Component::CallAfter(double delay, std::function<void()> action) {
 void Component::CancelCall(TimedCallId id) {
     world().scheduler().Cancel(id);
 }
-void Component::CancelAllCalls() {
-    world().scheduler().CancelCalls(this);
-}
 bool Component::HasPendingCalls() const {
     return world().scheduler().HasPendingCalls(this);
 }

@@ -44,7 +44,6 @@ public:
     // is destroyed first.
     TimedCallId CallAfter(double delay, std::function<void()> action);
     void CancelCall(TimedCallId id);
-    void CancelAllCalls();
     bool HasPendingCalls() const;
     // Holds this component's routines and timed calls, and lets them go on exactly where they
     // stood.

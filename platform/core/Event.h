@@ -12,12 +12,53 @@ namespace platform {
 // Identity of one listener added to an Event; used to remove exactly that listener.
 using ListenerId = std::uint64_t;
 
+// A listener's place in an Event, held by whoever listens: destroying it (or Reset) removes the
+// listener. Safe in either order: once the event is gone, there is nothing left to remove.
+class [[nodiscard]] Subscription {
+public:
+    Subscription() = default;
+    explicit Subscription(std::function<void()> remove) : remove_(std::move(remove)) {}
+    Subscription(Subscription&& other) noexcept : remove_(std::exchange(other.remove_, nullptr)) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            remove_ = std::exchange(other.remove_, nullptr);
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { Reset(); }
+
+    void Reset() {
+        if (remove_) std::exchange(remove_, nullptr)();
+    }
+    bool active() const { return static_cast<bool>(remove_); }
+
+private:
+    std::function<void()> remove_;
+};
+
 // A list of listeners raised together. Listeners added or removed while the event is being raised
 // take effect from the next raise: removed ones are not called any more in the current one.
 template <typename... Args>
 class Event {
 public:
     using Listener = std::function<void(Args...)>;
+
+    Event() = default;
+    // Listeners belong to one event: a copy would raise them twice and outlive their removal.
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    ~Event() { *self_ = nullptr; }
+
+    // Adds a listener that stays until the returned subscription is destroyed.
+    Subscription Subscribe(Listener listener) {
+        const ListenerId id = Add(std::move(listener));
+        return Subscription([self = std::weak_ptr<Event*>(self_), id] {
+            if (const auto event = self.lock(); event && *event) (*event)->Remove(id);
+        });
+    }
 
     ListenerId Add(Listener listener) {
         ListenerId id = ++lastId_;
@@ -64,6 +105,8 @@ private:
     };
     std::vector<Entry> listeners_;
     ListenerId lastId_ = 0;
+    // Lets a subscription find out whether its event is still there.
+    std::shared_ptr<Event*> self_ = std::make_shared<Event*>(this);
 };
 
 }  // namespace platform

@@ -24,6 +24,16 @@ void StepFrames(World& world, std::uint64_t frames, double step) {
         world.Step(step);
 }
 
+std::uint64_t StepFramesUntil(World& world, const std::function<bool()>& done,
+                              std::uint64_t maxFrames, double step) {
+    std::uint64_t n = 0;
+    while (n < maxFrames && !done()) {
+        world.Step(step);
+        ++n;
+    }
+    return n;
+}
+
 void StepSeconds(World& world, double seconds, double step) {
     const auto frames = static_cast<std::uint64_t>(std::ceil(seconds / step - 1e-9));
     StepFrames(world, frames, step);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -44,6 +45,10 @@ std::uint64_t RunLoop(World& world, FrameBackend& backend, const LoopOptions& op
 
 // Runs `frames` headless frames of `step` seconds; for tests.
 void StepFrames(World& world, std::uint64_t frames, double step = 1.0 / 60.0);
+// Runs headless frames until `done` holds, at most `maxFrames`; returns the frames run (0 when
+// it held already).
+std::uint64_t StepFramesUntil(World& world, const std::function<bool()>& done,
+                              std::uint64_t maxFrames, double step = 1.0 / 60.0);
 // Runs headless frames until `seconds` of unscaled time have passed.
 void StepSeconds(World& world, double seconds, double step = 1.0 / 60.0);
 

@@ -152,6 +152,16 @@ TEST_F(SimpleAudioManagerTest, MusicPlaysOneTrackAfterAnotherUntilItIsSwitchedOf
     EXPECT_EQ(output->played().size(), 2u) << "music resumes only at the next start";
 }
 
+TEST_F(SimpleAudioManagerTest, StoppedMusicPlaysNoFurtherTrack) {
+    Start();
+    world.Step(kStep);
+    ASSERT_EQ(Music().size(), 1u);
+    audio->StopMusic();
+    EXPECT_THAT(Music(), IsEmpty());
+    platform::StepSeconds(world, 4.0);
+    EXPECT_EQ(output->played().size(), 1u) << "the music routine stopped with its track";
+}
+
 TEST_F(SimpleAudioManagerTest, MusicSwitchedBackOnWhileWaitingGoesOnWithTheNextTrack) {
     Start();
     world.Step(kStep);

@@ -114,6 +114,15 @@ TEST(DataManagerTables, CachedReadsHandOutTheCachedRecords) {
         s.databaseFile = file;
     });
     EXPECT_EQ(run->store->GetRowData<chips>(2)->dict_chip_id, 20);
+
+    // A reset while the cache is there rebuilds it from the cached records, in their order: an
+    // unsaved change stays and the database is not read again.
+    auto reread = run->store->GetRowData<chips>(2);
+    reread->dict_chip_id = 77;
+    const auto before = run->store->GetTableData<chips>();
+    run->store->ResetDataTableCache<chips>();
+    EXPECT_EQ(run->store->GetTableData<chips>(), before);
+    EXPECT_EQ(run->store->GetRowData<chips>(2)->dict_chip_id, 77);
 }
 
 TEST(DataManagerTables, UpdatesReplaceCachedRecordsInPlace) {

@@ -75,7 +75,7 @@ CodeKeys ScanTheCode(const fs::path& root) {
         R"re((?:\bLocalized|\bGetText|\bSay)\(\s*"([a-z0-9_]+)"|SetLocalized\([^;]*?,\s*"([a-z0-9_]+)"\)|GenericKey\s*=\s*"([a-z0-9_]+)")re");
     CodeKeys keys;
     for (const char* folder : {"app", "apps", "audio", "content", "data", "engine", "events",
-                               "profile", "screens", "ui", "util"}) {
+                               "matchscreen", "profile", "screens", "ui", "util"}) {
         if (!fs::exists(root / folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const auto ext = entry.path().extension();

@@ -29,16 +29,7 @@ struct GameControllerTest : ::testing::Test {
         platform::SeedRunRandom(5);
         s.SetNumber("autoroll_off", 1);
     }
-    // Frames until `done` holds (at most 1000).
-    template <typename Fn>
-    int FramesUntil(Fn done) {
-        int n = 0;
-        while (!done() && n < 1000) {
-            s.Frames(1);
-            ++n;
-        }
-        return n;
-    }
+    int FramesUntil(const std::function<bool()>& done) { return s.FramesUntil(done); }
     std::string StoredText() {
         const auto rows = s.metrics->GetTableData<MetricsTypes::SavedGames>();
         return rows.empty() ? std::string() : rows.back()->game_data.value_or("");

@@ -51,4 +51,23 @@ TEST_F(ObjectsMovementTest, StoredPosesOutsideTheListAreNone) {
     EXPECT_EQ(object->transform.localPosition, glm::vec3(1, 2, 3));
 }
 
+TEST_F(ObjectsMovementTest, AResetPutsTheObjectBackUnderItsSavedParentAndPose) {
+    platform::SceneObject* tray = world.CreateObject("Tray");
+    tray->transform.localPosition = {0.5f, 0.0f, 0.0f};
+    object->SetParent(tray, false);
+    object->transform.localPosition = {0.1f, 0.2f, 0.3f};
+    const glm::quat turn = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 0, 1));
+    object->transform.localRotation = turn;
+    movement->SaveInitPosition();
+    EXPECT_EQ(movement->initPositionWorld, glm::vec3(0.6f, 0.2f, 0.3f));
+
+    object->SetParent(nullptr, true);
+    object->transform.localPosition = {9, 9, 9};
+    object->transform.localRotation = glm::quat(1, 0, 0, 0);
+    movement->resetObject();
+    EXPECT_EQ(object->parent(), tray);
+    EXPECT_EQ(object->transform.localPosition, glm::vec3(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(object->transform.localRotation, turn);
+}
+
 }  // namespace

@@ -47,13 +47,16 @@ void PlayOneMatch(int32_t type, std::uint64_t seed) {
     int32_t throws = 0;
     int32_t passes = 0;
     GameController* watched = nullptr;
-    for (int frame = 0; frame < 60 * 60 * 60 && !finished && !director->failed; ++frame) {
-        scene.world.Step(testing::kFrame);
-        if (!watched && (watched = FindController(scene.world))) {
-            watched->diceRead.Add([&](const DiceRead& d) { throws += d.player != 0; });
-            watched->turnPassed.Add([&](int32_t) { ++passes; });
-        }
-    }
+    platform::StepFramesUntil(
+        scene.world,
+        [&] {
+            if (!watched && (watched = FindController(scene.world))) {
+                watched->diceRead.Add([&](const DiceRead& d) { throws += d.player != 0; });
+                watched->turnPassed.Add([&](int32_t) { ++passes; });
+            }
+            return finished || director->failed;
+        },
+        60 * 60 * 60, testing::kFrame);
 
     ASSERT_TRUE(finished);
     ASSERT_EQ(records.size(), 1u);
@@ -68,9 +71,6 @@ void PlayOneMatch(int32_t type, std::uint64_t seed) {
     EXPECT_EQ(scene.Wins(type), r.winner == 1 ? 1 : 0);
     EXPECT_EQ(scene.Number("wins"), r.winner == 1 ? 1.0f : 0.0f);
     EXPECT_EQ(scene.SavedRows(type), 0);
-    ASSERT_TRUE(scene.player->lastGameResults);
-    EXPECT_EQ(scene.player->lastGameResults->game_time, r.game_time);
-    EXPECT_EQ(scene.player->lastGameResults->game_dices, r.dice_drops);
 }
 
 // What a whole seeded match leaves behind: its record and where every checker ended up. The
@@ -106,8 +106,8 @@ std::string MatchFingerprint(int32_t type, std::uint64_t seed, bool strongComput
                            "," + std::to_string(p.y) + "," + std::to_string(p.z);
         }
     };
-    for (int frame = 0; frame < 60 * 60 * 60 && !finished && !director->failed; ++frame)
-        scene.world.Step(testing::kFrame);
+    platform::StepFramesUntil(
+        scene.world, [&] { return finished || director->failed; }, 60 * 60 * 60, testing::kFrame);
     EXPECT_EQ(player->failedTaps, 0);
     return finished ? fingerprint : std::string();
 }

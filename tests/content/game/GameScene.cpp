@@ -101,6 +101,10 @@ void GameScene::Frames(int n) {
     platform::StepFrames(world, static_cast<std::uint64_t>(n), kFrame);
 }
 
+int GameScene::FramesUntil(const std::function<bool()>& done) {
+    return static_cast<int>(platform::StepFramesUntil(world, done, 1000, kFrame));
+}
+
 void GameScene::LoadDice(int32_t die1, int32_t die2) {
     GameController* game = gc();
     game->Dice(0)->loadedValue = die1;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ public:
     GameController* gc() const;
 
     void Frames(int n);
+    // Frames until `done` holds, at most a thousand; the frames it took.
+    int FramesUntil(const std::function<bool()>& done);
     // The human's throw of loaded dice (die 1, die 2), read a second later.
     void Throw(int32_t die1, int32_t die2);
     // Loads the dice of the next throw, whoever throws.

@@ -6,7 +6,7 @@
 #include "content/game/Hint.h"
 #include "content/game/SinglePlayerScene.h"
 #include "engine/GameController.h"
-#include "engine/MatchStatus.h"
+#include "matchscreen/MatchStatus.h"
 #include "engine/rules/MoveJudge.h"
 #include "engine/rules/Rules.h"
 #include "platform/core/Input.h"

@@ -15,10 +15,10 @@
 #include "engine/ChipController.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
-#include "engine/GameHUD.h"
 #include "engine/rules/OwnedMatch.h"
 #include "engine/rules/Rules.h"
 #include "engine/rules/SavedGame.h"
+#include "matchscreen/GameHUD.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Camera.h"
@@ -34,6 +34,11 @@
 
 namespace singleplayer {
 namespace {
+
+GameHUD* HudOf(testing::GameScene& s) {
+    platform::SceneObject* o = s.world.Find("GameHUD");
+    return o ? o->GetComponent<GameHUD>() : nullptr;
+}
 
 using ::testing::ElementsAre;
 using testing::GameScene;
@@ -138,15 +143,8 @@ TEST_F(GameSceneTest, TurnCycleKeepsItsPacing) {
     EXPECT_EQ(s.Games(1), 0) << "a resumed match is not counted again";
     EXPECT_EQ(gc.phase(), MatchPhase::Throwing);
 
-    // Frames until `done` holds: the pacing in frames of 1/60 s.
-    auto framesUntil = [&](auto done) {
-        int n = 0;
-        while (!done() && n < 1000) {
-            s.Frames(1);
-            ++n;
-        }
-        return n;
-    };
+    // The pacing in frames of 1/60 s.
+    auto framesUntil = [&](const std::function<bool()>& done) { return s.FramesUntil(done); };
     s.LoadDice(6, 6);
     gc.dropDicesButton(true);
     EXPECT_EQ(gc.diceDrops(), 1);
@@ -155,7 +153,7 @@ TEST_F(GameSceneTest, TurnCycleKeepsItsPacing) {
     EXPECT_EQ(framesUntil([&] { return !m.availableMoves.empty(); }), 60)
         << "the dice are read 1 s after the throw";
     EXPECT_THAT(m.availableMoves, ElementsAre(6, 6, 6, 6));
-    EXPECT_EQ(gc.gameHUD->diceValue1->text, "6");
+    EXPECT_EQ(HudOf(s)->diceValue1->text, "6");
     EXPECT_EQ(m.currentPlayer, 2) << "no entry with 6-6: the turn passes at once";
     EXPECT_EQ(gc.phase(), MatchPhase::Throwing);
 
@@ -513,8 +511,10 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
     // 31 December 2027, noon UTC: a day code above 2^24 that a float cannot hold exactly.
     Korvi::Utils::UNIXTime::ScopedClock clock(1830254400);
     const std::string lastTwo = SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13);
+    std::optional<MatchOutcome> outcome;
     auto winOnce = [&] {
         GameController& gc = s.Start(2, lastTwo);
+        gc.matchEnded.Add([&](const MatchOutcome& o) { outcome = o; });
         s.Throw(1, 2);
         s.Move(12, 0);
         s.Move(11, 0);
@@ -536,9 +536,9 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
     };
     EXPECT_FLOAT_EQ(s.Number("last_win_date"), dayCode());
     EXPECT_EQ(s.SavedRows(2), 0);
-    ASSERT_TRUE(s.player->lastGameResults);
-    EXPECT_EQ(s.player->lastGameResults->game_chips, 15);
-    EXPECT_EQ(s.player->lastGameResults->game_type, 2);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->results.game_chips, 15);
+    EXPECT_EQ(outcome->results.game_type, 2);
 
     winOnce();
     EXPECT_FLOAT_EQ(s.Number("today_wins"), 2.0f) << "a second win on the same day";
@@ -595,7 +595,7 @@ TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSa
     EXPECT_EQ(s.metrics->pendingRecords(), 4u);
     EXPECT_EQ(s.Wins(2), 0);
     EXPECT_EQ(s.SavedRows(2), 1);
-    const platform::ui::Text* notice = gc.gameHUD->saveNotice;
+    const platform::ui::Text* notice = HudOf(s)->saveNotice;
     EXPECT_TRUE(notice->object().activeSelf());
     EXPECT_THAT(notice->text, ::testing::HasSubstr("readonly database"));
     int lines = 0;
@@ -617,7 +617,7 @@ TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSa
     s.Start(1);
     s.Seconds(1.0);
     EXPECT_EQ(s.metrics->pendingRecords(), 1u);
-    EXPECT_FALSE(s.gc()->gameHUD->saveNotice->object().activeSelf()) << "told once per run";
+    EXPECT_FALSE(HudOf(s)->saveNotice->object().activeSelf()) << "told once per run";
     s.metrics->connection->Execute("PRAGMA query_only = 0");
 }
 
@@ -665,8 +665,8 @@ TEST_F(GameSceneTest, AComputerWinRecordsOnlyTheResultAndIsNotSavedAgain) {
     EXPECT_EQ(s.Wins(2), 0);
     EXPECT_FLOAT_EQ(s.Number("wins"), 0.0f);
     EXPECT_EQ(s.SavedRows(2), 0);
-    ASSERT_TRUE(s.player->lastGameResults);
-    EXPECT_EQ(s.player->lastGameResults->game_chips, 15);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].results.game_chips, 15);
     s.Seconds(5.0);
     EXPECT_EQ(s.SavedRows(2), 0) << "the ended match's later steps do not save it again";
     EXPECT_EQ(outcomes.size(), 1u);

@@ -190,7 +190,6 @@ TEST(LabelsFit, EveryScreenInEveryLanguageAtASmallAndAWideWindow) {
             s.language = language;
             // What the award and the result windows show.
             s.settings->chestAwardsProps = {0.5f};
-            s.global->PlayerData->lastGameResults = GameStatsLocal{1, 754, 38, 9};
             s.Open();
             s.Frames(10);
             Labels labels(s, where);

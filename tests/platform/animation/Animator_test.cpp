@@ -3,6 +3,7 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/World.h"
 
 namespace platform::animation {
@@ -44,10 +45,7 @@ struct Checker : ::testing::Test {
             moments.push_back(a.currentState() + ":" + e.function + "(" + e.parameter + ")");
         });
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world.Step(kFrame);
-    }
+    void Frames(int n) { StepFrames(world, static_cast<std::uint64_t>(n), kFrame); }
     float Height() const { return mesh->transform.localPosition.y; }
 };
 

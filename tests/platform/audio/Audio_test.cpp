@@ -16,6 +16,7 @@
 #include "platform/audio/ClipProbe.h"
 #include "platform/audio/SilentOutput.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/World.h"
 
 namespace platform::audio {
@@ -107,10 +108,7 @@ struct Silent : Files {
     AudioSystem& audio = AudioSystem::Of(world);
     SilentOutput& output = *audio.silentOutput();
     AudioSource* source = world.CreateObject("Audio")->AddComponent<AudioSource>();
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world.Step(kFrame);
-    }
+    void Frames(int n) { StepFrames(world, static_cast<std::uint64_t>(n), kFrame); }
 };
 
 TEST_F(Silent, ClipsLoadByNameAndFailuresSayWhyOnce) {

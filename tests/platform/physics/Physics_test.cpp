@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/MainLoop.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -151,10 +152,7 @@ struct Drop : ::testing::Test {
     SceneObject* floor = Box(world, "Floor", 0, {0, -0.5f, 0}, {10, 1, 10});
     SceneObject* cube = Box(world, "Cube", 1, {0, 1, 0}, glm::vec3(0.1f));
     RigidBody* body = cube->AddComponent<RigidBody>();
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world.Step(kFrame);
-    }
+    void Frames(int n) { StepFrames(world, static_cast<std::uint64_t>(n), kFrame); }
 };
 
 TEST_F(Drop, ForceModesChangeVelocityAsTheirUnitsSay) {

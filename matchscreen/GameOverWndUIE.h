@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Event.h"
+#include "profile/MatchOutcome.h"
 #include "profile/ResponseData.h"
 #include "ui/WindowUIE.h"
 
@@ -33,9 +34,9 @@ public:
     // are asked for once RequestBestResults is called, so they cannot miss that win.
     bool awaitWinReport = false;
 
-    // Shows the winner and asks the server for the best results; without the last match's
-    // results the window logs "No last game data!" and removes itself.
-    void Open(bool isUserWinner);
+    // Shows the winner of the match and asks the server for the best results of its type;
+    // without the player's profile the window logs "No player data!" and removes itself.
+    void Open(const MatchOutcome& outcome);
     // Sends "getBestResults" (once); its answer fills the table.
     void RequestBestResults();
     // The buttons' action: "LeftButton" answers Exit, "RightButton" NewGame; the window closes
@@ -58,6 +59,7 @@ private:
 
     std::string nickname_;
     int32_t playerId_ = 0;
+    int32_t gameType_ = 0;
     bool isUserWinner_ = false;
     bool pressed_ = false;
     bool bestResultsAnswered_ = false;

@@ -1,4 +1,4 @@
-#include "engine/MatchStatus.h"
+#include "matchscreen/MatchStatus.h"
 
 #include <string>
 
@@ -43,26 +43,25 @@ std::string ReasonText(rules::NoTargetReason reason) {
 }  // namespace
 
 void MatchStatus::OnStart() {
-    GameController* gc = gameController;
+    GameController* gc = gameController.Get();
     if (!gc) return;
-    listeners_ = {
-        gc->phaseChanged.Add([this](MatchPhase p) { OnPhase(p); }),
-        gc->diceRead.Add([this](const DiceRead& d) { OnDice(d); }),
-        gc->moveMade.Add([this](const MoveMade& m) { OnMove(m); }),
-        gc->turnPassed.Add([this](int32_t p) { OnTurnPassed(p); }),
-        gc->checkerTapped.Add([this](const CheckerTapped& t) { OnTapped(t); }),
-        gc->moveUndone.Add([this] {
-            ShowDice();
-            ShowPips();
-            Note(Localized("status_undone", "Move taken back"));
-        }),
-        gc->matchEnded.Add([this](const MatchOutcome& o) {
-            ended_ = true;
-            winner_ = o.winner;
-            note_.clear();
-            ShowLine();
-        }),
-    };
+    subscriptions_.push_back(gc->phaseChanged.Subscribe([this](MatchPhase p) { OnPhase(p); }));
+    subscriptions_.push_back(gc->diceRead.Subscribe([this](const DiceRead& d) { OnDice(d); }));
+    subscriptions_.push_back(gc->moveMade.Subscribe([this](const MoveMade& m) { OnMove(m); }));
+    subscriptions_.push_back(gc->turnPassed.Subscribe([this](int32_t p) { OnTurnPassed(p); }));
+    subscriptions_.push_back(
+        gc->checkerTapped.Subscribe([this](const CheckerTapped& t) { OnTapped(t); }));
+    subscriptions_.push_back(gc->moveUndone.Subscribe([this] {
+        ShowDice();
+        ShowPips();
+        Note(Localized("status_undone", "Move taken back"));
+    }));
+    subscriptions_.push_back(gc->matchEnded.Subscribe([this](const MatchOutcome& o) {
+        ended_ = true;
+        winner_ = o.winner;
+        note_.clear();
+        ShowLine();
+    }));
     phase_ = gc->phase();
     // The controller may have set the match up before this frame, or does it on this one.
     if (gc->resumedMatch()) {
@@ -75,15 +74,7 @@ void MatchStatus::OnStart() {
 }
 
 void MatchStatus::OnDestroy() {
-    if (GameController* gc = gameController) {
-        gc->phaseChanged.Remove(listeners_[0]);
-        gc->diceRead.Remove(listeners_[1]);
-        gc->moveMade.Remove(listeners_[2]);
-        gc->turnPassed.Remove(listeners_[3]);
-        gc->checkerTapped.Remove(listeners_[4]);
-        gc->moveUndone.Remove(listeners_[5]);
-        gc->matchEnded.Remove(listeners_[6]);
-    }
+    subscriptions_.clear();
 }
 
 void MatchStatus::OnUpdate() {

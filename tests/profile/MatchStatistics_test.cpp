@@ -1,5 +1,5 @@
 // The wins a match end counts, over a real metrics store.
-#include "engine/MatchStatistics.h"
+#include "profile/MatchStatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "data/DataManager.h"
 #include "data/GameStores.h"
-#include "engine/MatchEvents.h"
+#include "profile/MatchOutcome.h"
 #include "profile/Progression.h"
 #include "tests/data/StoreHarness.h"
 #include "util/UNIXTime.h"

@@ -1,4 +1,4 @@
-#include "engine/GameOverWndUIE.h"
+#include "matchscreen/GameOverWndUIE.h"
 
 #include <algorithm>
 #include <optional>
@@ -62,24 +62,26 @@ void GameOverWndUIE::RequestBestResults() {
     if (bestResultsAsked_) return;
     PlayerData* player = G::O ? G::O->PlayerData.Get() : nullptr;
     HTTPClient* client = G::O ? G::O->HTTPClient.Get() : nullptr;
-    if (!player || !player->lastGameResults || !client) return;
+    if (!player || !client) return;
     bestResultsAsked_ = true;
     RequestData data;
     data["action"] = "getBestResults";
     data["id"] = std::to_string(playerId_);
-    data["game_type"] = std::to_string(player->lastGameResults->game_type);
+    data["game_type"] = std::to_string(gameType_);
     client->SendRequest("user_data", data,
                         [ref = platform::ObjectRef<GameOverWndUIE>(this)](const ResponseData& r) {
                             if (ref) ref->OnBestResults(r);
                         });
 }
 
-void GameOverWndUIE::Open(bool isUserWinner) {
+void GameOverWndUIE::Open(const MatchOutcome& outcome) {
+    const bool isUserWinner = outcome.winner == 1;
     isUserWinner_ = isUserWinner;
+    gameType_ = outcome.results.game_type;
     if (G::O && G::O->Metrics) nickname_ = G::O->Metrics->GetVariable("username").text.value_or("");
     PlayerData* player = G::O ? G::O->PlayerData.Get() : nullptr;
-    if (!player || !player->lastGameResults) {
-        platform::log::Line("No last game data!");
+    if (!player) {
+        platform::log::Line("No player data!");
         world().Destroy(&object());
         return;
     }

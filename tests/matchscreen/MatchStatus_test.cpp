@@ -7,7 +7,7 @@
 
 #include "content/game/SinglePlayerScene.h"
 #include "engine/GameController.h"
-#include "engine/MatchStatus.h"
+#include "matchscreen/MatchStatus.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Text.h"
 #include "tests/content/game/GameScene.h"

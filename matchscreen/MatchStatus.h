@@ -1,8 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/MatchEvents.h"
 #include "platform/core/Event.h"
@@ -22,7 +22,7 @@ class Text;
 // it never changes either.
 class MatchStatus : public KorviBehavior {
 public:
-    GameController* gameController = nullptr;
+    platform::ObjectRef<GameController> gameController;
     platform::ui::Text* statusLabel = nullptr;
     platform::ui::Text* diceLabel = nullptr;
     platform::ui::Text* playerPips = nullptr;
@@ -62,5 +62,5 @@ private:
     double noteUntil_ = 0.0;
     std::string status_;
     std::string dice_;
-    std::array<platform::ListenerId, 7> listeners_{};
+    std::vector<platform::Subscription> subscriptions_;
 };

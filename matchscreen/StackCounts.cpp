@@ -1,4 +1,4 @@
-#include "engine/StackCounts.h"
+#include "matchscreen/StackCounts.h"
 
 #include <string>
 

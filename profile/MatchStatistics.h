@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/MatchEvents.h"
+#include "engine/rules/OpponentKind.h"
+#include "profile/MatchOutcome.h"
 
 class DataManager;
 

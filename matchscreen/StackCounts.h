@@ -24,7 +24,7 @@ public:
         platform::ui::RectTransform* rect = nullptr;
         platform::ui::Text* text = nullptr;
     };
-    GameController* gameController = nullptr;
+    platform::ObjectRef<GameController> gameController;
     // The labels to place, children of a full-screen rectangle anchored at its bottom left.
     std::vector<Label> labels;
     std::size_t threshold = 6;

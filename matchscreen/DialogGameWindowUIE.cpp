@@ -1,4 +1,4 @@
-#include "engine/DialogGameWindowUIE.h"
+#include "matchscreen/DialogGameWindowUIE.h"
 
 #include <string>
 

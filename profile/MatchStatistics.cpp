@@ -1,4 +1,4 @@
-#include "engine/MatchStatistics.h"
+#include "profile/MatchStatistics.h"
 
 #include <limits>
 #include <string>

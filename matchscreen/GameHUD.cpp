@@ -1,4 +1,4 @@
-#include "engine/GameHUD.h"
+#include "matchscreen/GameHUD.h"
 
 #include <string>
 
@@ -14,13 +14,13 @@
 #include "platform/ui/UISystem.h"
 
 void GameHUD::OnDestroy() {
-    if (gameController && diceListener_) gameController->diceRead.Remove(diceListener_);
+    diceListener_.Reset();
 }
 
 void GameHUD::OnStart() {
     if (gameController)
         diceListener_ =
-            gameController->diceRead.Add([this](const DiceRead& d) { showDiceValues(d); });
+            gameController->diceRead.Subscribe([this](const DiceRead& d) { showDiceValues(d); });
     // Measured after a layout pass, so the rectangle already spans the screen on this frame.
     if (auto* ui = platform::ui::UISystem::Find(world())) ui->Layout();
     const auto* rect = object().GetComponent<platform::ui::RectTransform>();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Event.h"
+#include "platform/core/Object.h"
 #include "profile/SaveNotice.h"
 #include "ui/KorviBehavior.h"
 
@@ -26,7 +27,7 @@ public:
     platform::ui::Text* diceValue2 = nullptr;
     // Hidden until the store reports writes it could not save.
     platform::ui::Text* saveNotice = nullptr;
-    GameController* gameController = nullptr;
+    platform::ObjectRef<GameController> gameController;
 
     void showDiceValues(const DiceRead& dice);
     // Reloads the game scene directly, without the scene loader.
@@ -38,6 +39,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    platform::ListenerId diceListener_ = 0;
+    platform::Subscription diceListener_;
     SaveNotice saveNotice_;
 };

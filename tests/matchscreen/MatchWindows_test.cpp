@@ -14,9 +14,10 @@
 #include "data/DictTypes.h"
 #include "data/MetricsTypes.h"
 #include "engine/ChipController.h"
-#include "engine/DialogGameWindowUIE.h"
 #include "engine/GameController.h"
-#include "engine/GameOverWndUIE.h"
+#include "matchscreen/DialogGameWindowUIE.h"
+#include "matchscreen/GameOverWndUIE.h"
+#include "matchscreen/MatchWindows.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -118,7 +119,7 @@ TEST_F(GameWindowsTest, BothOutcomesOpenTheResultWindowWithTheirWinnerPanel) {
         SCOPED_TRACE(humanWins ? "human" : "computer");
         GameController& gc = humanWins ? WinMatch() : LoseMatch();
         ASSERT_TRUE(gc.gameOverShowed());
-        GameOverWndUIE* window = gc.resultWindow();
+        GameOverWndUIE* window = MatchWindows::Of(&gc)->resultWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->isUserWinner(), humanWins);
         EXPECT_EQ(&window->object(),
@@ -222,8 +223,8 @@ TEST_F(GameWindowsTest, TheStrongOpponentEndsAMatchThroughTheSameTurn) {
     s.SetNumber("opponent_strong", 1);
     GameController& gc = LoseMatch();
     ASSERT_TRUE(gc.gameOverShowed());
-    ASSERT_NE(gc.resultWindow(), nullptr);
-    EXPECT_FALSE(gc.resultWindow()->isUserWinner());
+    ASSERT_NE(MatchWindows::Of(&gc)->resultWindow(), nullptr);
+    EXPECT_FALSE(MatchWindows::Of(&gc)->resultWindow()->isUserWinner());
 }
 
 TEST_F(GameWindowsTest, TheBestResultsFillTheTableAndMarkThePlayersRow) {
@@ -265,7 +266,7 @@ TEST_F(GameWindowsTest, TheBestResultsFillTheTableAndMarkThePlayersRow) {
         SCOPED_TRACE(c.what);
         s.player->id = 5;
         GameController& gc = c.humanWins ? WinMatch() : LoseMatch();
-        GameOverWndUIE* window = gc.resultWindow();
+        GameOverWndUIE* window = MatchWindows::Of(&gc)->resultWindow();
         ASSERT_NE(window, nullptr);
         ResponseData answer;
         answer.status = c.status;
@@ -298,28 +299,32 @@ TEST_F(GameWindowsTest, TheBestResultsFillTheTableAndMarkThePlayersRow) {
     }
 }
 
-TEST_F(GameWindowsTest, AResultWindowWithoutTheLastResultsRemovesItself) {
+TEST_F(GameWindowsTest, AResultWindowWithoutThePlayersProfileRemovesItself) {
     s.Start(1);
     platform::log::Capture log;
     platform::SceneObject* o = s.world.Instantiate("GameOverWndUIE", s.world.Find("Canvas"));
     platform::ObjectRef<platform::SceneObject> ref(o);
-    o->GetComponent<GameOverWndUIE>()->Open(true);
+    s.global->PlayerData.Reset();
+    MatchOutcome outcome;
+    outcome.winner = 1;
+    outcome.results.game_type = 1;
+    o->GetComponent<GameOverWndUIE>()->Open(outcome);
     s.Frames(1);
-    EXPECT_TRUE(log.Contains("No last game data!"));
+    EXPECT_TRUE(log.Contains("No player data!"));
     EXPECT_FALSE(ref);
 }
 
 TEST_F(GameWindowsTest, TheResultWindowsButtonsLeaveOrStartANewMatch) {
     GameController& first = WinMatch();
     platform::ObjectRef<GameController> ended(&first);
-    Tap(first.resultWindow(), "RightButton");
+    Tap(MatchWindows::Of(&first)->resultWindow(), "RightButton");
     s.Frames(2);
     EXPECT_FALSE(ended) << "a new match replaced the scene";
     ASSERT_NE(s.gc(), nullptr);
     EXPECT_FALSE(s.gc()->gameOverShowed());
 
     GameController& second = WinMatch();
-    Tap(second.resultWindow(), "LeftButton");
+    Tap(MatchWindows::Of(&second)->resultWindow(), "LeftButton");
     EXPECT_TRUE(s.world.QuitRequested()) << "no main menu yet: leaving ends the run";
 }
 
@@ -330,8 +335,8 @@ TEST_F(GameWindowsTest, TheResultWindowKeepsEscAndTakesEnterForANewMatch) {
     s.Seconds(0.5);
     for (const platform::KeyCode key : {platform::keys::Escape, platform::keys::Enter}) {
         ASSERT_TRUE(ended);
-        ASSERT_NE(gc.resultWindow(), nullptr);
-        EXPECT_EQ(gc.exitDialog(), nullptr);
+        ASSERT_NE(MatchWindows::Of(&gc)->resultWindow(), nullptr);
+        EXPECT_EQ(MatchWindows::Of(&gc)->exitDialog(), nullptr);
         s.world.input().InjectKeyDown(key);
         s.world.input().InjectKeyUp(key);
         s.Seconds(0.5);
@@ -364,7 +369,7 @@ TEST_F(GameWindowsTest, F1AndTheHelpControlOpenTheRulesOnceAndEscClosesThem) {
     EXPECT_EQ(rulesWindows(), 1) << "F1 again opens no second window";
     press(platform::keys::Escape);
     EXPECT_EQ(rulesWindows(), 0);
-    EXPECT_EQ(gc.exitDialog(), nullptr) << "Esc closed the rules, not more";
+    EXPECT_EQ(MatchWindows::Of(&gc)->exitDialog(), nullptr) << "Esc closed the rules, not more";
     s.world.Find("RulesButton")->GetComponent<platform::ui::Button>()->onClick.Raise();
     s.Seconds(0.6);
     EXPECT_EQ(rulesWindows(), 1);
@@ -426,9 +431,9 @@ TEST_F(RussianGameWindowsTest, TheExitDialogAnswersAndItsDismissalResumesTheMatc
             s.world.input().InjectKeyUp(platform::keys::Escape);
             s.Frames(1);
         } else {
-            gc.showMenu();
+            MatchWindows::Of(&gc)->showMenu();
         }
-        DialogGameWindowUIE* dialog = gc.exitDialog();
+        DialogGameWindowUIE* dialog = MatchWindows::Of(&gc)->exitDialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(gc.gamePaused());
         EXPECT_EQ(TextOf(Child(dialog, "Info")), "Вы хотите выйти из игры?");
@@ -462,7 +467,7 @@ TEST_F(RussianGameWindowsTest, TheExitDialogAnswersAndItsDismissalResumesTheMatc
                     s.world.input().InjectKeyUp(platform::keys::Escape);
                 }
                 s.Seconds(0.4);
-                EXPECT_EQ(gc.exitDialog(), nullptr);
+                EXPECT_EQ(MatchWindows::Of(&gc)->exitDialog(), nullptr);
                 EXPECT_FALSE(gc.gamePaused());
                 s.Throw(3, 4);
                 EXPECT_EQ(gc.diceDrops(), 1) << "throws work again";
@@ -485,9 +490,9 @@ TEST_F(GameWindowsTest, LeavingMidRoundResumesThePositionOfTheLastCompleteRound)
         saved.push_back({c->color, c->chipPosition, c->in_game ? 1 : 0});
     s.Throw(5, 6);
     s.Move(8, 3);
-    gc.showMenu();
+    MatchWindows::Of(&gc)->showMenu();
     s.Seconds(0.5);
-    Tap(gc.exitDialog(), "LeftButton");
+    Tap(MatchWindows::Of(&gc)->exitDialog(), "LeftButton");
     ASSERT_TRUE(s.world.QuitRequested());
 
     GameController& again = s.Start(1);

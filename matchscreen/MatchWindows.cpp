@@ -1,10 +1,10 @@
-// The match's two windows: the exit dialog behind the menu control, and the result window at
-// the end, with the scene changes they lead to.
+#include "matchscreen/MatchWindows.h"
 
 #include "engine/GameController.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "profile/MatchRecords.h"
 
 namespace {
 
@@ -29,29 +29,34 @@ W* CreateWindow(platform::World& world, const char* templateName) {
 
 }  // namespace
 
-void GameController::showMenu() {
-    if (gameOverShowed_ || exitDialog_) return;
-    Pause();
+MatchWindows* MatchWindows::Of(const GameController* gc) {
+    return gc ? gc->object().GetComponent<MatchWindows>() : nullptr;
+}
+
+void MatchWindows::showMenu() {
+    GameController* gc = gameController.Get();
+    if (!gc || gc->gameOverShowed() || exitDialog_) return;
+    gc->Pause();
     auto* dialog = CreateWindow<DialogGameWindowUIE>(world(), "DialogGameWindowUIE");
     if (!dialog) {
-        Resume();
+        gc->Resume();
         return;
     }
     exitDialog_ = dialog;
     dialog->Open(DialogSubject::ExitGame);
-    dialog->dialogEvent.Add([ref = platform::ObjectRef<GameController>(this)](
+    dialog->dialogEvent.Add([ref = platform::ObjectRef<MatchWindows>(this)](
                                 DialogSubject subject, DialogGameWindowUIE::ButtonTag tag) {
         if (ref) ref->listnerContinue(subject, tag);
     });
     // Closed by its close button or Esc, the dialog has not answered: without this the match
     // would stay held and refuse every throw.
-    dialog->AddCloseListener([ref = platform::ObjectRef<GameController>(this)](WindowUIE* wnd) {
+    dialog->AddCloseListener([ref = gameController](WindowUIE* wnd) {
         auto* closed = static_cast<DialogGameWindowUIE*>(wnd);
         if (ref && !closed->answered()) ref->Resume();
     });
 }
 
-void GameController::ToggleMenu() {
+void MatchWindows::ToggleMenu() {
     DialogGameWindowUIE* dialog = exitDialog_.Get();
     if (!dialog) {
         showMenu();
@@ -60,47 +65,51 @@ void GameController::ToggleMenu() {
     }
 }
 
-void GameController::listnerContinue(DialogSubject subject, DialogGameWindowUIE::ButtonTag tag) {
-    if (subject != DialogSubject::ExitGame) return;
+void MatchWindows::listnerContinue(DialogSubject subject, DialogGameWindowUIE::ButtonTag tag) {
+    GameController* gc = gameController.Get();
+    if (subject != DialogSubject::ExitGame || !gc) return;
     if (tag == DialogGameWindowUIE::ButtonTag::Replay) {
-        DeleteSavedGamesOfType();
-        Resume();
-        LeaveTo(kGameScene);
+        gc->Resume();
+        Replay();
     } else if (tag == DialogGameWindowUIE::ButtonTag::Exit) {
         // The saved row stays: the match comes back at the end of its last complete round.
-        Resume();
-        LeaveTo(kMainMenu);
+        gc->Resume();
+        gc->LeaveTo(kMainMenu);
     }
 }
 
-void GameController::OpenResultWindow(bool isUserWinner, bool winReported) {
+void MatchWindows::OpenResultWindow(const MatchOutcome& outcome) {
     // The exit dialog may still be fading out; the result window goes over it.
     auto* window = CreateWindow<GameOverWndUIE>(world(), "GameOverWndUIE");
     if (!window) return;
     resultWindow_ = window;
-    window->awaitWinReport = winReported;
+    MatchRecords* rec = records.Get();
+    window->awaitWinReport = rec && rec->winReportPending();
+    if (window->awaitWinReport) {
+        rec->winReportAnswered.Add([ref = resultWindow_] {
+            if (GameOverWndUIE* w = ref.Get()) w->RequestBestResults();
+        });
+    }
     window->pressButtonEvent.Add(
-        [ref = platform::ObjectRef<GameController>(this)](GameOverWndUIE::ButtonTag tag) {
+        [ref = platform::ObjectRef<MatchWindows>(this)](GameOverWndUIE::ButtonTag tag) {
             if (ref) ref->listnerGameOver(tag);
         });
-    window->Open(isUserWinner);
+    window->Open(outcome);
 }
 
-void GameController::listnerGameOver(GameOverWndUIE::ButtonTag tag) {
+void MatchWindows::listnerGameOver(GameOverWndUIE::ButtonTag tag) {
+    GameController* gc = gameController.Get();
+    if (!gc) return;
     if (tag == GameOverWndUIE::ButtonTag::Exit) {
-        LeaveTo(kMainMenu);
+        gc->LeaveTo(kMainMenu);
     } else if (tag == GameOverWndUIE::ButtonTag::NewGame) {
-        DeleteSavedGamesOfType();
-        LeaveTo(kGameScene);
+        Replay();
     }
 }
 
-void GameController::LeaveTo(const std::string& sceneName) {
-    if (sceneLoad) {
-        sceneLoad(sceneName);
-    } else if (world().HasScene(sceneName)) {
-        world().LoadScene(sceneName);
-    } else {
-        platform::log::Line("No scene \"", sceneName, "\" to go to");
-    }
+void MatchWindows::Replay() {
+    GameController* gc = gameController.Get();
+    if (!gc) return;
+    gc->DeleteSavedGamesOfType();
+    gc->LeaveTo(kGameScene);
 }
