@@ -30,6 +30,7 @@
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/device/InstanceLock.h"
+#include "platform/net/HttpSystem.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -253,6 +254,9 @@ int Run(const Options& commandLine) {
             platform::HeadlessBackend backend;
             framesRun = platform::RunLoop(world, backend, loop);
         }
+        // The run's last requests (the final match's win, a sync) reach the server before the
+        // process goes; a server that never answers holds the exit for two seconds at most.
+        if (auto* http = world.GetService<platform::net::HttpSystem>()) http->Drain(2000);
         if (refused) status = kExitWriteFailed;
         if (director && !autoplayFinished && status != kExitUsage && !refused) {
             // Ended before its matches (--frames, a closed window): the summary of those played.

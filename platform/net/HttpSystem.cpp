@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -177,6 +178,20 @@ void HttpSystem::WaitForActivity(int maxMilliseconds) {
         std::any_of(open_.begin(), open_.end(), [](const auto& open) { return open->easy; });
     if (!onTheWire) return;
     curl_multi_poll(Multi(multi_), nullptr, 0, std::max(0, maxMilliseconds), nullptr);
+}
+
+void HttpSystem::Drain(int maxMilliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, maxMilliseconds));
+    Poll();
+    while (!open_.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return;
+        WaitForActivity(static_cast<int>(std::min<long long>(left, 50)));
+        Poll();
+    }
 }
 
 void HttpSystem::Finish(Open& open, int curlCode) {

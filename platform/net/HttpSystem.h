@@ -78,6 +78,10 @@ public:
     // Sleeps until a transfer has something to do, at most `maxMilliseconds`. For tests and
     // tools that pump frames while a peer answers; the game's frame loop never waits on it.
     void WaitForActivity(int maxMilliseconds);
+    // Lets the transfers still open finish, for at most `maxMilliseconds`: at the end of a run,
+    // so the last thing it sent (a match's win, a sync) reaches the server before the process
+    // goes, while a server that never answers still cannot hold the exit.
+    void Drain(int maxMilliseconds);
 
     // Nothing is sent while offline: each new request ends at the next Poll as a network-level
     // failure, "offline: nothing is sent".

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/MainLoop.h"
@@ -174,6 +176,25 @@ TEST(HttpSystem, TheWorldPollsItOncePerFrame) {
     }
     ASSERT_TRUE(transfer->isDone());
     EXPECT_EQ(transfer->body(), "ok");
+}
+
+TEST(HttpSystem, DrainLetsASlowAnswerArriveAndGivesUpOnASilentPeer) {
+    StandInServer slow([](const Received&) {
+        // A peer that takes its time, as a loaded machine's embedded server does.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return Answer(200, "stored");
+    });
+    testing_net::SilentListener silent;
+    HttpSystem http;
+    auto answered = http.Send(Get(slow.BaseUrl() + "user_data.php"));
+    http.Drain(30000);
+    ASSERT_TRUE(answered->isDone());
+    EXPECT_EQ(answered->body(), "stored");
+    EXPECT_EQ(http.openCount(), 0u);
+
+    auto unanswered = http.Send(Get("http://127.0.0.1:" + std::to_string(silent.port()) + "/"));
+    http.Drain(100);
+    EXPECT_FALSE(unanswered->isDone()) << "the bound holds against a peer that never answers";
 }
 
 TEST(HttpSystem, OpenTransfersAreAbandonedWithoutWaiting) {
