@@ -93,6 +93,8 @@ void DataManager::OnCreate() {
             InitializeDatabaseInfo();
         }
     }
+    // Only once the file is known to be this version's: a newer one is left exactly as it is.
+    if (writeAheadLog && !isReadOnly && notSavingReason_.empty()) WriteWithoutWaiting();
     DetectTables();
     if (!isReadOnly) {
         UpdateDatabaseVariables();
@@ -118,6 +120,7 @@ void DataManager::OpenConnection() {
         connection = std::make_shared<sql::Connection>(databaseFile);
         damage = Damage(*connection, pageSize);
         if (damage.empty()) return;
+        connection->LeaveLogOnClose();
         connection.reset();
     } catch (const sql::Error& e) {
         connection.reset();
@@ -143,6 +146,14 @@ void DataManager::OpenConnection() {
     }
     damaged_ = DamagedFile{aside, damage, pageSize};
     connection = std::make_shared<sql::Connection>(databaseFile);
+}
+
+void DataManager::WriteWithoutWaiting() {
+    // The game writes at every turn from the frame's thread: a commit that waited for the disk
+    // would be a hitch each time on a slow one.
+    if (!connection->UseWriteAheadLog())
+        platform::log::Line("DataManager: '", databaseFile.string(),
+                            "' keeps its journal: every write waits for the disk");
 }
 
 void DataManager::OpenInstead(const std::string& why) {

@@ -41,6 +41,10 @@ public:
     bool isReadOnly = false;
     // Loads every record table at creation and serves reads from memory.
     bool enableDataCaching = false;
+    // Commits go to a write-ahead log that a thread of its own copies into the file, so that
+    // none waits for the disk (see platform::sql::Connection::UseWriteAheadLog). For a store
+    // written while the game runs; a file shipped read-only must stay a plain one.
+    bool writeAheadLog = false;
     std::vector<DataVariableInitializer> dataVariablesDeclaration;
     // The database file, opened at creation (read-only when isReadOnly). A writable file that
     // SQLite cannot read as a database is kept aside under a new name and a fresh one started.
@@ -162,6 +166,7 @@ private:
     using RecordType = platform::sql::RecordType;
 
     void OpenConnection();
+    void WriteWithoutWaiting();
     // The file cannot be opened for `why`: kept aside and started afresh where it can be moved,
     // else the run goes on in memory.
     void OpenInstead(const std::string& why);

@@ -56,6 +56,7 @@ void ConfigureMetricsStore(DataManager& store, const std::filesystem::path& play
     store.dataBaseVersion = kMetricsDatabaseVersion;
     store.isReadOnly = false;
     store.enableDataCaching = true;
+    store.writeAheadLog = true;
     store.dataVariablesDeclaration = MetricsVariablesDeclaration();
     store.databaseFile = playerDataDir / kMetricsDatabaseFile;
     store.afterSalvage = AgreeWinsAfterSalvage;

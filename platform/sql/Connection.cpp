@@ -2,6 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <utility>
 
 namespace platform::sql {
@@ -122,6 +127,123 @@ const Field& RequireId(const RecordType& type) {
 
 }  // namespace
 
+// Copies the write-ahead log into the database file on a thread of its own, through a
+// connection of its own: a checkpoint waits for the disk twice (the log, then the file), which
+// the thread that commits, a frame's, must never do. Passive: it never holds up a writer, and
+// what a writer appends meanwhile waits for the next round.
+class Connection::Checkpointer {
+public:
+    Checkpointer(const std::filesystem::path& file, int pages) : pages_(pages) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        // The syncs of a checkpoint: the log before it is copied, the file after.
+        sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        // A log started again is cut back to this much at once: a few pages stay between runs.
+        sqlite3_exec(db_, "PRAGMA journal_size_limit = 65536", nullptr, nullptr, nullptr);
+        thread_ = std::thread([this] { Run(); });
+    }
+    // Copies the whole log into the file, so that the file alone holds everything, and starts
+    // the log again for the next open to add to.
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        sqlite3_close(db_);
+    }
+    bool ok() const { return db_ != nullptr; }
+
+    // Called by SQLite after each commit with the pages now in the log.
+    static int OnCommit(void* self, sqlite3*, const char*, int pages) {
+        auto* c = static_cast<Checkpointer*>(self);
+        if (pages >= c->pages_) {
+            {
+                std::lock_guard lock(c->mutex_);
+                c->wanted_ = true;
+            }
+            c->wake_.notify_one();
+        }
+        return SQLITE_OK;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return wanted_ || stop_; });
+            const bool last = stop_;
+            wanted_ = false;
+            lock.unlock();
+            int log = 0, copied = 0;
+            if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied) ==
+                    SQLITE_OK &&
+                log > 0 && copied == log)
+                StartLogAgain();
+            if (last) return;
+            lock.lock();
+        }
+    }
+
+    // Once the whole log is in the file, the next commit writes the log from its start again,
+    // and the first commit of a log waits for its header to reach the disk. Made here with a
+    // write that changes nothing, it waits on this thread. Only when no other writer is busy:
+    // a commit of the game's meanwhile takes that first place itself. The log so started is
+    // left for the next open too (the file holding all the rest), whose first commit would
+    // otherwise start one on the frame's thread.
+    void StartLogAgain() {
+        sqlite3_busy_timeout(db_, 0);
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* read = nullptr;
+            int version = 0;
+            if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+                sqlite3_step(read) == SQLITE_ROW)
+                version = sqlite3_column_int(read, 0);
+            sqlite3_finalize(read);
+            const std::string same = "PRAGMA user_version = " + std::to_string(version);
+            if (sqlite3_exec(db_, same.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+                sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    }
+
+    sqlite3* db_ = nullptr;
+    const int pages_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false, stop_ = false;
+    std::thread thread_;
+};
+
+bool Connection::UseWriteAheadLog(int checkpointPages) {
+    if (checkpointer_) return true;
+    const auto mode = QueryValue("PRAGMA journal_mode = WAL");
+    const auto* name = mode ? std::get_if<std::string>(&*mode) : nullptr;
+    if (!name || *name != "wal") return false;
+    Execute("PRAGMA synchronous = NORMAL");
+    auto checkpointer = std::make_unique<Checkpointer>(file_, std::max(checkpointPages, 1));
+    if (!checkpointer->ok()) {
+        // Without the thread the log would only grow: the file's own checkpoints then, and
+        // every commit synced as before.
+        Execute("PRAGMA synchronous = FULL");
+        return false;
+    }
+    checkpointer_ = std::move(checkpointer);
+    // Takes the place of SQLite's own checkpoint at commit, which would wait for the disk here.
+    sqlite3_wal_hook(db_, &Checkpointer::OnCommit, checkpointer_.get());
+    return true;
+}
+
+void Connection::LeaveLogOnClose() {
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 Connection::Connection(const std::filesystem::path& file, OpenMode mode)
     : file_(file), mode_(mode) {
     const int flags = mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
@@ -153,6 +275,11 @@ Connection::~Connection() {
 }
 
 void Connection::Close() {
+    if (db_ && checkpointer_) {
+        sqlite3_wal_hook(db_, nullptr, nullptr);
+        checkpointer_.reset();
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     for (auto& [sql, cached] : statements_)
         sqlite3_finalize(cached.stmt);
     statements_.clear();

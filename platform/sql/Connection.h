@@ -117,12 +117,24 @@ public:
     void Rollback();
     bool InTransaction() const;
 
+    // Commits go to a log beside the file and return without waiting for the disk; a thread of
+    // the connection's own copies the log into the file, waiting for the disk there, once the
+    // log holds `checkpointPages` pages. A commit then survives the process being killed at any
+    // moment (the log is read back at the next open) but not always a power cut, which can
+    // take the last commits, never the file's consistency. False, the file left in its old
+    // journal mode with every commit synced, where the file system cannot share the log's
+    // index (a network drive).
+    bool UseWriteAheadLog(int checkpointPages = 1000);
+    // Closing leaves the write-ahead log as it is instead of copying it into the file: for a
+    // file found damaged, which the copy would mend with zeros past a cut end.
+    void LeaveLogOnClose();
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int Changes() const;
     sqlite3* handle() const { return db_; }
 
 private:
     class Stmt;
+    class Checkpointer;
     Stmt Prepare(std::string_view sql);
     void Fill(const RecordType& type, std::string_view sql, const std::vector<Value>& params,
               bool firstOnly, const std::function<Record&()>& next);
@@ -137,6 +149,7 @@ private:
         bool busy = false;
     };
     std::unordered_map<std::string, CachedStatement> statements_;
+    std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 // Begins a transaction and rolls it back when left without Commit, so a failure part-way

@@ -448,6 +448,32 @@ TEST(Runner, OutputsThatCannotBeWrittenEndTheRunWithStatus4) {
     EXPECT_NE(Slurp(dir / "autoplay.err").find("cannot write its results"), std::string::npos);
 }
 
+// On a disk where every sync takes 30 ms, the frame's thread never waits for one: the player's
+// store commits to its write-ahead log and the checkpoints that sync run on a thread of their
+// own, a few per match. The first start makes the store, which syncs once on the way.
+TEST(Runner, ASlowDiskNeverHoldsUpTheFramesThread) {
+    TempDir dir;
+    const fs::path log = dir / "syncs.txt";
+    const std::string data = (dir / "data").string();
+    ASSERT_EQ(RunIn(dir, "first", {"--headless", "--offline", "--frames", "3", "--data-dir", data})
+                  .status,
+              0);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const Outcome run =
+        RunIn(dir, "run",
+              {"--headless", "--offline", "--autoplay", "2", "--seed", "3", "--data-dir", data},
+              {std::string("LD_PRELOAD=") + BG_SLOW_SYNC_SHIM, "BG_SYNC_LOG=" + log.string(),
+               std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(Slurp(log));
+    int main = 0, other = 0;
+    for (std::string line; std::getline(lines, line);)
+        (line == "main" ? main : other) += 1;
+    EXPECT_EQ(main, 0) << "syncs on the frame's thread";
+    EXPECT_GT(other, 0) << "the checkpoints never ran";
+    EXPECT_LE(other, 2 * 10) << "syncs in two matches";
+}
+
 TEST(Runner, AProfileThatCannotBeUsedIsToldOnTheMenuAndAnUnattendedRunEndsWithStatus4) {
     struct Case {
         std::string what;

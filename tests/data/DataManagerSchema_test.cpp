@@ -318,8 +318,14 @@ void WritePlayedMetrics(const std::filesystem::path& dir) {
 std::vector<std::filesystem::path> KeptAside(const TempDir& dir) {
     std::vector<std::filesystem::path> aside;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        if (entry.path().filename().string().rfind("metrics.bytes.broken-", 0) == 0 &&
-            entry.path().extension() != ".bytes-journal") {
+        const std::string name = entry.path().filename().string();
+        auto endsWith = [&](const std::string& end) {
+            return name.size() > end.size() &&
+                   name.compare(name.size() - end.size(), end.size(), end) == 0;
+        };
+        // The journal and the log kept beside it belong to the copy.
+        if (name.rfind("metrics.bytes.broken-", 0) == 0 && !endsWith("-journal") &&
+            !endsWith("-wal") && !endsWith("-shm")) {
             aside.push_back(entry.path());
         }
     }

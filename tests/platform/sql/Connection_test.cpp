@@ -1,6 +1,7 @@
 #include "platform/sql/Connection.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -227,6 +228,51 @@ TEST(Connection, AWriteWaitsForALockAnotherProcessHoldsForAMoment) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_EQ(db.QueryValue("SELECT count(*) FROM t"), sql::Value{std::int64_t{1}});
+}
+
+// With the write-ahead log a commit does not wait for the disk, yet it is kept when the process
+// is killed right after it, and once the connection closes the database file alone holds every
+// commit (a copy of it without the log beside it is whole).
+TEST(Connection, CommitsToTheWriteAheadLogSurviveAKillAndAreInTheFileOnceClosed) {
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "log.db";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sql::Connection db(file);
+        // A small log: the checkpoints run while the commits go on.
+        if (!db.UseWriteAheadLog(4)) _exit(1);
+        db.Execute("CREATE TABLE t (v INTEGER)");
+        for (int i = 0; i < 200; ++i)
+            db.Execute("INSERT INTO t VALUES (?)", {std::int64_t{i}});
+        (void)!write(ready[1], "x", 1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child could not use the log";
+
+    {
+        sql::Connection db(file);
+        EXPECT_EQ(db.QueryValue("SELECT count(*) FROM t"), sql::Value{std::int64_t{200}});
+        EXPECT_EQ(db.QueryValue("PRAGMA integrity_check"), sql::Value{std::string("ok")});
+        ASSERT_TRUE(db.UseWriteAheadLog(4));
+        for (int i = 0; i < 50; ++i)
+            db.Execute("INSERT INTO t VALUES (?)", {std::int64_t{i}});
+    }
+    const std::filesystem::path copy = dir.path() / "copy.db";
+    std::filesystem::copy_file(file, copy);
+    sql::Connection db(copy);
+    EXPECT_EQ(db.QueryValue("SELECT count(*) FROM t"), sql::Value{std::int64_t{250}});
+    EXPECT_EQ(db.QueryValue("PRAGMA integrity_check"), sql::Value{std::string("ok")});
 }
 
 TEST(Connection, TransactionLeftWithoutCommitUndoesItsWrites) {
