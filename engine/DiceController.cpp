@@ -44,8 +44,14 @@ void DiceController::Dim() {
 void DiceController::ResetLook() {
     if (auto* glow = highlight()) {
         glow->innerGlowColor = glm::vec4(1.0f);
+        glow->SetShowWhenHidden(false);
         glow->SetHighlighted(false);
         glow->innerGlow = 0.16f;
+    }
+    // A spent die is drawn as its outline only; unused again (a move taken back), it is whole.
+    if (MeshObject) {
+        if (auto* renderer = MeshObject->GetComponent<platform::render::MeshRenderer>())
+            renderer->SetEnabled(true);
     }
 }
 

@@ -36,7 +36,7 @@ public:
 
     // Spent: only a glowing outline remains.
     void Dim();
-    // The plain die: white inner glow of 0.16, no highlight.
+    // The plain die, drawn whole: white inner glow of 0.16, no highlight.
     void ResetLook();
     // The winner of the opening roll.
     void GlowAsWinner();

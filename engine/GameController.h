@@ -118,6 +118,7 @@ public:
     platform::Event<int32_t> turnPassed;
     platform::Event<MatchPhase> phaseChanged;
     platform::Event<const CheckerTapped&> checkerTapped;
+    platform::Event<TapRefusal> tapRefused;
     // The human took its last move back.
     platform::Event<> moveUndone;
     // Once, when the match has ended, before anything else of the end happens: the profile's

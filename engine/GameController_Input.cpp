@@ -93,9 +93,17 @@ void GameController::ColumnSelector(int32_t columnId) {
 
     ChipController* top = AsController(rules::topChip(match_, columnId));
     const bool ownTop = top && top->color == match_.currentPlayer && takeAvailable_;
+    // Only the human's taps while its dice are in are told why they did nothing.
+    auto refuse = [this](TapRefusal why) {
+        if (match_.currentPlayer == 1 && takeAvailable_) tapRefused.Raise(why);
+    };
     if (top) {
         if (!selectedChip_ || selectedChip_->chipPosition == columnId) {
-            if (ownTop) ChipSelector(top);
+            if (ownTop) {
+                ChipSelector(top);
+            } else if (!selectedChip_ && top->color != match_.currentPlayer) {
+                refuse(TapRefusal::ComputerCheckers);
+            }
             return;
         }
     }
@@ -105,6 +113,8 @@ void GameController::ColumnSelector(int32_t columnId) {
             delayedChip_ = top;
             if (selectedChip_) ChipSelector(selectedChip_);
             CallAfter(pacing::kTakeAnother, [this] { delayedSelect(); });
+        } else {
+            refuse(selectedChip_ ? TapRefusal::NotATarget : TapRefusal::NoChecker);
         }
         return;
     }

@@ -65,3 +65,13 @@ struct CheckerTapped {
     bool lifted = false;
     int32_t targets = 0;
 };
+
+// A tap of the human's on the board that did nothing, and why, so the player is told.
+enum class TapRefusal {
+    // A checker is lifted and the tapped point is none of its targets.
+    NotATarget,
+    // Nothing is lifted and the point holds the computer's checkers.
+    ComputerCheckers,
+    // Nothing is lifted and the point is empty.
+    NoChecker,
+};

@@ -40,6 +40,18 @@ std::string ReasonText(rules::NoTargetReason reason) {
     return {};
 }
 
+std::string RefusalText(TapRefusal why) {
+    switch (why) {
+        case TapRefusal::NotATarget:
+            return Localized("reason_not_target", "That point is not a move of this checker");
+        case TapRefusal::ComputerCheckers:
+            return Localized("reason_computer_checkers", "Those are the computer's checkers");
+        case TapRefusal::NoChecker:
+            return Localized("reason_no_checker", "There is no checker of yours on that point");
+    }
+    return {};
+}
+
 }  // namespace
 
 void MatchStatus::OnStart() {
@@ -51,6 +63,8 @@ void MatchStatus::OnStart() {
     subscriptions_.push_back(gc->turnPassed.Subscribe([this](int32_t p) { OnTurnPassed(p); }));
     subscriptions_.push_back(
         gc->checkerTapped.Subscribe([this](const CheckerTapped& t) { OnTapped(t); }));
+    subscriptions_.push_back(
+        gc->tapRefused.Subscribe([this](TapRefusal why) { Note(RefusalText(why)); }));
     subscriptions_.push_back(gc->moveUndone.Subscribe([this] {
         ShowDice();
         ShowPips();

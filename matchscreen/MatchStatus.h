@@ -16,10 +16,10 @@ class Text;
 }
 
 // What the game screen tells the player in words and numbers: whose turn it is and what the
-// match waits for (with a passing note for the opening's result, a turn without a move or a
-// checker that may not move now, and why), the dice of the throw being played with the used
-// ones dimmed, and both sides' pip counts. It follows the match's events and reads its state;
-// it never changes either.
+// match waits for (with a passing note for the opening's result, a turn without a move, a
+// checker that may not move now or a tap that did nothing, and why), the dice of the throw being
+// played with the used ones dimmed, and both sides' pip counts. It follows the match's events and
+// reads its state; it never changes either.
 class MatchStatus : public KorviBehavior {
 public:
     platform::ObjectRef<GameController> gameController;

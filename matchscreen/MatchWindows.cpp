@@ -75,6 +75,8 @@ void MatchWindows::listnerContinue(DialogSubject subject, DialogGameWindowUIE::B
         // The saved row stays: the match comes back at the end of its last complete round.
         gc->Resume();
         gc->LeaveTo(kMainMenu);
+    } else if (tag == DialogGameWindowUIE::ButtonTag::Continue) {
+        gc->Resume();
     }
 }
 

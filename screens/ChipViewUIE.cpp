@@ -22,6 +22,12 @@ void ChipViewUIE::Unlock() {
     if (auto* handler = object().GetComponent<ClickHandler>()) handler->disableHandler = false;
 }
 
+void ChipViewUIE::MarkAsPlayers() {
+    const KorviChildren& map = children();
+    map.at("LockImage")->object().SetActive(false);
+    if (map.ContainsKey("PlayerMark")) map.at("PlayerMark")->object().SetActive(true);
+}
+
 void ChipViewUIE::Select(bool selected) {
     const KorviChildren& map = children();
     map.at("ChipBgActive")->object().SetActive(selected);

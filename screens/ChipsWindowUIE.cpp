@@ -4,11 +4,13 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
 #include "data/MetricsTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/ui/Text.h"
 #include "screens/ChipSets.h"
 #include "screens/ChipViewUIE.h"
 
@@ -53,13 +55,27 @@ void ChipsWindowUIE::UpdateChipsView() {
         tile->onChipClicked.Add([ref = platform::ObjectRef<ChipsWindowUIE>(this)](ChipViewUIE* c) {
             if (ref) ref->OnChipChanged(c);
         });
+        tile->onLockedClicked.Add([ref = platform::ObjectRef<ChipsWindowUIE>(this)](ChipViewUIE*) {
+            if (ref) ref->OnLockedChipClicked();
+        });
         if (!chipsets::OwnedOfDict(metrics, set->id)) continue;
-        if (!(editsOpponent && playerSet && set->id == *playerSet)) tile->Unlock();
+        if (editsOpponent && playerSet && set->id == *playerSet) {
+            tile->MarkAsPlayers();
+        } else {
+            tile->Unlock();
+        }
         if (editedSet && set->id == *editedSet) {
             tile->Select(true);
             currentChip = tile;
         }
     }
+}
+
+void ChipsWindowUIE::OnLockedChipClicked() {
+    const KorviChildren& map = children();
+    if (!map.ContainsKey("Hint") || !map.at("Hint")->textMesh()) return;
+    map.at("Hint")->textMesh()->text =
+        Localized("locked_chest", "Locked: win it from the chest. Each new level gives a key.");
 }
 
 void ChipsWindowUIE::OnChipChanged(ChipViewUIE* chip) {

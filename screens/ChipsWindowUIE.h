@@ -12,7 +12,7 @@ class ChipViewUIE;
 // The checker-set picker: one tile per set of the dictionary under "Content", the sets the
 // player owns unlocked, the set of the edited variable selected. Opened for the player's set
 // or the opponent's; the opponent cannot take the player's. Choosing writes the variable at
-// once and leaves the window open.
+// once and leaves the window open. A tap on a locked set says, in "Hint", how sets are won.
 class ChipsWindowUIE : public WindowUIE {
 public:
     // The registered template of one tile.
@@ -26,4 +26,6 @@ public:
     void Open();
     void UpdateChipsView();
     void OnChipChanged(ChipViewUIE* chip);
+    // A tap on a set the player does not own: "Hint" says how one is won.
+    void OnLockedChipClicked();
 };

@@ -2,21 +2,50 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "app/Settings.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
 #include "data/LocalizationManager.h"
+#include "platform/core/Input.h"
 #include "platform/core/World.h"
 #include "profile/PlayerData.h"
 #include "profile/Progression.h"
+#include "ui/ConfirmWndUIE.h"
 #include "ui/KorviObject.h"
 #include "ui/LayoutManager.h"
 #include "ui/WindowFactory.h"
 #include "ui/WindowUIE.h"
 
+namespace {
+
+// Whether a window is up (or still fading out): Esc is then that window's.
+bool AnyWindow(platform::World& world) {
+    platform::SceneObject* canvas = world.Find(kWindowsParent);
+    if (!canvas) return false;
+    for (WindowUIE* window : canvas->GetComponentsInChildren<WindowUIE>(true)) {
+        if (!window->object().IsDestroying()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void MainMenuScreen::OnUpdate() {
     if (saveNotice && G::O && G::O->Metrics)
         saveNotice_.Update(*saveNotice, *G::O->Metrics, world().time().unscaledTime);
+    if (world().input().KeyPressedThisFrame(platform::keys::Escape) && !AnyWindow(world()))
+        AskToQuit();
+}
+
+void MainMenuScreen::AskToQuit() {
+    auto* confirm = CreateWindowUnderCanvas<ConfirmWndUIE>(world(), "ConfirmWndUIE");
+    if (!confirm) return;
+    confirm->answerEvent.Add([ref = platform::ObjectRef<MainMenuScreen>(this)](bool yes) {
+        if (ref && yes) ref->world().RequestQuit();
+    });
+    confirm->Open(Localized("confirm_quit", "Quit the game?"), Localized("quit", "Quit"),
+                  Localized("cancel", "Cancel"));
 }
 
 void MainMenuScreen::OnStart() {

@@ -12,8 +12,8 @@ class Text;
 }
 
 // The main menu's own script: counts the visits, shows the title in the interface language,
-// turns the wins won since the last visit into a level, and tells the player once when progress
-// cannot be saved.
+// turns the wins won since the last visit into a level, tells the player once when progress
+// cannot be saved, and asks before the game quits.
 class MainMenuScreen : public KorviBehavior {
 public:
     platform::ObjectRef<LayoutManager> layoutManager;
@@ -27,6 +27,9 @@ public:
     // Raises the stored level to the one the wins reach, gives the keys of one level-up however
     // many levels were passed, and opens the new-level window.
     void CheckLevel();
+    // Asks whether to quit the game and quits on a yes; Esc on the menu with no window open
+    // asks too.
+    void AskToQuit();
 
 protected:
     void OnStart() override;

@@ -219,7 +219,7 @@ void AutoplayDirector::StartFromMenu() {
         // A saved game of the type asks first; the scripted player goes on with it.
         CallAfter(menuTapGap * 1.5, [this] {
             SceneObject* dialog = world().Find("DialogGameWindowUIE");
-            if (dialog && !dialog->IsDestroying()) TapObject("LeftButton");
+            if (dialog && !dialog->IsDestroying()) TapObject("MainButton");
             menuTapping_ = false;
         });
     });

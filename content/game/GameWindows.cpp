@@ -14,8 +14,10 @@
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Text.h"
 #include "ui/ButtonUIE.h"
+#include "ui/ConfirmWndUIE.h"
 
 namespace singleplayer {
 namespace {
@@ -35,22 +37,64 @@ ButtonUIE* Button(World& world, SceneObject* parent, const char* name, const cha
     return button;
 }
 
+// A row of buttons centred at `y`, the shown ones side by side: a button hidden for one
+// question leaves no gap.
+SceneObject* ButtonRow(World& world, SceneObject* frame, float y, float width) {
+    platform::ui::RectTransform* rect =
+        kit::MakeRect(world, frame, "Buttons", {0.5f, 0.5f}, {0, y}, {width, 150});
+    auto* row = rect->object().AddComponent<platform::ui::HorizontalLayoutGroup>();
+    row->spacing = 50;
+    row->childAlignment = platform::ui::ChildAlignment::MiddleCenter;
+    row->childControlWidth = row->childControlHeight = false;
+    return &rect->object();
+}
+
 SceneObject* BuildDialog(World& world, SceneObject* parent) {
     auto* window = kit::MakeWindow<DialogGameWindowUIE>(world, parent, "DialogGameWindowUIE",
-                                                        {1400, 760}, Localized("menu", "Menu"));
+                                                        {1660, 760}, Localized("menu", "Menu"));
     SceneObject* frame = kit::WindowFrameOf(window);
-    kit::MakeLabel(world, frame, "Info", "", 64, {0, 60}, {1180, 280}, TextAlignment::Center);
-    const glm::vec2 size{520, 150};
-    ButtonUIE* left = Button(world, frame, "LeftButton", "LeftButtonText", "", {-300, -230}, size,
+    kit::MakeLabel(world, frame, "Info", "", 64, {0, 60}, {1400, 280}, TextAlignment::Center);
+    const glm::vec2 size{460, 150};
+    SceneObject* row = ButtonRow(world, frame, -230, 1480);
+    ButtonUIE* left = Button(world, row, "LeftButton", "LeftButtonText", "", {0, 0}, size,
                              kit::ButtonStyle::Wood);
-    ButtonUIE* right = Button(world, frame, "RightButton", "RightButtonText", "", {300, -230}, size,
-                              kit::ButtonStyle::Felt);
+    ButtonUIE* right = Button(world, row, "RightButton", "RightButtonText", "", {0, 0}, size,
+                              kit::ButtonStyle::Wood);
+    ButtonUIE* main =
+        Button(world, row, "MainButton", "MainButtonText", Localized("continue", "Continue"),
+               {0, 0}, size, kit::ButtonStyle::Felt);
+    window->defaultButton = &main->object();
     platform::ObjectRef<DialogGameWindowUIE> ref(window);
     left->OnTap.Add([ref](ButtonUIE*) {
         if (ref) ref->OnLeftButtonPress();
     });
     right->OnTap.Add([ref](ButtonUIE*) {
         if (ref) ref->OnRightButtonPress();
+    });
+    main->OnTap.Add([ref](ButtonUIE*) {
+        if (ref) ref->OnMainButtonPress();
+    });
+    return &window->object();
+}
+
+// The yes-or-no question before something is lost: no is the main button, on Enter.
+SceneObject* BuildConfirm(World& world, SceneObject* parent) {
+    auto* window = kit::MakeWindow<ConfirmWndUIE>(world, parent, "ConfirmWndUIE", {1300, 680}, "");
+    SceneObject* frame = kit::WindowFrameOf(window);
+    kit::MakeLabel(world, frame, "Question", "", 58, {0, 80}, {1120, 260}, TextAlignment::Center);
+    const glm::vec2 size{480, 150};
+    SceneObject* row = ButtonRow(world, frame, -190, 1100);
+    ButtonUIE* confirm = Button(world, row, "ConfirmButton", "ConfirmButtonText", "", {0, 0}, size,
+                                kit::ButtonStyle::Wood);
+    ButtonUIE* cancel = Button(world, row, "CancelButton", "CancelButtonText",
+                               Localized("cancel", "Cancel"), {0, 0}, size, kit::ButtonStyle::Felt);
+    window->defaultButton = &cancel->object();
+    platform::ObjectRef<ConfirmWndUIE> ref(window);
+    confirm->OnTap.Add([ref](ButtonUIE*) {
+        if (ref) ref->OnConfirmPress();
+    });
+    cancel->OnTap.Add([ref](ButtonUIE*) {
+        if (ref) ref->OnCancelPress();
     });
     return &window->object();
 }
@@ -182,6 +226,7 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
 
 void RegisterGameWindows(World& world) {
     world.RegisterTemplate("DialogGameWindowUIE", BuildDialog);
+    world.RegisterTemplate("ConfirmWndUIE", BuildConfirm);
     world.RegisterTemplate("GameOverWndUIE", BuildGameOver);
 }
 

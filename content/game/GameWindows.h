@@ -5,7 +5,8 @@ class World;
 }
 
 // The window templates of the game scene: "DialogGameWindowUIE", the two-button question of
-// leaving or replaying, and "GameOverWndUIE", the result window with the winner and the best
+// leaving or replaying, "ConfirmWndUIE", the yes-or-no question asked before something is
+// lost, and "GameOverWndUIE", the result window with the winner and the best
 // results. Their texts are read in the interface language when a window is made.
 namespace singleplayer {
 

@@ -203,11 +203,24 @@ void BuildGamesMenus(World& world, SceneObject* layout) {
     // On a portrait screen, in the band between the title and the panels along the bottom.
     const Arrangement::Place middle{{0.5f, 0.5f}, {0, 150}, {900, 640}, {0.5f, 0.5f}};
     Arrange(games, middle);
-    kit::MakeDecor(world, games, "BoardPicture", art::BoardIcon(), {0, 120}, {360, 360});
+    kit::MakeDecor(world, games, "BoardPicture", art::BoardIcon(), {0, 170}, {300, 300});
     ButtonUIE* play = kit::MakeButton(world, games, "PlayButton", Localized("play", "Play"),
-                                      {0, -200}, {640, 190}, kit::ButtonStyle::Felt);
+                                      {0, -95}, {640, 180}, kit::ButtonStyle::Felt);
     play->object().FindChild("Label")->GetComponent<Text>()->fontSize = 72;
+    // Tab starts at the way into a match.
+    play->object().GetComponent<platform::ui::Button>()->focusOrder = -1;
     OnTap(play, gamesMenu, [](GamesMenuUIE& m, ButtonUIE*) { m.OnMenuButtonPress(1); });
+    // Quitting asks first, as Esc on the menu does.
+    ButtonUIE* quit = kit::MakeButton(world, games, "QuitButton", Localized("quit", "Quit"),
+                                      {0, -260}, {360, 110}, kit::ButtonStyle::Wood);
+    quit->OnTap.Add([](ButtonUIE* tapped) {
+        for (SceneObject* o = &tapped->object(); o; o = o->parent()) {
+            if (auto* screen = o->GetComponent<MainMenuScreen>()) {
+                screen->AskToQuit();
+                return;
+            }
+        }
+    });
 
     // The single-player menu: the spot the variant buttons slide out from (its back button),
     // then the two buttons.

@@ -279,8 +279,11 @@ SceneObject* BuildChipsWindow(World& world, SceneObject* parent) {
                                                    Localized("checker_sets", "Checker sets"));
     SceneObject* frame = kit::WindowFrameOf(window);
     RectTransform* content =
-        kit::MakeRect(world, frame, "Content", {0.5f, 0.5f}, {0, -50}, {1500, 640});
+        kit::MakeRect(world, frame, "Content", {0.5f, 0.5f}, {0, -10}, {1500, 640});
     content->object().AddComponent<TileGrid>();
+    Text* hint = kit::MakeLabel(world, frame, "Hint", "", 36, {0, -400}, {1500, 110},
+                                TextAlignment::Center, kit::palette::Cream());
+    hint->minFontSize = 28.0f;
     return &window->object();
 }
 
@@ -301,7 +304,19 @@ SceneObject* BuildChipTile(World& world, SceneObject* parent) {
     Image* shadow = kit::MakeDecor(world, &o, "ChipShadow", kit::DiscSprite(), {0, -6}, {200, 200});
     shadow->color = glm::vec4(0, 0, 0, 0.3f);
     kit::MakeDecor(world, &o, "ChipImage", nullptr, {0, 0}, {200, 200})->preserveAspect = true;
-    kit::MakeDecor(world, &o, "LockImage", art::LockIcon(), {0, 0}, {120, 120});
+    Image* lock = kit::MakeDecor(world, &o, "LockImage", art::LockIcon(), {0, 0}, {120, 120});
+    // The whole tile takes the tap while it is locked.
+    Image* lockedTap = kit::MakeImage(world, &lock->object(), "LockedTap", nullptr, {0, 0}, size);
+    lockedTap->color = glm::vec4(0.0f);
+    auto* lockedClick = lockedTap->object().AddComponent<ClickHandler>();
+    lockedClick->onClick.Add([ref = ObjectRef<ChipViewUIE>(view)](platform::ui::PointerEventData&) {
+        if (ref) ref->OnLockedClick();
+    });
+    Text* mark =
+        kit::MakeLabel(world, &o, "PlayerMark", Localized("your_checkers", "Your checkers"), 30,
+                       {0, -105}, {240, 60}, TextAlignment::Center, kit::palette::Cream());
+    mark->minFontSize = 20.0f;
+    mark->object().SetActive(false);
     kit::MakeDecor(world, &o, "SettingCheckmark", art::CheckIcon(), {90, 100}, {72, 72})
         ->object()
         .SetActive(false);

@@ -342,6 +342,18 @@ MainMenuScreen* ScreenOf(SceneObject* o) {
     return nullptr;
 }
 
+// The whole panel is a button to the ratings window, which the keyboard reaches too.
+void OpensTheRatings(SceneObject* place) {
+    place->AddComponent<platform::animation::Animator>(kit::ButtonAnimator());
+    auto* button = place->AddComponent<ButtonUIE>();
+    place->AddComponent<platform::ui::Button>()->onClick.Add([ref = ObjectRef<ButtonUIE>(button)] {
+        if (ref) ref->Tap();
+    });
+    button->OnTap.Add([](ButtonUIE* tapped) {
+        if (MainMenuScreen* screen = ScreenOf(&tapped->object())) screen->OnRatingDetailsClicked();
+    });
+}
+
 }  // namespace
 
 void RegisterRatingsWindows(World& world) {
@@ -388,15 +400,7 @@ void BuildLeaderPanel(World& world, SceneObject* place) {
         ->bold = true;
     wins->SetActive(false);
 
-    // The whole panel is the button to the ratings window.
-    place->AddComponent<platform::animation::Animator>(kit::ButtonAnimator());
-    auto* button = place->AddComponent<ButtonUIE>();
-    place->AddComponent<platform::ui::Button>()->onClick.Add([ref = ObjectRef<ButtonUIE>(button)] {
-        if (ref) ref->Tap();
-    });
-    button->OnTap.Add([](ButtonUIE* tapped) {
-        if (MainMenuScreen* screen = ScreenOf(&tapped->object())) screen->OnRatingDetailsClicked();
-    });
+    OpensTheRatings(place);
 }
 
 void BuildRatingPanel(World& world, SceneObject* place) {
@@ -404,12 +408,13 @@ void BuildRatingPanel(World& world, SceneObject* place) {
     auto* frame = place->AddComponent<Image>();
     frame->sprite = kit::FrameSprite();
     frame->type = Image::Type::Sliced;
-    frame->raycastTarget = false;
+
     const glm::vec2 size = place->GetComponent<RectTransform>()->size();
     kit::MakeDecor(world, place, "RatingCup", art::CupIcon(), glm::vec2(0, 62), {84, 84});
     kit::MakeLabel(world, place, "RatingText", "", 32, glm::vec2(0, -42), {size.x - 70, 120},
                    TextAlignment::Center, kit::palette::Cream());
     place->AddComponent<RatingPanelUIE>();
+    OpensTheRatings(place);
 }
 
 }  // namespace menus

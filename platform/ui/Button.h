@@ -21,6 +21,9 @@ class Button : public Component,
                public IPointerExitHandler {
 public:
     bool interactable = true;
+    // Tab visits buttons of a lower order first; buttons of one order go in reading order (rows
+    // from the top, each from the left). A screen's main button takes a negative order.
+    int focusOrder = 0;
     Event<> onClick;
     glm::vec4 pressedTint{0.82f, 0.82f, 0.82f, 1.0f};
     // Above 1 on purpose: the canvas clamps each channel, so light art brightens and white stays.

@@ -694,6 +694,9 @@ std::vector<const UISystem::Focusable*> UISystem::FocusOrder(const Scope& scope)
             [](const Focusable* a, const Focusable* b) { return a->rect.x < b->rect.x; });
         start = end;
     }
+    std::stable_sort(order.begin(), order.end(), [](const Focusable* a, const Focusable* b) {
+        return a->button->focusOrder < b->button->focusOrder;
+    });
     return order;
 }
 

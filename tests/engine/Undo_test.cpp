@@ -16,6 +16,7 @@
 #include "matchscreen/MatchStatus.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
+#include "platform/render/MeshRenderer.h"
 #include "tests/content/game/GameScene.h"
 
 namespace singleplayer {
@@ -70,6 +71,31 @@ TEST_F(UndoTest, MovesComeBackOneByOneToTheTurnsStartAHitIncluded) {
     EXPECT_LT(glm::distance(hit->object().Position(), hitHome), 1e-4f);
     EXPECT_FALSE(g.canUndo()) << "nothing before the turn's start";
     EXPECT_EQ(g.phase(), MatchPhase::PlayerMove);
+}
+
+// A die is shown whole while unused and as its outline once spent; taking a move back gives its
+// die back whole, the other one keeping its look.
+TEST_F(UndoTest, ATakenBackMoveShowsItsDieAgainUnused) {
+    s.SetNumber("confirm_turn_end", 1);
+    GameController& gc = s.Start(1, SavedText(1, {{1, 24, 2}, {1, 13, 13}, {2, 12, 15}}));
+    s.Throw(3, 1);
+    auto whole = [&](int i) {
+        const DiceController* die = gc.Dice(i);
+        const auto* renderer = die->MeshObject->GetComponent<platform::render::MeshRenderer>();
+        return die->object().activeInHierarchy() && renderer && renderer->enabled();
+    };
+    ASSERT_TRUE(whole(0) && whole(1));
+    s.Move(24, rules::stepTarget(1, 1, 24, 3));
+    EXPECT_FALSE(whole(0)) << "the 3 is spent";
+    EXPECT_TRUE(whole(1));
+    s.Move(24, rules::stepTarget(1, 1, 24, 1));
+    EXPECT_FALSE(whole(0) || whole(1)) << "both spent, the turn waits for Done";
+    CtrlZ();
+    EXPECT_FALSE(whole(0));
+    EXPECT_TRUE(whole(1)) << "the 1 is back";
+    CtrlZ();
+    EXPECT_TRUE(whole(0) && whole(1));
+    EXPECT_TRUE(s.scriptErrors.empty());
 }
 
 TEST_F(UndoTest, TheConfirmSettingLetsTheLastMoveBeTakenBackThenDoneEndsTheTurn) {

@@ -97,6 +97,39 @@ TEST_F(MatchStatusTest, ACheckerThatMayNotMoveSaysWhy) {
     EXPECT_EQ(Line(), "Your move") << "the note passes";
 }
 
+TEST(MatchStatusRefusals, ATapThatDoesNothingSaysWhy) {
+    // White on 24 and 13, black on 12; the throw 3-1. `lift` is tapped first (0: none).
+    struct Case {
+        int32_t lift;
+        int32_t tapped;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, 12, "Those are the computer's checkers"},
+        {0, 5, "There is no checker of yours on that point"},
+        {24, 10, "That point is not a move of this checker"},
+        {24, 12, "That point is not a move of this checker"},
+        // Another own point lifts that checker instead: nothing to explain.
+        {24, 13, "Your move"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lift) + " then " + std::to_string(c.tapped));
+        platform::SeedRunRandom(3);
+        GameScene s;
+        s.SetNumber("autoroll_off", 1);
+        s.Start(1, SavedText(1, {{1, 24, 2}, {1, 13, 13}, {2, 12, 15}}));
+        s.Seconds(3.1);
+        // Before the throw a tap is not refused: the line asks for the throw.
+        s.TapAt(12);
+        EXPECT_EQ(Status(s).statusText(), "Your turn: throw the dice");
+        s.Throw(3, 1);
+        if (c.lift) s.TapAt(c.lift);
+        s.TapAt(c.tapped);
+        EXPECT_EQ(Status(s).statusText(), c.line);
+        EXPECT_TRUE(s.scriptErrors.empty());
+    }
+}
+
 TEST_F(MatchStatusTest, AThrowWithoutAMovePassesTheTurnAndSaysSo) {
     // Both of white's dice land on black's closed points.
     GameController& gc = s.Start(1, SavedText(1, {{1, 26, 1},

@@ -32,6 +32,7 @@
 #include "tests/platform/net/StandInServer.h"
 #include "tests/profile/FormFields.h"
 #include "ui/ButtonUIE.h"
+#include "ui/ConfirmWndUIE.h"
 #include "util/Utils.h"
 
 namespace singleplayer {
@@ -417,9 +418,10 @@ struct RussianGameWindowsTest : GameWindowsTest {
 
 // The exit dialog's answers: its two buttons leave, its close button and Esc resume.
 TEST_F(RussianGameWindowsTest, TheExitDialogAnswersAndItsDismissalResumesTheMatch) {
-    enum class Answer { Exit, Replay, CloseButton, Escape };
+    enum class Answer { Exit, Replay, ReplayRefused, Continue, Enter, CloseButton, Escape };
     for (const Answer answer :
-         {Answer::Exit, Answer::Replay, Answer::CloseButton, Answer::Escape}) {
+         {Answer::Exit, Answer::Replay, Answer::ReplayRefused, Answer::Continue, Answer::Enter,
+          Answer::CloseButton, Answer::Escape}) {
         SCOPED_TRACE(static_cast<int>(answer));
         for (const auto& row : s.metrics->GetTableData<MetricsTypes::SavedGames>())
             s.metrics->DeleteRowData<MetricsTypes::SavedGames>(row->id);
@@ -439,6 +441,7 @@ TEST_F(RussianGameWindowsTest, TheExitDialogAnswersAndItsDismissalResumesTheMatc
         EXPECT_EQ(TextOf(Child(dialog, "Info")), "Вы хотите выйти из игры?");
         EXPECT_EQ(TextOf(Child(dialog, "LeftButtonText")), "Выйти");
         EXPECT_EQ(TextOf(Child(dialog, "RightButtonText")), "Заново");
+        EXPECT_EQ(TextOf(Child(dialog, "MainButtonText")), "Продолжить");
         s.Seconds(0.5);
         gc.dropDicesButton(true);
         EXPECT_EQ(gc.diceDrops(), 0) << "no throw while the dialog is up";
@@ -450,13 +453,54 @@ TEST_F(RussianGameWindowsTest, TheExitDialogAnswersAndItsDismissalResumesTheMatc
                 EXPECT_EQ(s.SavedRows(1), 1) << "the saved round stays";
                 break;
             case Answer::Replay:
+            case Answer::ReplayRefused: {
+                // Replay asks first, over the dialog; the match is untouched until the yes.
                 Tap(dialog, "RightButton");
+                s.Seconds(0.5);
+                auto* confirm = s.world.Find("ConfirmWndUIE")->GetComponent<ConfirmWndUIE>();
+                ASSERT_NE(confirm, nullptr);
+                EXPECT_EQ(TextOf(Child(confirm, "Question")),
+                          "Начать заново? Текущая партия будет потеряна.");
+                EXPECT_EQ(TextOf(Child(confirm, "ConfirmButtonText")), "Начать заново");
+                EXPECT_EQ(TextOf(Child(confirm, "CancelButtonText")), "Отмена");
+                EXPECT_EQ(s.SavedRows(1), 1);
+                EXPECT_TRUE(ref);
+                if (answer == Answer::ReplayRefused) {
+                    // Enter means no: the dialog stays, the match held behind it.
+                    s.world.input().InjectKeyDown(platform::keys::Enter);
+                    s.world.input().InjectKeyUp(platform::keys::Enter);
+                    s.Seconds(0.5);
+                    EXPECT_EQ(s.world.Find("ConfirmWndUIE"), nullptr);
+                    EXPECT_EQ(MatchWindows::Of(&gc)->exitDialog(), dialog);
+                    EXPECT_FALSE(dialog->answered());
+                    EXPECT_TRUE(gc.gamePaused());
+                    EXPECT_EQ(s.SavedRows(1), 1);
+                    break;
+                }
+                Tap(confirm, "ConfirmButton");
                 s.Frames(2);
                 EXPECT_EQ(s.SavedRows(1), 0);
                 EXPECT_FALSE(ref) << "a fresh match";
                 ASSERT_NE(s.gc(), nullptr);
                 EXPECT_FALSE(s.gc()->gamePaused());
                 EXPECT_EQ(s.gc()->match().roundNumber, 1);
+                break;
+            }
+            case Answer::Continue:
+            case Answer::Enter:
+                // The main button, also on Enter, goes back to the match.
+                if (answer == Answer::Continue) {
+                    Tap(dialog, "MainButton");
+                } else {
+                    s.world.input().InjectKeyDown(platform::keys::Enter);
+                    s.world.input().InjectKeyUp(platform::keys::Enter);
+                }
+                s.Seconds(0.4);
+                EXPECT_EQ(MatchWindows::Of(&gc)->exitDialog(), nullptr);
+                EXPECT_FALSE(gc.gamePaused());
+                EXPECT_EQ(s.SavedRows(1), 1);
+                s.Throw(3, 4);
+                EXPECT_EQ(gc.diceDrops(), 1) << "throws work again";
                 break;
             case Answer::CloseButton:
             case Answer::Escape:

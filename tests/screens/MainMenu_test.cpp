@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,12 +17,14 @@
 #include "engine/GameController.h"
 #include "engine/rules/OwnedMatch.h"
 #include "engine/rules/SavedGame.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/SceneDump.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "screens/GamesMenu.h"
 #include "tests/content/menus/MenuScene.h"
 #include "ui/ButtonUIE.h"
@@ -128,14 +131,18 @@ TEST(MainMenu, TheSingleMenuSlidesOutAndBackWithTheGamesMenuFading) {
 }
 
 TEST(MainMenu, AnUnfinishedGameAsksBeforeItsVariantStarts) {
-    // Continue resumes it; Replay deletes it before the game loads; the close button stays.
+    // Continue (the main button) resumes it; Replay asks, and deletes it before the game loads
+    // only on a yes; the close button stays.
     struct Case {
         const char* answer;
+        const char* confirmation;
         bool loads;
         int32_t savedAfter;
     };
-    const Case cases[] = {
-        {"LeftButton", true, 1}, {"RightButton", true, 0}, {"ButtonClose", false, 1}};
+    const Case cases[] = {{"MainButton", nullptr, true, 1},
+                          {"RightButton", "ConfirmButton", true, 0},
+                          {"RightButton", "CancelButton", false, 1},
+                          {"ButtonClose", nullptr, false, 1}};
     for (const Case& c : cases) {
         MenuScene s;
         s.AddSavedGame(2, SavedLong());
@@ -143,8 +150,14 @@ TEST(MainMenu, AnUnfinishedGameAsksBeforeItsVariantStarts) {
         StartVariant(s, "LongButton");
         s.Seconds(0.6);
         ASSERT_TRUE(s.Find("DialogGameWindowUIE")) << c.answer;
+        EXPECT_FALSE(s.Find("LeftButton")) << "the main button is the one that continues";
         EXPECT_EQ(s.world.ActiveSceneName(), "MainMenu") << "nothing loads before the answer";
         s.Tap(c.answer);
+        if (c.confirmation) {
+            s.Seconds(0.6);
+            EXPECT_EQ(s.SavedRows(2), 1) << "nothing is lost before the answer";
+            s.Tap(c.confirmation);
+        }
         EXPECT_EQ(s.SavedRows(2), c.savedAfter) << c.answer;
         s.Seconds(0.5);
         EXPECT_EQ(s.world.ActiveSceneName() == singleplayer::kSceneName, c.loads) << c.answer;
@@ -169,6 +182,8 @@ TEST(MainMenu, ReplayDeletesTheFirstOfTwoSavedGamesOfTheType) {
     StartVariant(s, "LongButton");
     s.Seconds(0.6);
     s.Tap("RightButton");
+    s.Seconds(0.6);
+    s.Tap("ConfirmButton");
     const auto rows = s.metrics->GetTableData<MetricsTypes::SavedGames>();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_NE(rows.front()->id, first);
@@ -228,3 +243,86 @@ TEST(MainMenu, TheDeveloperPanelOnlyWithItsSettingAndItReportsWhereItRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+void Press(MenuScene& s, platform::KeyCode key) {
+    s.world.input().InjectKeyDown(key);
+    s.world.input().InjectKeyUp(key);
+    s.Frames(2);
+}
+
+}  // namespace
+
+TEST(MainMenu, QuittingAsksFirstFromTheButtonAndFromEsc) {
+    // How the question is asked, and how it is answered.
+    enum class Ask { Button, Escape };
+    enum class Reply { Quit, Cancel, Enter, Escape };
+    for (const Ask ask : {Ask::Button, Ask::Escape}) {
+        for (const Reply reply : {Reply::Quit, Reply::Cancel, Reply::Enter, Reply::Escape}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(ask)) + "/" +
+                         std::to_string(static_cast<int>(reply)));
+            MenuScene s;
+            s.Open();
+            if (platform::SceneObject* level = s.Find("NewLevelWndUIE")) s.world.Destroy(level);
+            s.Frames(2);
+            if (ask == Ask::Button) {
+                s.Tap("QuitButton");
+            } else {
+                Press(s, platform::keys::Escape);
+            }
+            s.Seconds(0.5);
+            ASSERT_TRUE(s.Find("ConfirmWndUIE"));
+            EXPECT_EQ(s.LabelOf("Question"), "Quit the game?");
+            EXPECT_FALSE(s.world.QuitRequested()) << "nothing before the answer";
+            switch (reply) {
+                case Reply::Quit:
+                    s.Tap("ConfirmButton");
+                    break;
+                case Reply::Cancel:
+                    s.Tap("CancelButton");
+                    break;
+                case Reply::Enter:
+                    Press(s, platform::keys::Enter);
+                    break;
+                case Reply::Escape:
+                    Press(s, platform::keys::Escape);
+                    break;
+            }
+            s.Seconds(0.5);
+            EXPECT_EQ(s.world.QuitRequested(), reply == Reply::Quit);
+            EXPECT_FALSE(s.Find("ConfirmWndUIE"));
+            EXPECT_TRUE(s.scriptErrors.empty());
+        }
+    }
+    // Esc over an open window is the window's: it closes, and nothing asks about quitting.
+    MenuScene s;
+    s.Open();
+    if (platform::SceneObject* level = s.Find("NewLevelWndUIE")) s.world.Destroy(level);
+    s.Frames(2);
+    s.Tap("SettingsButton");
+    s.Seconds(0.6);
+    Press(s, platform::keys::Escape);
+    s.Seconds(0.5);
+    EXPECT_FALSE(s.Find("SettingsWindowUIE"));
+    EXPECT_FALSE(s.Find("ConfirmWndUIE"));
+}
+
+TEST(MainMenu, TabStartsAtPlayAndReachesEveryPanel) {
+    MenuScene s;
+    s.Open();
+    if (platform::SceneObject* level = s.Find("NewLevelWndUIE")) s.world.Destroy(level);
+    s.Frames(2);
+    auto* ui = platform::ui::UISystem::Find(s.world);
+    ASSERT_NE(ui, nullptr);
+    std::vector<std::string> visited;
+    for (int i = 0; i < 12; ++i) {
+        Press(s, platform::keys::Tab);
+        ASSERT_NE(ui->focused(), nullptr);
+        visited.push_back(ui->focused()->name());
+    }
+    EXPECT_EQ(visited.front(), "PlayButton");
+    for (const char* panel : {"QuitButton", "ProfilePanel", "SettingsButton", "InfoButton",
+                              "LeaderPanel", "RatingPanel"})
+        EXPECT_NE(std::find(visited.begin(), visited.end(), panel), visited.end()) << panel;
+}

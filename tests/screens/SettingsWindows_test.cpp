@@ -175,9 +175,11 @@ TEST(ChipsWindow, FourSetsTwoOwnedShowTwoLockedTilesAndTheCounter) {
         EXPECT_EQ(tiles[i]->IsLocked(), locked[i]) << i;
         EXPECT_EQ(tiles[i]->isSelected, i == 0) << "the player's set is selected";
     }
-    // A locked tile ignores a tap; the selected one does nothing either.
+    // A locked tile chooses nothing but says how sets are won; the selected one does nothing.
+    EXPECT_EQ(s.LabelOf("Hint"), "");
     s.Tap(&tiles[2]->object());
     EXPECT_EQ(s.Number("user_chip_id"), 1.0f);
+    EXPECT_EQ(s.LabelOf("Hint"), "Locked: win it from the chest. Each new level gives a key.");
     int changes = 0;
     s.Find("ChipsWindowUIE")->GetComponent<ChipsWindowUIE>()->EventChipChanged.Add([&](int32_t) {
         ++changes;
@@ -194,6 +196,13 @@ TEST(ChipsWindow, TheOpponentCannotTakeThePlayersSetAndKeepsItsOwnSelected) {
     const auto tiles = Tiles(s);
     ASSERT_EQ(tiles.size(), 4u);
     EXPECT_TRUE(tiles[0]->IsLocked()) << "the player's own set";
+    // Marked as the player's, not with the padlock of the sets still to win.
+    EXPECT_FALSE(tiles[0]->object().FindChild("LockImage")->activeSelf());
+    EXPECT_TRUE(tiles[0]->object().FindChild("PlayerMark")->activeSelf());
+    EXPECT_TRUE(tiles[2]->object().FindChild("LockImage")->activeSelf());
+    EXPECT_FALSE(tiles[2]->object().FindChild("PlayerMark")->activeSelf());
+    s.Tap(&tiles[0]->object());
+    EXPECT_EQ(s.Number("opponent_chip_id"), 2.0f) << "still not the opponent's to take";
     EXPECT_FALSE(tiles[1]->IsLocked());
     EXPECT_TRUE(tiles[1]->isSelected);
     EXPECT_FALSE(tiles[0]->isSelected);
