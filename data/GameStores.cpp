@@ -31,6 +31,11 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
     declaration.push_back({"language", 0.0f, std::string()});
     // Every throw counted per face and double, as JSON.
     declaration.push_back({"dice_stats", 0.0f, std::string()});
+    // The secret the game server handed out with the id; sent with every later request, never
+    // shown.
+    declaration.push_back({"token", 0.0f, std::string()});
+    // Wins the game server has not answered yet, as JSON, sent again at the next start.
+    declaration.push_back({"unsent_wins", 0.0f, std::string()});
     return declaration;
 }
 

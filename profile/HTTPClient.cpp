@@ -239,5 +239,28 @@ platform::Routine HTTPClient::AwaitDirectRequest(
 void HTTPClient::Log(const std::optional<std::string>& mess1,
                      const std::optional<std::string>& mess2,
                      const std::optional<std::string>& mess3) {
-    if (enableLog) print(mess1, mess2, mess3);
+    if (!enableLog) return;
+    auto hidden = [](const std::optional<std::string>& text) -> std::optional<std::string> {
+        if (!text) return text;
+        return HideSecrets(*text);
+    };
+    print(hidden(mess1), hidden(mess2), hidden(mess3));
+}
+
+std::string HideSecrets(std::string text) {
+    // As a form field (token=...&) and as a member of the JSON an answer carries, escaped
+    // inside its "data" string or not.
+    for (const std::string_view key : {"token=", "\"token\":\"", "\\\"token\\\":\\\""}) {
+        for (std::size_t at = text.find(key); at != std::string::npos;
+             at = text.find(key, at + key.size())) {
+            if (key == "token=" && at > 0 && text[at - 1] != '&' && text[at - 1] != '?' &&
+                text[at - 1] != ' ') {
+                continue;
+            }
+            const std::size_t start = at + key.size();
+            const std::size_t end = text.find_first_of(key == "token=" ? "&, " : "\\\"", start);
+            text.replace(start, (end == std::string::npos ? text.size() : end) - start, "***");
+        }
+    }
+    return text;
 }

@@ -20,6 +20,10 @@ inline constexpr const char* kDefaultServerHost = "http://127.0.0.1:8787/velmo/"
 // one of four statuses, and its listener is called once, on the frame thread. Nothing is retried
 // or queued; no state about a request outlives it. At most kMostWaiting requests wait for the
 // server at once, so a server that never answers cannot gather requests without end.
+// `text` with the value of every "token" it holds (a form field or a JSON member) replaced by
+// "***": the player's token is a secret, and logs are read by others.
+std::string HideSecrets(std::string text);
+
 class HTTPClient : public KorviBehavior {
 public:
     HTTPClient() = default;

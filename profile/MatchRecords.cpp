@@ -43,12 +43,12 @@ bool MatchRecords::ReportWin(const MatchOutcome& outcome) {
         Korvi::Utils::FormatDecimal(outcome.gameTime, platform::device::LocaleDecimalSeparator());
     data["game_dices"] = std::to_string(outcome.results.game_dices);
     data["game_chips"] = std::to_string(outcome.results.game_chips);
-    G::O->HTTPClient->SendRequest(
-        "user_data", data,
+    // The profile keeps the win until the server has it, and sends it with the player's token.
+    return G::O->PlayerData->SendWin(
+        std::move(data),
         [ref = platform::ObjectRef<MatchRecords>(this)](const ResponseData& response) {
             if (ref) ref->OnWinReportAnswer(response);
         });
-    return true;
 }
 
 void MatchRecords::OnWinReportAnswer(const ResponseData&) {

@@ -12,6 +12,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "profile/PlayerId.h"
 #include "profile/Progression.h"
 #include "ui/SpritesCollection.h"
 #include "ui/WindowUIE.h"
@@ -22,10 +23,8 @@ void NicknamePanelUIE::OnStart() {
     UpdateLevel();
 }
 
-std::string NicknamePanelUIE::DefaultNickname(float id) {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.7G", static_cast<double>(id));
-    return std::string("Player_") + digits;
+std::string NicknamePanelUIE::DefaultNickname(std::int32_t id) {
+    return "Player_" + std::to_string(id);
 }
 
 bool NicknamePanelUIE::IsDefaultNickname(std::string_view name) {
@@ -58,7 +57,7 @@ void NicknamePanelUIE::UpdateNickname() {
     DataManager& metrics = *G::O->Metrics;
     DataVariable var = metrics.GetVariable("username");
     if (var.text && var.text->empty()) {
-        var.text = DefaultNickname(metrics.GetVariable("id").number);
+        var.text = DefaultNickname(player_id::Stored(metrics));
         metrics.SetVariable(var);
     }
     GetChild<platform::ui::Text>("NicknameText")->text = var.text.value_or("");

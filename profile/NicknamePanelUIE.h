@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <string_view>
 
@@ -21,9 +23,10 @@ public:
     void OnPanelPressed();
     void OnChangeNickWndClose(WindowUIE* wnd);
 
-    // The nickname a player without one is given: "Player_" and the server id written as a
-    // float in general format (Player_1234; 1E+07 from ten million on).
-    static std::string DefaultNickname(float id);
+    // The nickname a player without one is given: "Player_" and the server id in decimal, as the
+    // server names a new player (a float's general format would give Player_1E+07 to ten
+    // million players at once).
+    static std::string DefaultNickname(std::int32_t id);
     // Whether `name` has the form of DefaultNickname for any id: no name the player chose.
     static bool IsDefaultNickname(std::string_view name);
 

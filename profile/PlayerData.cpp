@@ -2,10 +2,13 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "app/G.h"
 #include "app/Global.h"
@@ -21,9 +24,11 @@
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
 #include "platform/json/Reader.h"
+#include "platform/json/Writer.h"
 #include "platform/ui/Text.h"
 #include "profile/HTTPClient.h"
 #include "profile/NicknamePanelUIE.h"
+#include "profile/PlayerId.h"
 #include "profile/RequestData.h"
 
 namespace {
@@ -76,6 +81,9 @@ std::int32_t DeliveryValue(const platform::json::Node& delivery, const char* nam
     return ParseDecimal(member->Value());
 }
 
+// The most keys, and the highest level, one delivery may give.
+constexpr std::int32_t kMaxDelivered = 1'000'000;
+
 // A whole number as the game server sends one: a JSON number, or a string holding a decimal
 // integer.
 std::optional<std::int32_t> WholeNumber(const platform::json::Node& node) {
@@ -122,11 +130,130 @@ void SetLabel(const platform::World& world, const char* objectName, const std::s
     if (auto* label = object->GetComponent<platform::ui::Text>()) label->text = text;
 }
 
+// The player's token as the server handed it out; empty before.
+std::string StoredToken() {
+    return Metrics().GetVariable("token").text.value_or(std::string());
+}
+
+// Keeps a token the server handed out: hexadecimal, as the server makes them, and never shown.
+void KeepToken(const platform::json::Node& token) {
+    const std::string text = token.IsString() ? token.Value() : std::string();
+    const bool plain = !text.empty() && text.size() <= 128 &&
+                       text.find_first_not_of("0123456789abcdef") == std::string::npos;
+    if (!plain) {
+        platform::log::Write(
+            "Game server: a token that is not as the game server makes them; "
+            "not kept");
+        return;
+    }
+    Metrics().SetVariable("token", text);
+}
+
+// The wins kept unsent, as a JSON array of objects of their fields.
+std::vector<RequestData> StoredWins() {
+    std::vector<RequestData> wins;
+    const auto list =
+        platform::json::Parse(Metrics().GetVariable("unsent_wins").text.value_or(std::string()));
+    if (!list || !list->IsArray()) return wins;
+    for (const platform::json::Node& item : *list->AsArray()) {
+        if (!item.IsObject()) continue;
+        RequestData win;
+        for (const platform::json::Member& field : *item.AsObject())
+            win[field.name] = field.value.Value();
+        if (win.Find("win_id")) wins.push_back(std::move(win));
+    }
+    return wins;
+}
+
+void StoreWins(const std::vector<RequestData>& wins) {
+    platform::json::Node list = platform::json::Node::MakeArray();
+    for (const RequestData& win : wins) {
+        platform::json::Node item = platform::json::Node::MakeObject();
+        for (const auto& [name, value] : win)
+            item.Add(name, platform::json::Node(value));
+        list.Add(std::move(item));
+    }
+    Metrics().SetVariable("unsent_wins", platform::json::Write(list));
+}
+
+// A name no other win of any device has: the device's own id and the moment of the win.
+std::string NewWinId(platform::World& world) {
+    static std::uint32_t sequence = 0;
+    auto* device = world.GetService<platform::device::Device>();
+    std::string id = device ? device->DeviceId() : std::string("nodevice");
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    id = id.substr(0, 32) + "-" + std::to_string(ms) + "-" + std::to_string(++sequence);
+    std::erase_if(id, [](char c) {
+        return !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                 c == '-');
+    });
+    return id;
+}
+
 }  // namespace
+
+bool PlayerData::SendWin(RequestData win, RequestListener listener) {
+    win.Remove("id");
+    win.Remove("token");
+    win["win_id"] = NewWinId(world());
+    std::vector<RequestData> wins = StoredWins();
+    wins.push_back(win);
+    if (wins.size() > kMaxUnsentWins) wins.erase(wins.begin());
+    StoreWins(wins);
+    // Before registration there is no one to count it for: it goes out after the next sync.
+    if (id < 2) return false;
+    SendKeptWin(win, std::move(listener));
+    return true;
+}
+
+std::size_t PlayerData::unsentWins() {
+    return StoredWins().size();
+}
+
+void PlayerData::SendKeptWin(const RequestData& kept, RequestListener listener) {
+    RequestData win;
+    win["action"] = "iWinLocally";
+    win["id"] = std::to_string(id);
+    for (const auto& [name, value] : kept) {
+        if (name != "action") win[name] = value;
+    }
+    if (const std::string token = StoredToken(); !token.empty()) win["token"] = token;
+    const std::string winId = *kept.Find("win_id");
+    Manager(&Global::HTTPClient, "HTTPClient")
+        .SendRequest("user_data", win,
+                     [self = platform::ObjectRef<PlayerData>(this), winId,
+                      listener = std::move(listener)](const ResponseData& response) {
+                         // Counted, or refused for good (400): either way it is done with. A
+                         // failure on the way is tried again at the next start.
+                         const bool answered = response.status == RequestStatus::OK ||
+                                               response.status == RequestStatus::BadRequest;
+                         if (PlayerData* profile = self.Get(); profile && answered)
+                             profile->ForgetWin(winId);
+                         if (listener) listener(response);
+                     });
+}
+
+void PlayerData::ForgetWin(const std::string& winId) {
+    std::vector<RequestData> wins = StoredWins();
+    const auto before = wins.size();
+    std::erase_if(wins, [&](const RequestData& w) { return *w.Find("win_id") == winId; });
+    if (wins.size() != before) StoreWins(wins);
+}
+
+void PlayerData::SendUnsentWins() {
+    if (unsentWinsSent_ || id < 2) return;
+    unsentWinsSent_ = true;
+    const std::vector<RequestData> wins = StoredWins();
+    if (!wins.empty()) platform::log::Line("Game server: sending ", wins.size(), " kept win(s)");
+    for (const RequestData& win : wins)
+        SendKeptWin(win, nullptr);
+}
 
 void PlayerData::OnStart() {
     platform::log::Write("NETWORK DATA START");
-    id = StoredInt("id");
+    id = player_id::Stored(Metrics());
     getPlayerData(false);
 }
 
@@ -146,7 +273,7 @@ void PlayerData::getPlayerData(bool checkGames) {
                 continue;
             }
             id = ParseDecimal(*row->value);
-            Metrics().SetVariable("id", id);
+            player_id::Store(Metrics(), id);
         }
         if (id < 2) {
             RequestData data;
@@ -176,11 +303,14 @@ void PlayerData::getPlayerData(bool checkGames) {
         IsNickname(*nickname.text) && !NicknamePanelUIE::IsDefaultNickname(*nickname.text)) {
         data["username"] = *nickname.text;
     }
+    // The secret the server handed out at registration; a server that ignores it answers as
+    // before.
+    if (const std::string token = StoredToken(); !token.empty()) data["token"] = token;
     client.SendRequest("user_data", data, std::move(listener));
 }
 
 void PlayerData::netListener(const ResponseData& response) {
-    platform::log::Line("jsonData: ", response.data.value_or(std::string()));
+    platform::log::Line("jsonData: ", HideSecrets(response.data.value_or(std::string())));
     if (!response.data || response.data->empty() || response.status != RequestStatus::OK) return;
 
     const std::optional<platform::json::Node> payload = platform::json::Parse(*response.data);
@@ -234,6 +364,13 @@ void PlayerData::netListener(const ResponseData& response) {
                 deliveredKeys = DeliveryValue(*delivery, "keys");
                 DeliveryValue(*delivery, "skill_count");
             } catch (const std::exception&) {
+                deliveredLevel.reset();
+                deliveredKeys.reset();
+            }
+            // Beyond anything one grant gives: a broken or hostile server, whose keys would
+            // wrap the player's count around.
+            if (!deliveredLevel || !deliveredKeys || *deliveredLevel > kMaxDelivered ||
+                *deliveredKeys > kMaxDelivered) {
                 refuse("delivery");
                 deliveredLevel.reset();
                 deliveredKeys.reset();
@@ -250,21 +387,26 @@ void PlayerData::netListener(const ResponseData& response) {
         } else {
             platform::log::Write("DELIVERY NOT FOUND");
         }
+        // A player registered before tokens is handed one at a sync.
+        if (const platform::json::Node* token = payload->Find("token")) KeepToken(*token);
         if (!refused.empty()) {
             platform::log::Line("Game server: the getUserData answer's ", refused,
                                 " not as the game server sends them; the profile keeps its values");
         }
+        SendUnsentWins();
     } else if (action == "registerUser") {
         if (const platform::json::Node* newId = payload->Find("id")) {
-            const std::int32_t given = newId->AsInt();
+            const std::optional<std::int32_t> given =
+                newId->IsNumber() ? player_id::Valid(newId->AsDouble()) : std::nullopt;
             // Registering again at once would ask a faulty server for ids without end.
-            if (given < 2) {
-                platform::log::Line("registerUser answered id ", given,
+            if (!given) {
+                platform::log::Line("registerUser answered id ", newId->Value(),
                                     ", which is no registration; trying again at the next start");
                 return;
             }
-            id = given;
-            Metrics().SetVariable("id", id);
+            id = *given;
+            player_id::Store(Metrics(), id);
+            if (const platform::json::Node* token = payload->Find("token")) KeepToken(*token);
             getPlayerData(false);
         }
     } else if (action == "iWinNetworkGame" || action == "iWinNetworkRound") {
@@ -274,7 +416,9 @@ void PlayerData::netListener(const ResponseData& response) {
 
 void PlayerData::changeKeys(std::int32_t deltaKeys) {
     platform::log::Line("GET KEYS:", deltaKeys);
-    Metrics().SetVariable("keys", StoredInt("keys") + deltaKeys);
+    const std::int64_t sum = std::int64_t{StoredInt("keys")} + deltaKeys;
+    Metrics().SetVariable("keys", static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                      sum, 0, std::numeric_limits<std::int32_t>::max())));
     keys = StoredInt("keys");
     const std::int32_t perChest = G::O && G::O->Variables ? G::O->Variables->KeysPerChest : 10;
     SetLabel(world(), "KeysValueMenu", std::to_string(keys) + "/" + std::to_string(perChest));
@@ -286,7 +430,7 @@ void PlayerData::changeExp(std::int32_t deltaExp) {
 
 void PlayerData::updateValues() {
     DataManager& metrics = Metrics();
-    id = StoredInt("id");
+    id = player_id::Stored(metrics);
     level = StoredInt("level");
     keys = StoredInt("keys");
     is_authorized = StoredInt("is_authorized");

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "profile/GameStatsLocal.h"
+#include "profile/RequestData.h"
 #include "profile/ResponseData.h"
 
 // The player's profile in memory, and the one component that talks to the game server about
@@ -38,13 +40,33 @@ public:
     void changeExp(std::int32_t deltaExp);
     // Reloads the profile fields from the store and refreshes the information label.
     void updateValues();
+    // Sends a win (the fields of iWinLocally but the player's id and token, which go out as
+    // they are when it is sent) and keeps it in the store until the server has answered it, so
+    // that a win the game could not hand over (killed first, no connection, a server failure)
+    // goes out again at the next start. Each win carries a "win_id" of its own, so the server
+    // counts it once however often it arrives. `listener` hears the first answer. False when
+    // it is only kept (the player has no id yet), and `listener` is not called.
+    bool SendWin(RequestData win, RequestListener listener);
+    // Wins kept from earlier runs, in the order they were won.
+    std::size_t unsentWins();
     // MD5 of the text's bytes as 32 lower-case hex digits.
     static std::string Md5Sum(std::string_view strToEncrypt);
 
     // Sent as "platform" on a desktop, where neither "iOS" nor "Android" applies.
     static constexpr const char* kDesktopPlatform = "Desktop";
 
+    // The most wins kept unsent; beyond it the oldest is given up.
+    static constexpr std::size_t kMaxUnsentWins = 100;
+
 protected:
     // Logs "NETWORK DATA START", takes the stored id and starts the sync.
     void OnStart() override;
+
+private:
+    // Sends one kept win with the player's id and token, forgetting it once it is answered.
+    void SendKeptWin(const RequestData& win, RequestListener listener);
+    void ForgetWin(const std::string& winId);
+    // Sends the wins kept from earlier runs, once per start, after the sync.
+    void SendUnsentWins();
+    bool unsentWinsSent_ = false;
 };

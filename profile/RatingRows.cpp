@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "profile/HTTPClient.h"
 #include "profile/PlayerData.h"
+#include "profile/PlayerId.h"
 #include "profile/RequestData.h"
 #include "ui/SpritesCollection.h"
 
@@ -65,9 +66,7 @@ bool IsPlayersRow(const RatingRow& row, std::int32_t playerId) {
 
 std::int32_t StoredPlayerId() {
     if (!G::O || !G::O->Metrics) return 0;
-    const float number = G::O->Metrics->GetVariable("id").number;
-    if (!std::isfinite(number) || std::fabs(number) >= 2147483520.0f) return 0;
-    return static_cast<std::int32_t>(number);
+    return player_id::Stored(*G::O->Metrics);
 }
 
 void ShowAvatar(platform::World& world, platform::ui::Image* image, const std::string& avatar) {

@@ -1,8 +1,13 @@
 #include "server/Actions.h"
 
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
+
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +45,56 @@ bool IsPlaceholderName(std::string_view name) {
 struct Refused {
     std::string reason;
 };
+// A write to a player that needs the player's token, without it; a 403 answer.
+struct Forbidden {};
+
+// The fewest throws a match can take: every checker borne off with double sixes from the
+// starting position, 167 pips in the classic game and 15 times 24 in the long one.
+constexpr std::int32_t kFewestThrows[] = {0, 7, 15};
+// A throw, its dice coming to rest and being read, takes at least this much game time, even at
+// the game's fastest pace.
+constexpr double kShortestThrowSeconds = 0.2;
+constexpr std::size_t kMaxWinIdBytes = 64;
+constexpr std::size_t kTokenBytes = 16;
+
+std::string Hex(const unsigned char* bytes, std::size_t size) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        hex += kDigits[bytes[i] >> 4];
+        hex += kDigits[bytes[i] & 0x0F];
+    }
+    return hex;
+}
+
+// A new secret for a player, from the system's cryptographic source.
+std::string NewToken() {
+    unsigned char bytes[kTokenBytes];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes");
+    return Hex(bytes, sizeof bytes);
+}
+
+// What the store keeps of a token: a stolen copy of the store gives no one a token.
+std::string TokenHash(std::string_view token) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(token.data()), token.size(), digest);
+    return Hex(digest, sizeof digest);
+}
+
+bool SameHash(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool IsWinId(std::string_view id) {
+    if (id.empty() || id.size() > kMaxWinIdBytes) return false;
+    for (char c : id) {
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                           (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+        if (!plain) return false;
+    }
+    return true;
+}
 
 const std::string& Required(const Form& form, std::string_view name) {
     const std::string* value = form.Find(name);
@@ -121,13 +176,32 @@ Answer Actions::Handle(const Form& form) {
         payload.Add("action", json::Node(known));
         payload.Add("error", json::Node(refused.reason));
         return {400, WrapAnswer(0, json::Write(payload)), refused.reason};
+    } catch (const Forbidden&) {
+        json::Node payload = json::Node::MakeObject();
+        payload.Add("action", json::Node(known));
+        payload.Add("error", json::Node("wrong token"));
+        return {403, WrapAnswer(0, json::Write(payload)), "wrong token"};
     }
 }
 
+bool Actions::Authorize(const Form& form, std::int32_t playerId) {
+    const std::optional<std::string> hash = store_.TokenHashOf(playerId);
+    if (!hash) throw Refused{"unregistered player"};
+    // A player registered before tokens has none to show yet.
+    if (hash->empty()) return false;
+    const std::string* token = form.Find("token");
+    if (!token || !SameHash(TokenHash(*token), *hash)) throw Forbidden{};
+    return true;
+}
+
 Answer Actions::RegisterUser() {
-    const std::int32_t id = store_.CreatePlayer(clock_());
+    // The token is a secret between the server and the player's game: it goes out in this
+    // answer only, and the store keeps its hash.
+    const std::string token = NewToken();
+    const std::int32_t id = store_.CreatePlayer(clock_(), TokenHash(token));
     json::Node payload = Ok("registerUser");
     payload.Add("id", json::Node::Number(id));
+    payload.Add("token", json::Node(token));
     return Send(payload);
 }
 
@@ -152,8 +226,16 @@ Answer Actions::GetUserData(const Form& form) {
     }
     report.now = clock_();
 
+    const bool hasToken = Authorize(form, report.playerId);
     const auto sync = store_.SyncProfile(report);
     if (!sync) throw Refused{"unregistered player"};
+    // A player registered before tokens takes the first one offered: from then on its writes
+    // need it.
+    std::string claimed;
+    if (!hasToken) {
+        claimed = NewToken();
+        if (!store_.ClaimToken(report.playerId, TokenHash(claimed))) claimed.clear();
+    }
     const auto place = store_.PlaceOf(PeriodOf(Period::Total, report.now), report.playerId);
 
     json::Node payload = Ok("getUserData");
@@ -172,6 +254,7 @@ Answer Actions::GetUserData(const Form& form) {
         delivery.Add("skill_count", json::Node::Number(0));
         payload.Add("delivery", std::move(delivery));
     }
+    if (!claimed.empty()) payload.Add("token", json::Node(claimed));
     return Send(payload);
 }
 
@@ -184,8 +267,18 @@ Answer Actions::WinLocally(const Form& form) {
     win.gameTime = *seconds;
     win.diceDrops = IntegerField(form, "game_dices", 1, kMaxDiceDrops);
     win.chipsLeft = IntegerField(form, "game_chips", 0, kCheckersPerSide);
+    // No match ends in fewer throws, or faster than its throws take.
+    if (win.diceDrops < kFewestThrows[win.gameType] ||
+        win.gameTime < win.diceDrops * kShortestThrowSeconds) {
+        throw Refused{"impossible win"};
+    }
+    if (const std::string* winId = form.Find("win_id")) {
+        if (!IsWinId(*winId)) throw Refused{"bad field win_id"};
+        win.winId = *winId;
+    }
     win.points = PointsForWin(win.chipsLeft);
     win.wonAt = clock_();
+    Authorize(form, win.playerId);
 
     std::vector<PeriodKey> periods;
     for (Period p : kPeriods)

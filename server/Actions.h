@@ -35,8 +35,10 @@ std::string WrapAnswer(int result, const std::string& payloadJson);
 
 // The game's server actions over a store. Safe to call from several threads at once.
 // A request that is not what the game sends (unknown action, a field missing, not a number, out
-// of range, a nickname that is not plain text, an unregistered player where one must exist) is
-// refused with 400 before anything is stored; a failure of the store itself gives 500.
+// of range, a nickname that is not plain text, an unregistered player where one must exist, a
+// win no match can end with) is refused with 400 before anything is stored; a write to a
+// player without the token handed out at registration with 403; a failure of the store itself
+// gives 500.
 class Actions {
 public:
     explicit Actions(Store& store, Clock clock = SystemClock);
@@ -49,6 +51,9 @@ private:
     Answer WinLocally(const Form& form);
     Answer GetBestResults(const Form& form);
     Answer GetLeaderboards(const Form& form);
+    // Whether the request may write to the player: throws unless it carries the player's token
+    // (403), or the player is not registered (400). False for a player who has no token yet.
+    bool Authorize(const Form& form, std::int32_t playerId);
 
     Store& store_;
     Clock clock_;

@@ -265,6 +265,9 @@ void Dispatcher::Receive(Connection& c, Clock::time_point now) {
             c.tooLong = true;
             Dispatch(c);
             return;
+        case Framing::Malformed:
+            Refuse(c, now);
+            return;
         case Framing::AwaitsContinue:
             if (!c.continued) {
                 c.continued = true;
@@ -296,6 +299,26 @@ void Dispatcher::Send(Connection& c, Clock::time_point now) {
     } else {
         Rearm(c, now);
     }
+}
+
+void Dispatcher::Refuse(Connection& c, Clock::time_point now) {
+    if (limits_.malformed) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        std::string ip;
+        int port = 0;
+        if (getpeername(c.fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            IpAndPort(address, ip, port);
+        limits_.malformed(ip);
+    }
+    // Nothing more is read: what follows cannot be told apart from a next request.
+    std::string().swap(c.received);
+    c.unsent = limits_.malformedAnswer;
+    c.closeWhenSent = true;
+    c.deadline = now + limits_.writeTime;
+    const int fd = c.fd;
+    Send(c, now);
+    if (auto it = connections_.find(fd); it != connections_.end()) Watch(*it->second, EPOLLOUT);
 }
 
 void Dispatcher::Watch(Connection& c, std::uint32_t events) {
@@ -331,6 +354,10 @@ void Dispatcher::Rearm(Connection& c, Clock::time_point now) {
     // The next request may have come with the last one.
     if (c.inRequest) {
         const Framing framing = FrameRequest(c.received, limits_.maxBodyBytes);
+        if (framing == Framing::Malformed) {
+            Refuse(c, now);
+            return;
+        }
         if (framing == Framing::Whole || framing == Framing::TooLong) {
             c.tooLong = framing == Framing::TooLong;
             Dispatch(c);

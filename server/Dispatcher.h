@@ -31,6 +31,13 @@ struct DispatchLimits {
     // process never runs out of descriptors for its database.
     std::size_t maxConnections = 4096;
     std::size_t maxBodyBytes = 64 * 1024;
+    // The whole HTTP answer to a request refused for its framing (see Framing::Malformed),
+    // sent before the connection ends.
+    std::string malformedAnswer =
+        "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    // Told the client's address of each such request; may be empty. Called with the
+    // dispatcher's lock held: it must not call back into the dispatcher.
+    std::function<void(std::string_view address)> malformed;
 };
 
 // Serves one request whose bytes the stream holds; false, or `closed` set, ends the connection.
@@ -70,6 +77,8 @@ private:
     void Watch(Connection& c, std::uint32_t events);
     void Dispatch(Connection& c);
     void Rearm(Connection& c, Clock::time_point now);
+    // Answers a request refused for its framing and ends the connection once that is sent.
+    void Refuse(Connection& c, Clock::time_point now);
     void Close(int fd, bool reset = false);
     static bool Midway(const Connection& c);
     void DropOldest();

@@ -16,6 +16,8 @@
 #include "server/Actions.h"
 #include "server/Dispatcher.h"
 #include "server/Form.h"
+#include "server/RateLimit.h"
+#include "server/RefusalLog.h"
 #include "server/Validation.h"
 
 namespace server {
@@ -70,10 +72,17 @@ private:
 }  // namespace
 
 struct HttpServer::Impl {
-    Impl(Actions& a, HttpOptions o) : actions(a), options(std::move(o)) {}
+    Impl(Actions& a, HttpOptions o)
+        : actions(a),
+          options(std::move(o)),
+          refusals([this](std::string_view line) {
+              if (options.log) options.log(line);
+          }),
+          rateLimit({options.requestsPerMinute, options.winsPerMinute}) {}
 
-    void Log(const std::string& line) const {
-        if (options.log) options.log(line);
+    // A refused or failed request: a few lines a minute per client address, the rest summed up.
+    void Log(const httplib::Request& req, const std::string& line) {
+        refusals.Refused(req.remote_addr, line);
     }
 
     void Answer(const httplib::Request& req, httplib::Response& res, std::optional<Form> form) {
@@ -82,10 +91,18 @@ struct HttpServer::Impl {
             res.set_content(ErrorBody("no such script"), kJsonType);
             return;
         }
+        const std::string* action = form ? form->Find("action") : nullptr;
+        if (!rateLimit.Allow(req.remote_addr, action && *action == "iWinLocally")) {
+            res.status = 429;
+            res.set_header("Retry-After", "60");
+            res.set_content(ErrorBody("too many requests"), kJsonType);
+            Log(req, "refused a request: too many from its address");
+            return;
+        }
         if (!form) {
             res.status = 400;
             res.set_content(ErrorBody("malformed form"), kJsonType);
-            Log("refused a request: malformed form");
+            Log(req, "refused a request: malformed form");
             return;
         }
         try {
@@ -99,17 +116,19 @@ struct HttpServer::Impl {
                 std::string line = "refused a request";
                 const std::string* id = form->Find("id");
                 if (id && ParseInteger(*id, 0, 2'147'483'647)) line += " from player " + *id;
-                Log(line + ": " + answer.refusal);
+                Log(req, line + ": " + answer.refusal);
             }
         } catch (const std::exception& e) {
             res.status = 500;
             res.set_content(ErrorBody("server failure"), kJsonType);
-            Log(std::string("request failed: ") + e.what());
+            Log(req, std::string("request failed: ") + e.what());
         }
     }
 
     Actions& actions;
     HttpOptions options;
+    RefusalLog refusals;
+    RateLimit rateLimit;
     Front http;
     std::uint16_t port = 0;
     socket_t listenSocket = INVALID_SOCKET;
@@ -144,6 +163,16 @@ HttpServer::HttpServer(Actions& actions, HttpOptions options)
     limits.maxRequestsPerConnection = kKeepAliveRequests;
     limits.maxConnections = ConnectionLimit();
     limits.maxBodyBytes = kMaxBodyBytes;
+    {
+        const std::string body = ErrorBody("malformed request");
+        limits.malformedAnswer =
+            "HTTP/1.1 400 Bad Request\r\nContent-Type: " + std::string(kJsonType) +
+            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+            body;
+    }
+    limits.malformed = [&s](std::string_view address) {
+        s.refusals.Refused(address, "refused a request: malformed framing");
+    };
     s.http.new_task_queue = [&s, limits] {
         auto* dispatcher =
             new Dispatcher(limits, [&s](httplib::Stream& stream, bool last, bool& closed) {
@@ -157,6 +186,16 @@ HttpServer::HttpServer(Actions& actions, HttpOptions options)
     // over 8 KB with 413 and would not say why.
     s.http.Post(".*", [&s](const httplib::Request& req, httplib::Response& res,
                            const httplib::ContentReader& reader) {
+        // The game sends a form, never a multipart body, which the library would hand over
+        // in parts this server does not read.
+        if (req.is_multipart_form_data()) {
+            res.status = 415;
+            res.set_header("Connection", "close");
+            res.set_content(ErrorBody("the body must be application/x-www-form-urlencoded"),
+                            kJsonType);
+            s.Log(req, "refused a request: multipart body");
+            return;
+        }
         std::string body;
         const bool read = reader([&](const char* data, std::size_t length) {
             if (body.size() + length > kMaxBodyBytes) return false;
@@ -169,7 +208,7 @@ HttpServer::HttpServer(Actions& actions, HttpOptions options)
             res.status = 400;
             res.set_header("Connection", "close");
             res.set_content(ErrorBody("request too long or cut short"), kJsonType);
-            s.Log("refused a request: request too long or cut short");
+            s.Log(req, "refused a request: request too long or cut short");
             return;
         }
         s.Answer(req, res, Form::Parse(body));
@@ -179,16 +218,32 @@ HttpServer::HttpServer(Actions& actions, HttpOptions options)
                                                                req.params.end());
         s.Answer(req, res, Form::FromPairs(std::move(pairs)));
     });
+    // The game only posts and gets; any other method the library knows is named as not allowed.
+    const auto notAllowed = [&s](const httplib::Request& req, httplib::Response& res) {
+        res.status = 405;
+        res.set_header("Allow", "GET, POST");
+        res.set_content(ErrorBody("method not allowed"), kJsonType);
+        s.Log(req, "refused a request: method " + req.method);
+    };
+    s.http.Put(".*", notAllowed);
+    s.http.Patch(".*", notAllowed);
+    s.http.Delete(".*", notAllowed);
+    s.http.Options(".*", notAllowed);
     // Answers the library makes itself (a body over the limit, a broken request line, a method
     // other than GET and POST) still carry the protocol's JSON, and an over-long body counts as
     // a bad request like any other.
-    s.http.set_error_handler(
-        httplib::Server::HandlerWithResponse([&s](const httplib::Request&, httplib::Response& res) {
+    s.http.set_error_handler(httplib::Server::HandlerWithResponse(
+        [&s](const httplib::Request& req, httplib::Response& res) {
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
             if (res.status == 413) {
                 res.status = 400;
                 res.set_content(ErrorBody("request too long"), kJsonType);
-                s.Log("refused a request: request too long");
+                s.Log(req, "refused a request: request too long");
+            } else if (!req.method.empty() && req.method != "GET" && req.method != "POST" &&
+                       req.method != "HEAD") {
+                res.status = 405;
+                res.set_header("Allow", "GET, POST");
+                res.set_content(ErrorBody("method not allowed"), kJsonType);
             } else {
                 res.set_content(ErrorBody("bad request"), kJsonType);
             }

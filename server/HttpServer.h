@@ -32,6 +32,10 @@ struct HttpOptions {
     // How long a request may take to arrive from its first byte, and its answer to be taken:
     // a client slower than that is dropped. Also the longest Stop waits for a request.
     std::time_t readTimeoutSeconds = 5;
+    // Requests, and wins among them, one client address may send a minute; beyond them it is
+    // answered 429. 0: no limit.
+    std::size_t requestsPerMinute = 0;
+    std::size_t winsPerMinute = 0;
     // Called from the serving threads (so it must be safe to call from several at once) with one
     // line per refused or failed request; the player appears only by id. Null: silent.
     std::function<void(std::string_view)> log;

@@ -79,6 +79,15 @@ INSERT INTO ratings_counter (value) VALUES (0);
 -- the ratings showed as a name.
 UPDATE players SET name = 'Player_' || id WHERE name = '-=Nickname=-';
 )sql",
+    R"sql(
+-- The hash of the secret handed to a player at registration; NULL for players registered
+-- before, who are given one at their next sync.
+ALTER TABLE players ADD COLUMN token_hash TEXT;
+-- A win the game sends again (it keeps unsent wins and sends them at its next start) is
+-- counted once.
+ALTER TABLE wins ADD COLUMN win_id TEXT;
+CREATE UNIQUE INDEX wins_once ON wins (player_id, win_id) WHERE win_id IS NOT NULL;
+)sql",
 };
 static_assert(std::size(kMigrations) == PostgresStore::kSchemaVersion);
 
@@ -361,16 +370,33 @@ PostgresStore::PostgresStore(std::string connection) : connection_(std::move(con
 
 PostgresStore::~PostgresStore() = default;
 
-std::int32_t PostgresStore::CreatePlayer(std::int64_t now) {
+std::int32_t PostgresStore::CreatePlayer(std::int64_t now, const std::string& tokenHash) {
     Lease c(*this);
     // The identity's sequence never hands out a value twice, whichever process asks.
     // The name a player has until they choose one is the same the game gives itself.
     const auto r = c->Exec(
         "WITH next AS (SELECT nextval(pg_get_serial_sequence('players', 'id')) AS id) "
-        "INSERT INTO players (id, name, registered_at, last_seen_at) "
-        "SELECT id, 'Player_' || id, $1, $1 FROM next RETURNING id",
-        {Int(now)});
+        "INSERT INTO players (id, name, registered_at, last_seen_at, token_hash) "
+        "SELECT id, 'Player_' || id, $1, $1, $2 FROM next RETURNING id",
+        {Int(now), tokenHash.empty() ? Param{} : Param{tokenHash}});
     return r.Int32(0, 0);
+}
+
+std::optional<std::string> PostgresStore::TokenHashOf(std::int32_t playerId) {
+    Lease c(*this);
+    const auto r =
+        c->Exec("SELECT coalesce(token_hash, '') FROM players WHERE id = $1", {Int(playerId)});
+    if (r.rows() == 0) return std::nullopt;
+    return std::string(r.Text(0, 0));
+}
+
+bool PostgresStore::ClaimToken(std::int32_t playerId, const std::string& tokenHash) {
+    Lease c(*this);
+    return c->Exec(
+                "UPDATE players SET token_hash = $1 WHERE id = $2 AND token_hash IS NULL "
+                "RETURNING id",
+                {tokenHash, Int(playerId)})
+               .rows() > 0;
 }
 
 bool PostgresStore::PlayerExists(std::int32_t playerId) {
@@ -432,10 +458,14 @@ bool PostgresStore::RecordWin(const WinReport& w, std::span<const PeriodKey> per
     const Param player = Int(w.playerId);
     const auto logged = c->Exec(
         "INSERT INTO wins (player_id, game_type, game_time, dice_drops, chips_left, points, "
-        "won_at) SELECT id, $2, $3, $4, $5, $6, $7 FROM players WHERE id = $1 RETURNING id",
+        "won_at, win_id) SELECT id, $2, $3, $4, $5, $6, $7, $8 FROM players WHERE id = $1 "
+        "ON CONFLICT DO NOTHING RETURNING id",
         {player, Int(w.gameType), Real(w.gameTime), Int(w.diceDrops), Int(w.chipsLeft),
-         Int(w.points), Int(w.wonAt)});
-    if (logged.rows() == 0) return false;
+         Int(w.points), Int(w.wonAt), w.winId.empty() ? Param{} : Param{w.winId}});
+    if (logged.rows() == 0) {
+        // Either no such player, or a win sent again.
+        return c->Exec("SELECT 1 FROM players WHERE id = $1", {player}).rows() > 0;
+    }
     std::string names = "{", starts = "{";
     for (const PeriodKey& key : periods) {
         if (names.size() > 1) {

@@ -28,7 +28,7 @@ namespace server {
 class PostgresStore final : public Store {
 public:
     // The schema version this server writes.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     // Connections one process keeps open at most; a call finding all of them busy waits.
     static constexpr std::size_t kMaxConnections = 16;
 
@@ -41,7 +41,10 @@ public:
     PostgresStore(const PostgresStore&) = delete;
     PostgresStore& operator=(const PostgresStore&) = delete;
 
-    std::int32_t CreatePlayer(std::int64_t now) override;
+    using Store::CreatePlayer;
+    std::int32_t CreatePlayer(std::int64_t now, const std::string& tokenHash) override;
+    std::optional<std::string> TokenHashOf(std::int32_t playerId) override;
+    bool ClaimToken(std::int32_t playerId, const std::string& tokenHash) override;
     bool PlayerExists(std::int32_t playerId) override;
     std::optional<ProfileSync> SyncProfile(const ProfileReport& report) override;
     bool RecordWin(const WinReport& win, std::span<const PeriodKey> periods) override;

@@ -50,7 +50,21 @@ std::optional<std::uint64_t> Length(std::string_view text, std::uint64_t limit) 
 }  // namespace
 
 Framing FrameRequest(std::string_view received, std::size_t maxBodyBytes) {
-    // The head ends with an empty line; the library takes lines that end in a bare LF too.
+    // Every line of the head ends in CRLF: a bare LF is refused as soon as it arrives.
+    const std::size_t headSoFar = std::min(received.find("\r\n\r\n"), received.size());
+    for (std::size_t lf = received.find('\n'); lf != std::string_view::npos && lf <= headSoFar;
+         lf = received.find('\n', lf + 1)) {
+        if (lf == 0 || received[lf - 1] != '\r') return Framing::Malformed;
+    }
+    // The request line is "METHOD TARGET HTTP/1.x"; without a version it is HTTP/0.9.
+    if (const std::size_t eol = received.find("\r\n"); eol != std::string_view::npos) {
+        const std::string_view line = received.substr(0, eol);
+        const std::size_t space = line.rfind(' ');
+        if (space == std::string_view::npos || !line.substr(space + 1).starts_with("HTTP/1.")) {
+            return Framing::Malformed;
+        }
+    }
+    // The head ends with an empty line.
     const std::size_t blank = received.find("\n\r\n");
     if (blank == std::string_view::npos) {
         return received.size() > kMaxHeadBytes ? Framing::TooLong : Framing::Partial;
@@ -76,6 +90,7 @@ Framing FrameRequest(std::string_view received, std::size_t maxBodyBytes) {
         if (EqualsIgnoringCase(name, "Transfer-Encoding")) {
             chunked = ContainsIgnoringCase(value, "chunked");
         } else if (EqualsIgnoringCase(name, "Content-Length")) {
+            if (contentLength) return Framing::Malformed;
             contentLength = value;
         } else if (EqualsIgnoringCase(name, "Expect")) {
             expectsContinue = EqualsIgnoringCase(value, "100-continue");
@@ -83,6 +98,7 @@ Framing FrameRequest(std::string_view received, std::size_t maxBodyBytes) {
     }
 
     std::uint64_t expected = 0;
+    if (chunked && contentLength) return Framing::Malformed;
     if (chunked) {
         // Sizes and line ends take some room beside the data itself.
         if (body.size() > maxBodyBytes + kMaxHeadBytes) return Framing::TooLong;

@@ -20,9 +20,15 @@ enum class Framing {
     TooLong,
     // The head is whole and asks for "100 Continue" before its body is sent.
     AwaitsContinue,
+    // Not an HTTP/1.x request this server takes: lines ending in a bare LF, a request line
+    // without a version (HTTP/0.9), or a body whose length two headers give (both
+    // Content-Length and chunked, or Content-Length twice), which a proxy in front could read
+    // differently. Refused at once; the connection ends.
+    Malformed,
 };
 
-// Only the framing is looked at; the HTTP library parses and judges the request itself.
+// Only the framing is looked at; the HTTP library parses and judges the request itself, and
+// takes what this refuses: it would wait for an end of head it never recognises.
 Framing FrameRequest(std::string_view received, std::size_t maxBodyBytes);
 
 }  // namespace server

@@ -75,6 +75,15 @@ CREATE INDEX deliveries_pending ON deliveries (player_id) WHERE delivered_at IS 
 -- the ratings showed as a name.
 UPDATE players SET name = 'Player_' || id WHERE name = '-=Nickname=-';
 )sql",
+    R"sql(
+-- The hash of the secret handed to a player at registration; NULL for players registered
+-- before, who are given one at their next sync.
+ALTER TABLE players ADD COLUMN token_hash TEXT;
+-- A win the game sends again (it keeps unsent wins and sends them at its next start) is
+-- counted once.
+ALTER TABLE wins ADD COLUMN win_id TEXT;
+CREATE UNIQUE INDEX wins_once ON wins (player_id, win_id) WHERE win_id IS NOT NULL;
+)sql",
 };
 static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
 
@@ -295,12 +304,13 @@ void SqliteStore::Open() {
 
 SqliteStore::~SqliteStore() = default;
 
-std::int32_t SqliteStore::CreatePlayer(std::int64_t now) {
+std::int32_t SqliteStore::CreatePlayer(std::int64_t now, const std::string& tokenHash) {
     return Guarded([&] {
         std::lock_guard lock(writeMutex_);
         WriteTransaction t(*writer_);
-        writer_->Execute("INSERT INTO players (registered_at, last_seen_at) VALUES (?, ?)",
-                         {now, now});
+        writer_->Execute(
+            "INSERT INTO players (registered_at, last_seen_at, token_hash) VALUES (?, ?, ?)",
+            {now, now, tokenHash.empty() ? sql::Value{} : sql::Value{tokenHash}});
         const sqlite3_int64 id = sqlite3_last_insert_rowid(writer_->handle());
         if (id > std::numeric_limits<std::int32_t>::max()) {
             throw StoreError("Game server database: player ids are exhausted.");
@@ -310,6 +320,26 @@ std::int32_t SqliteStore::CreatePlayer(std::int64_t now) {
                          {std::int64_t{id}});
         t.Commit();
         return static_cast<std::int32_t>(id);
+    });
+}
+
+std::optional<std::string> SqliteStore::TokenHashOf(std::int32_t playerId) {
+    return Guarded([&]() -> std::optional<std::string> {
+        ReadLease reader(*this);
+        const auto row = reader->QueryValue(
+            "SELECT coalesce(token_hash, '') FROM players WHERE id = ?", {std::int64_t{playerId}});
+        if (!row) return std::nullopt;
+        const auto* text = std::get_if<std::string>(&*row);
+        return text ? *text : std::string();
+    });
+}
+
+bool SqliteStore::ClaimToken(std::int32_t playerId, const std::string& tokenHash) {
+    return Guarded([&] {
+        std::lock_guard lock(writeMutex_);
+        writer_->Execute("UPDATE players SET token_hash = ? WHERE id = ? AND token_hash IS NULL",
+                         {tokenHash, std::int64_t{playerId}});
+        return writer_->Changes() > 0;
     });
 }
 
@@ -375,11 +405,13 @@ bool SqliteStore::RecordWin(const WinReport& w, std::span<const PeriodKey> perio
         WriteTransaction t(*writer_);
         const std::int64_t player{w.playerId};
         if (!writer_->QueryValue("SELECT 1 FROM players WHERE id = ?", {player})) return false;
+        const sql::Value winId = w.winId.empty() ? sql::Value{} : sql::Value{w.winId};
         writer_->Execute(
             "INSERT INTO wins (player_id, game_type, game_time, dice_drops, chips_left, points, "
-            "won_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            "won_at, win_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
             {player, std::int64_t{w.gameType}, w.gameTime, std::int64_t{w.diceDrops},
-             std::int64_t{w.chipsLeft}, std::int64_t{w.points}, w.wonAt});
+             std::int64_t{w.chipsLeft}, std::int64_t{w.points}, w.wonAt, winId});
+        if (writer_->Changes() == 0) return true;
         std::vector<Score> scores;
         for (const PeriodKey& key : periods) {
             const std::string period = PeriodText(key);

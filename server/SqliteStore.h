@@ -28,7 +28,7 @@ namespace server {
 class SqliteStore final : public Store {
 public:
     // The schema version this server writes.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // Opens or creates the file. Throws StoreError when it cannot be opened or was made by a
     // newer server, DamagedStore when it is not a database.
@@ -37,7 +37,10 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    std::int32_t CreatePlayer(std::int64_t now) override;
+    using Store::CreatePlayer;
+    std::int32_t CreatePlayer(std::int64_t now, const std::string& tokenHash) override;
+    std::optional<std::string> TokenHashOf(std::int32_t playerId) override;
+    bool ClaimToken(std::int32_t playerId, const std::string& tokenHash) override;
     bool PlayerExists(std::int32_t playerId) override;
     std::optional<ProfileSync> SyncProfile(const ProfileReport& report) override;
     bool RecordWin(const WinReport& win, std::span<const PeriodKey> periods) override;

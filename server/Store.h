@@ -47,6 +47,9 @@ struct WinReport {
     std::int32_t chipsLeft = 0;
     std::int32_t points = 0;
     std::int64_t wonAt = 0;
+    // The game's own name for the win, so that a win sent again is counted once; empty from a
+    // game that names none.
+    std::string winId;
 };
 
 struct BestResult {
@@ -88,12 +91,21 @@ class Store {
 public:
     virtual ~Store() = default;
 
-    // A new player with the next id, 2 or more; an id is never handed out twice.
-    virtual std::int32_t CreatePlayer(std::int64_t now) = 0;
+    // A new player with the next id, 2 or more; an id is never handed out twice. `tokenHash`
+    // (empty: none) is kept to check the player's later writes.
+    virtual std::int32_t CreatePlayer(std::int64_t now, const std::string& tokenHash) = 0;
+    std::int32_t CreatePlayer(std::int64_t now) { return CreatePlayer(now, {}); }
+    // The hash of the player's token: none when the player is not registered, empty for a
+    // player registered before tokens were handed out.
+    virtual std::optional<std::string> TokenHashOf(std::int32_t playerId) = 0;
+    // Gives a player registered before tokens its first one; false when it has one already or
+    // is not registered.
+    virtual bool ClaimToken(std::int32_t playerId, const std::string& tokenHash) = 0;
     virtual bool PlayerExists(std::int32_t playerId) = 0;
     // Stores the report and takes the pending grants; none when the player is not registered.
     virtual std::optional<ProfileSync> SyncProfile(const ProfileReport& report) = 0;
-    // Logs the win and adds its points to each period's score; false when not registered.
+    // Logs the win and adds its points to each period's score; false when not registered. A
+    // win whose winId the player has sent before changes nothing and counts as recorded.
     virtual bool RecordWin(const WinReport& win, std::span<const PeriodKey> periods) = 0;
     // The results of one game type with the fewest dice throws, then the shortest time.
     virtual std::vector<BestResult> BestResults(std::int32_t gameType, std::int32_t limit) = 0;

@@ -5,9 +5,11 @@ Starts a real server on a free loopback port with an SQLite file in a temporary 
 CLIENTS clients in parallel for DURATION seconds: half play the game's real requests and check
 every answer, half attack (malformed and unknown forms, bodies over the limit, bodies and headers
 sent a byte a second, connections opened and never written, requests whose answers are never
-read, garbage bytes, half-closed and reset sockets). It samples the server's memory, threads and
-descriptors every second, checks that the server still answers once the attackers have stopped
-and lets go of their connections, prints a summary, and exits 1 when any check fails.
+read, garbage bytes, half-closed and reset sockets, writes to other players without their tokens
+and wins no match can end with). It samples the server's memory, threads and descriptors every
+second, checks that the server still answers once the attackers have stopped and lets go of
+their connections, then floods a second server that keeps its default per-address limits and
+checks its 429 answers and its log, prints a summary, and exits 1 when any check fails.
 
     tools/server-load.py build/release/bin/backgammon-server [--duration 30] [--clients 100]
 
@@ -87,6 +89,7 @@ class Player:
         self.rng = random.Random(number)
         self.conn = None
         self.id = 0
+        self.token = ""
         self.wins = 0
         self.points = 0
 
@@ -116,14 +119,17 @@ class Player:
         p = self.post("registerUser", [])
         require(p.get("action") == "registerUser", "registerUser: action %r" % p.get("action"))
         require(isinstance(p.get("id"), int) and p["id"] >= 2, "registerUser: id %r" % p.get("id"))
+        require(isinstance(p.get("token"), str) and len(p["token"]) >= 32, "registerUser: token")
         self.id = p["id"]
+        self.token = p["token"]
 
     def sync(self):
         name = "Load%d" % self.id
         p = self.post("getUserData", [
             ("id", self.id), ("avatar", 1), ("keys", 0), ("level", 1),
             ("game_version", "1.0.0%2Fen"), ("platform", "Desktop"), ("version", "0.1.0"),
-            ("check_games", "False"), ("quest_id", 0), ("username", name)])
+            ("check_games", "False"), ("quest_id", 0), ("username", name),
+            ("token", self.token)])
         require(p.get("action") == "getUserData", "getUserData: action")
         user = p.get("user_data")
         require(isinstance(user, dict) and user.get("name") == name, "getUserData: name %r" % user)
@@ -136,7 +142,8 @@ class Player:
         game_type = self.rng.randint(1, 2)
         p = self.post("iWinLocally", [
             ("id", self.id), ("game_type", game_type), ("game_time", "312.5"),
-            ("game_dices", self.rng.randint(20, 60)), ("game_chips", chips)])
+            ("game_dices", self.rng.randint(20, 60)), ("game_chips", chips),
+            ("token", self.token)])
         require(p == {"action": "iWinLocally", "points": 10 + chips}, "iWinLocally: %r" % p)
         self.wins += 1
         self.points += 10 + chips
@@ -283,6 +290,28 @@ class Attacker:
                                 b"&".join(b"f%d=1" % i for i in range(40))])
         self.expect_refusal("malformed", request_bytes(body), stop)
 
+    def forge(self, stop):
+        # Writes to players of others (ids are handed out in order), without their tokens:
+        # a new name, and a win no match can end with.
+        victim = self.rng.randint(2, 60)
+        body = self.rng.choice([
+            b"action=getUserData&id=%d&avatar=1&keys=0&level=99&game_version=1&platform=x&"
+            b"version=1&check_games=False&quest_id=0&username=Forged" % victim,
+            b"action=iWinLocally&id=%d&game_type=1&game_time=500&game_dices=30&game_chips=15"
+            % victim,
+            b"action=iWinLocally&id=%d&game_type=1&game_time=0&game_dices=1&game_chips=15&"
+            b"token=00" % victim])
+        sock = self.connect()
+        try:
+            sock.sendall(request_bytes(body))
+            sock.shutdown(socket.SHUT_WR)
+            data = read_until_closed(sock, stop, ATTACK_CAP)
+        finally:
+            sock.close()
+        status = status_of(data)
+        if status is not None and status not in (400, 403):
+            self.stats.error("forge: answered %d" % status)
+
     def unknown(self, stop):
         self.expect_refusal("unknown", request_bytes(b"action=dropTables&id=2"), stop)
 
@@ -386,7 +415,8 @@ class Attacker:
 
     def run(self, stop):
         kinds = [self.malformed, self.unknown, self.oversize, self.slow_body, self.slow_headers,
-                 self.silent, self.slow_reader, self.garbage, self.half_closed, self.reset]
+                 self.silent, self.slow_reader, self.garbage, self.half_closed, self.reset,
+                 self.forge]
         turn = self.number
         while not stop.is_set():
             kind = kinds[turn % len(kinds)]
@@ -434,8 +464,10 @@ def main():
 
     work = tempfile.mkdtemp(prefix="bg-server-load-")
     log = open(os.path.join(work, "server.err"), "w")
+    # The load comes from one address: no per-address limit here; rate_limits checks them.
     server = subprocess.Popen([args.server, "--db", os.path.join(work, "server.db"),
-                               "--listen", "127.0.0.1:0"],
+                               "--listen", "127.0.0.1:0", "--requests-per-minute", "0",
+                               "--wins-per-minute", "0"],
                               stdout=subprocess.PIPE, stderr=log, text=True)
     failures = []
     try:
@@ -446,6 +478,7 @@ def main():
             return 1
         port = int(m.group(1))
         failures = run(args, server.pid, port)
+        failures += rate_limits(args, work)
     finally:
         server.send_signal(signal.SIGTERM)
         try:
@@ -462,6 +495,63 @@ def main():
         print("FAILED: " + f)
     print("PASS" if not failures else "FAIL")
     return 1 if failures else 0
+
+
+def rate_limits(args, work):
+    """A server with its default limits: one address flooding it is answered 429 past 30 wins
+    and 300 requests a minute, a player from elsewhere is not, and the log stays short."""
+    failures = []
+    log_path = os.path.join(work, "limits.err")
+    with open(log_path, "w") as log:
+        server = subprocess.Popen([args.server, "--db", os.path.join(work, "limits.db"),
+                                   "--listen", "127.0.0.1:0"],
+                                  stdout=subprocess.PIPE, stderr=log, text=True)
+        try:
+            m = re.match(r"Serving http://127\.0\.0\.1:(\d+)/", server.stdout.readline())
+            if not m:
+                return ["the rate-limited server did not start"]
+            port = int(m.group(1))
+            player = Player(port, args.client_timeout, Stats(), 7)
+            player.register()
+            statuses = []
+            for _ in range(40):
+                try:
+                    player.win()
+                    statuses.append(200)
+                except ValueError as e:
+                    statuses.append(429 if "HTTP 429" in str(e) else str(e))
+                    if player.conn:
+                        player.conn.close()
+                        player.conn = None
+            if statuses != [200] * 30 + [429] * 10:
+                failures.append("wins past the limit: %r" % statuses[25:])
+            flood = 0
+            conn = http.client.HTTPConnection("127.0.0.1", port, timeout=args.client_timeout)
+            for _ in range(400):
+                conn.request("POST", SCRIPT, "action=nonsense", FORM)
+                res = conn.getresponse()
+                res.read()
+                flood += res.status == 429
+            conn.close()
+            # 31 requests went before: 1 registration and 30 counted wins.
+            if flood != 400 - (300 - 31):
+                failures.append("%d of 400 flooding requests answered 429" % flood)
+            # A player at another address is served meanwhile.
+            other = http.client.HTTPConnection("127.0.0.1", port, timeout=args.client_timeout,
+                                               source_address=("127.0.0.2", 0))
+            other.request("POST", SCRIPT, "action=registerUser", FORM)
+            res = other.getresponse()
+            res.read()
+            other.close()
+            if res.status != 200:
+                failures.append("another address was answered %d" % res.status)
+        finally:
+            server.send_signal(signal.SIGTERM)
+            server.wait(timeout=30)
+    lines = open(log_path).read().count("\n")
+    if lines > 40:
+        failures.append("the rate-limited server wrote %d log lines for one address" % lines)
+    return failures
 
 
 def client_process(port, args, players, attackers, stop_at, results):

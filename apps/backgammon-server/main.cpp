@@ -53,7 +53,8 @@ int Grant(const std::string& db, std::int32_t id, std::int32_t keys, std::int32_
     return 0;
 }
 
-int Serve(const std::string& db, const Listen& listen, const std::string& basePath) {
+int Serve(const std::string& db, const Listen& listen, const std::string& basePath,
+          std::size_t requestsPerMinute, std::size_t winsPerMinute) {
     // Blocked before any thread starts, so only the wait below receives them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -67,6 +68,8 @@ int Serve(const std::string& db, const Listen& listen, const std::string& basePa
     options.host = listen.host;
     options.port = listen.port;
     options.basePath = basePath;
+    options.requestsPerMinute = requestsPerMinute;
+    options.winsPerMinute = winsPerMinute;
     std::mutex logMutex;
     options.log = [&logMutex](std::string_view line) {
         std::lock_guard lock(logMutex);
@@ -127,6 +130,18 @@ int main(int argc, char** argv) {
                        : std::string("must start and end with '/'");
         });
 
+    std::size_t requestsPerMinute = 300;
+    std::size_t winsPerMinute = 30;
+    cli.add_option("--requests-per-minute", requestsPerMinute,
+                   "Requests one client address may send a minute before it is answered 429; 0 "
+                   "for no limit (default: " +
+                       std::to_string(requestsPerMinute) + ")")
+        ->type_name("N");
+    cli.add_option("--wins-per-minute", winsPerMinute,
+                   "Wins one client address may report a minute; 0 for no limit (default: " +
+                       std::to_string(winsPerMinute) + ")")
+        ->type_name("N");
+
     std::int32_t grantId = 0;
     std::int32_t grantKeys = 0;
     std::int32_t grantLevel = 0;
@@ -164,7 +179,7 @@ int main(int argc, char** argv) {
 
     try {
         if (grant->parsed()) return Grant(db, grantId, grantKeys, grantLevel);
-        return Serve(db, listen, basePath);
+        return Serve(db, listen, basePath, requestsPerMinute, winsPerMinute);
     } catch (const std::exception& e) {
         std::cerr << "backgammon-server: " << e.what() << "\n";
         return 1;

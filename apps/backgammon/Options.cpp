@@ -192,7 +192,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.set_version_flag("--version", std::string("backgammon ") + kVersion);
     cli.footer(
         "Settings the data folder's settings.json holds (server, embedded_server, window, "
-        "fullscreen, language) apply where these options are not given. Exit status: 0 done, "
+        "fullscreen, language, and the about window's site_link, mail_link and policy_link) "
+        "apply where these options are not given. Exit status: 0 done, "
         "1 the run failed (no display, a match given up), 2 a wrong option, 4 a file asked "
         "for (--log, --screenshot, --frame-stats, --dump-scene) could not be written.");
     cli.add_flag("--headless", o.headless,
@@ -249,6 +250,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                        " (default: the locale's, from LC_ALL, LC_MESSAGES or LANG)")
         ->type_name("NAME")
         ->check(CLI::Validator([](std::string& value) { return LanguageProblem(value); }, ""));
+    cli.add_flag("--unpaced", o.unpaced,
+                 "Draw the frames one after another as fast as the machine can, each moving the "
+                 "game on by one frame at the frame rate, so the game runs faster than real "
+                 "time: for tests and measurements (default: paced to the frame rate)");
     cli.add_flag("--no-sound", o.noSound,
                  "No sound effects in this run, nothing is stored (default: as the game's "
                  "settings say)");

@@ -41,6 +41,11 @@ struct Options {
     std::string screenshot;
     // --lang NAME: the interface language instead of the locale's.
     std::optional<Language> language;
+    // The about window's links, from settings.json only ("site_link", "mail_link",
+    // "policy_link"); empty when unset.
+    std::string siteLink, mailLink, policyLink;
+    // --unpaced: frames drawn one after another, each a fixed step of the game's clock.
+    bool unpaced = false;
     // --no-sound, --no-music: silence for this run only; nothing is stored.
     bool noSound = false;
     bool noMusic = false;

@@ -135,6 +135,9 @@ int Run(const Options& commandLine) {
         shellOptions.noMusic = options.noMusic;
         shellOptions.serverUrl = server.baseUrl;
         shellOptions.developerPanel = options.dev;
+        shellOptions.siteLink = options.siteLink;
+        shellOptions.mailLink = options.mailLink;
+        shellOptions.policyLink = options.policyLink;
         // --game-type alone starts in a match; autoplay goes through the menu as a player does.
         shellOptions.startInGame = options.gameType && !options.autoplay;
         // The board's looks, drawn while the start-up's loading screen is up.
@@ -233,6 +236,7 @@ int Run(const Options& commandLine) {
                 status = 1;
             } else {
                 backend->renderer().SetRenderScale(options.renderScale);
+                if (options.unpaced) backend->SetFixedStep(true);
                 framesRun = platform::RunLoop(world, *backend, loop);
                 if (!backend->WriteError().empty()) {
                     std::cerr << "backgammon: " << backend->WriteError() << "\n";

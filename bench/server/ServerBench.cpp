@@ -38,8 +38,14 @@ struct World {
             const std::int32_t id = store->CreatePlayer(now);
             for (int w = 0; w < 1 + i % 3; ++w) {
                 const std::int32_t chips = (i * 7 + w) % 16;
-                store->RecordWin({id, 1 + w % 2, 300.0 + i % 200, 30 + i % 40, chips,
-                                  server::PointsForWin(chips), now},
+                store->RecordWin({id,
+                                  1 + w % 2,
+                                  300.0 + i % 200,
+                                  30 + i % 40,
+                                  chips,
+                                  server::PointsForWin(chips),
+                                  now,
+                                  {}},
                                  periods);
             }
         }

@@ -1,5 +1,6 @@
 #include "content/game/Autoplay.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "app/G.h"
@@ -219,8 +220,13 @@ void AutoplayDirector::StartFromMenu() {
         // A saved game of the type asks first; the scripted player goes on with it.
         CallAfter(menuTapGap * 1.5, [this] {
             SceneObject* dialog = world().Find("DialogGameWindowUIE");
-            if (dialog && !dialog->IsDestroying()) TapObject("MainButton");
-            menuTapping_ = false;
+            if (!dialog || dialog->IsDestroying() || !TapObject("MainButton")) {
+                menuTapping_ = false;
+                return;
+            }
+            // Not a new round of taps before this one is taken: a tap of the play button in
+            // the same frame would move the pointer off the dialog's button before its press.
+            CallAfter(menuTapGap * 2.0, [this] { menuTapping_ = false; });
         });
     });
 }
@@ -281,7 +287,8 @@ void AutoplayDirector::OnUpdate() {
             }
             awaitingResult_ = true;
             resultOpened_ = false;
-            resultSince_ = world().time().time;
+            // The server answers in real time, however fast the game's clock runs.
+            resultSince_ = std::chrono::steady_clock::now();
             window->AddOpenListener([this](WindowUIE*) { resultOpened_ = true; });
         });
     }
@@ -289,7 +296,9 @@ void AutoplayDirector::OnUpdate() {
         GameController* ended = tracked_.Get();
         GameOverWndUIE* window = ResultWindow(ended);
         const bool shown = window && resultOpened_ && window->bestResultsAnswered();
-        if (shown || world().time().time - resultSince_ > resultsWait) {
+        const std::chrono::duration<double> waited =
+            std::chrono::steady_clock::now() - resultSince_;
+        if (shown || waited.count() > resultsWait) {
             awaitingResult_ = false;
             if (!shown)
                 platform::log::Line("Autoplay: the result window did not show the best results");

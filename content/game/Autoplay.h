@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -88,7 +89,7 @@ public:
     double pause = 1.5;
     // Seconds the filled result window of the last match stays before the run ends.
     double lastWindowShown = 3.0;
-    // Seconds to wait for the best results before going on without them.
+    // Seconds of real time to wait for the best results before going on without them.
     double resultsWait = 10.0;
     // A match that has not ended after this many rounds is given up as stuck.
     int32_t maxRounds = 500;
@@ -132,7 +133,7 @@ private:
     // The ended match's result window has opened / its wait began at this game time.
     bool resultOpened_ = false;
     bool awaitingResult_ = false;
-    double resultSince_ = 0.0;
+    std::chrono::steady_clock::time_point resultSince_;
     // The menu's taps for the next match are under way.
     bool menuTapping_ = false;
 };

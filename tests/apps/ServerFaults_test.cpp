@@ -50,7 +50,11 @@ std::map<std::string, std::string> Variables(const fs::path& dataDir) {
     sqlite3_prepare_v2(db, "SELECT name, number, text FROM Variables", -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        values[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        // The wins kept unsent follow whether the server answered, which is the point of
+        // keeping them; the profile's own values must not.
+        if (name == "unsent_wins") continue;
+        values[name] =
             std::to_string(sqlite3_column_double(st, 1)) + " " + (text ? text : "(none)");
     }
     sqlite3_finalize(st);
@@ -196,8 +200,9 @@ TEST_P(ServerFaults, TheMatchPlaysOnAndTheProfileKeepsItsValues) {
             "--autoplay", "1",          "--seed",      "3",     "--game-type",
             "1",          "--data-dir", data.string(), "--log", (dir / (name + ".log")).string()};
         if (windowed) {
-            args.insert(args.end(), {"--window", "160x120", "--time-scale", "100", "--no-sound",
-                                     "--frame-stats", (dir / (name + ".csv")).string()});
+            args.insert(args.end(),
+                        {"--window", "160x120", "--time-scale", "100", "--unpaced", "--no-sound",
+                         "--frame-stats", (dir / (name + ".csv")).string()});
         } else {
             args.push_back("--headless");
         }

@@ -26,6 +26,9 @@
 #include "platform/net/HttpSystem.h"
 #include "platform/ui/Text.h"
 #include "profile/HTTPClient.h"
+#include "profile/NicknamePanelUIE.h"
+#include "profile/PlayerId.h"
+#include "profile/RequestData.h"
 #include "server/EmbeddedServer.h"
 #include "tests/platform/net/StandInServer.h"
 #include "tests/profile/FormFields.h"
@@ -159,6 +162,106 @@ TEST(PlayerData, ARegistrationWithoutAValidIdStopsUntilTheNextStart) {
     platform::StepFrames(run.world, 5);
     EXPECT_EQ(server.received().size(), 1u);
     EXPECT_EQ(run.Number("id"), 0.0f);
+}
+
+TEST(PlayerData, ARegisteredIdIsTakenOnlyInTheServersRangeAndKeptExactly) {
+    struct Case {
+        const char* id;
+        // 0: refused, and registered again only at the next start.
+        std::int32_t taken;
+    };
+    for (const Case& c : {Case{"2147483647", 2147483647}, Case{"16777217", 16777217}, Case{"2", 2},
+                          Case{"2147483648", 0}, Case{"1e12", 0}, Case{"2.5", 0}, Case{"-7", 0},
+                          Case{"\"77\"", 0}}) {
+        StandInServer server([&](const Received& r) {
+            return Action(r) == "registerUser"
+                       ? Payload(std::string(R"({"action":"registerUser","id":)") + c.id + "}")
+                       : Payload(R"({"action":"getUserData"})");
+        });
+        ProfileRun run(server.BaseUrl());
+        run.Sync(c.taken ? 2 : 1, server);
+        platform::StepFrames(run.world, 5);
+        const auto got = server.received();
+        ASSERT_EQ(got.size(), c.taken ? 2u : 1u) << c.id;
+        EXPECT_EQ(run.player->id, c.taken) << c.id;
+        EXPECT_EQ(player_id::Stored(*run.metrics), c.taken) << c.id;
+        if (c.taken) {
+            EXPECT_EQ(Field(got[1].body, "id"), std::to_string(c.taken));
+            EXPECT_EQ(NicknamePanelUIE::DefaultNickname(player_id::Stored(*run.metrics)),
+                      "Player_" + std::to_string(c.taken));
+        }
+    }
+}
+
+TEST(PlayerData, TheTokenHandedOutAtRegistrationGoesWithEveryWriteAndIsNeverLogged) {
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    StandInServer server([&](const Received& r) {
+        if (Action(r) == "registerUser")
+            return Payload(R"({"action":"registerUser","id":1234,"token":")" + token + "\"}");
+        return Payload(R"({"action":"getUserData"})");
+    });
+    ProfileRun run(server.BaseUrl());
+    platform::log::Capture log;
+    run.Sync(2, server);
+    RequestData win;
+    win["action"] = "iWinLocally";
+    win["game_type"] = "1";
+    run.player->SendWin(win, nullptr);
+    run.Sync(3, server);
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(Field(got[1].body, "token"), token) << "getUserData";
+    EXPECT_EQ(Field(got[2].body, "token"), token) << "iWinLocally";
+    EXPECT_EQ(run.metrics->GetVariable("token").text, token);
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+    EXPECT_TRUE(log.Contains("token=***"));
+}
+
+TEST(PlayerData, AWinTheServerDidNotTakeIsKeptAndSentAtTheNextStartUnderItsOwnId) {
+    std::string kept;
+    std::string winId;
+    {
+        // The win is answered 500; the sync is answered.
+        StandInServer server([](const Received& r) {
+            return Action(r) == "iWinLocally" ? Payload("{}", 500)
+                                              : Payload(R"({"action":"getUserData"})");
+        });
+        ProfileRun run(server.BaseUrl());
+        player_id::Store(*run.metrics, 40);
+        run.Sync(1, server);
+        RequestData win;
+        win["action"] = "iWinLocally";
+        win["id"] = "40";
+        win["game_type"] = "2";
+        win["game_time"] = "300.5";
+        win["game_dices"] = "40";
+        win["game_chips"] = "3";
+        int answers = 0;
+        EXPECT_TRUE(run.player->SendWin(win, [&](const ResponseData&) { ++answers; }));
+        run.Sync(2, server);
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(run.player->unsentWins(), 1u) << "kept after the failure";
+        winId = Field(server.received()[1].body, "win_id");
+        EXPECT_FALSE(winId.empty());
+        kept = run.metrics->GetVariable("unsent_wins").text.value_or("");
+    }
+    // The next start: the sync, then the kept win, under the same id; answered, it is gone.
+    StandInServer server([](const Received& r) {
+        return Action(r) == "iWinLocally" ? Payload(R"({"action":"iWinLocally","points":13})")
+                                          : Payload(R"({"action":"getUserData"})");
+    });
+    ProfileRun run(server.BaseUrl());
+    player_id::Store(*run.metrics, 40);
+    run.metrics->SetVariable("unsent_wins", kept);
+    run.Sync(2, server);
+    const auto got = server.received();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(Action(got[1]), "iWinLocally");
+    EXPECT_EQ(Field(got[1].body, "win_id"), winId);
+    EXPECT_EQ(Field(got[1].body, "game_time"), "300.5");
+    EXPECT_EQ(Field(got[1].body, "id"), "40");
+    EXPECT_EQ(run.player->unsentWins(), 0u);
 }
 
 TEST(PlayerData, AnIdKeptByAnOlderInstallationIsTakenOver) {
@@ -323,6 +426,33 @@ TEST(PlayerData, TheUserDataAnswerIsApplied) {
          "ÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ",
          {},
          {}},
+        {"a delivery of more keys than any grant",
+         R"({"action":"getUserData","delivery":{"level":0,"keys":2147483647,"skill_type":0,"skill_count":0}})",
+         200,
+         2,
+         4,
+         55,
+         "Mine",
+         {},
+         {"delivery not as"}},
+        {"a delivery of an impossible level",
+         R"({"action":"getUserData","delivery":{"level":"2147483647","keys":1,"skill_type":0,"skill_count":0}})",
+         200,
+         2,
+         4,
+         55,
+         "Mine",
+         {},
+         {"delivery not as"}},
+        {"the largest delivery",
+         R"({"action":"getUserData","delivery":{"level":1000000,"keys":1000000,"skill_type":0,"skill_count":0}})",
+         200,
+         1000000,
+         1000004,
+         55,
+         "Mine",
+         {1000000},
+         {"GET KEYS:1000000"}},
         {"bad request",
          R"({"action":"getUserData","user_data":{"name":"Zed"},"position":3,"delivery":{"level":5,"keys":3,"skill_type":0,"skill_count":0}})",
          400,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -79,16 +80,33 @@ protected:
     }
     // The payload of a 200 answer, parsed from the JSON text carried in "data".
     platform::json::Node Payload(Fields fields) {
+        std::int32_t id = 0;
+        for (const auto& [name, value] : fields)
+            if (name == "id") id = std::atoi(value.c_str());
         const server::Answer answer = Send(std::move(fields));
         EXPECT_EQ(answer.status, 200) << answer.body;
         const auto outer = platform::json::Parse(answer.body);
         EXPECT_TRUE(outer && outer->Find("data") && outer->Find("data")->IsString()) << answer.body;
         if (!outer || !outer->Find("data")) return {};
         EXPECT_EQ(outer->Find("result")->AsInt(), 1);
-        return platform::json::Parse(outer->Find("data")->Value()).value_or(platform::json::Node{});
+        auto payload =
+            platform::json::Parse(outer->Find("data")->Value()).value_or(platform::json::Node{});
+        // A player registered before tokens is given one at its sync, as the game keeps it.
+        if (const auto* token = payload.Find("token"); token && id >= 2)
+            tokens[id] = token->Value();
+        return payload;
     }
 
-    std::int32_t Register() { return Payload({{"action", "registerUser"}}).Find("id")->AsInt(); }
+    // A new player; its token goes with every later write of the test's requests.
+    std::int32_t Register() {
+        const platform::json::Node registered = Payload({{"action", "registerUser"}});
+        const std::int32_t id = registered.Find("id")->AsInt();
+        tokens[id] = registered.Find("token")->Value();
+        return id;
+    }
+    void AddToken(Fields& f, std::int32_t id) {
+        if (auto it = tokens.find(id); it != tokens.end()) f.emplace_back("token", it->second);
+    }
 
     Fields Sync(std::int32_t id, std::string extra = {}) {
         Fields f = {{"action", "getUserData"},
@@ -102,15 +120,18 @@ protected:
                     {"check_games", "False"},
                     {"quest_id", "4"}};
         if (!extra.empty()) f.emplace_back("username", std::move(extra));
+        AddToken(f, id);
         return f;
     }
     Fields Win(std::int32_t id, int gameType, const std::string& time, int dice, int chips) {
-        return {{"action", "iWinLocally"},
-                {"id", std::to_string(id)},
-                {"game_type", std::to_string(gameType)},
-                {"game_time", time},
-                {"game_dices", std::to_string(dice)},
-                {"game_chips", std::to_string(chips)}};
+        Fields f = {{"action", "iWinLocally"},
+                    {"id", std::to_string(id)},
+                    {"game_type", std::to_string(gameType)},
+                    {"game_time", time},
+                    {"game_dices", std::to_string(dice)},
+                    {"game_chips", std::to_string(chips)}};
+        AddToken(f, id);
+        return f;
     }
     platform::json::Node Leaderboards(std::int32_t id) {
         return Payload({{"action", "getLeaderboards"}, {"id", std::to_string(id)}});
@@ -120,6 +141,8 @@ protected:
     // The PostgreSQL database's connection URI.
     std::string database;
     std::int64_t now = kWednesdayNoon;
+    // Each registered player's token.
+    std::map<std::int32_t, std::string> tokens;
     std::unique_ptr<server::Store> store;
     std::unique_ptr<server::Actions> actions;
 };

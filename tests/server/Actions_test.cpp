@@ -65,7 +65,10 @@ TEST_P(StoreActionsTest, APlayerWithoutANicknameIsCalledAsTheGameCallsThem) {
     EXPECT_EQ((*Leaderboards(id).Find("total")->AsArray())[0].Find("username")->Value(), own);
 
     // A database from before new players were named gets its unnamed players named once.
-    ExecuteRaw("UPDATE players SET name = '-=Nickname=-'; UPDATE schema_version SET version = 1");
+    ExecuteRaw(
+        "UPDATE players SET name = '-=Nickname=-'; DROP INDEX wins_once; ALTER TABLE wins DROP "
+        "COLUMN win_id; ALTER TABLE players DROP COLUMN token_hash; UPDATE schema_version SET "
+        "version = 1");
     Open();
     EXPECT_EQ(shownName(Sync(id)), own);
     EXPECT_EQ(shownName(Sync(id, "Ann")), "Ann");
@@ -144,6 +147,60 @@ TEST_P(StoreActionsTest, RatingsRankByPointsThenWinsThenWhoGotThereFirst) {
     EXPECT_EQ(Payload(Sync(b)).Find("position")->AsInt(), 3);
 }
 
+TEST_P(StoreActionsTest, OnlyTheTokenHandedOutAtRegistrationWritesToItsPlayer) {
+    const std::int32_t id = Register(), other = Register();
+    EXPECT_EQ(tokens[id].size(), 32u);
+    EXPECT_NE(tokens[id], tokens[other]);
+    const auto withToken = [](Fields f, std::optional<std::string> token) {
+        std::erase_if(f, [](const auto& field) { return field.first == "token"; });
+        if (token) f.emplace_back("token", *token);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::string> token;
+    };
+    for (const Case& c : {Case{"no token", std::nullopt}, Case{"an empty token", ""},
+                          Case{"another player's token", tokens[other]},
+                          Case{"a token one letter off", tokens[id].substr(1) + "0"}}) {
+        for (Fields write : {Sync(id, "Mallory"), Win(id, 1, "100", 7, 15)}) {
+            const server::Answer answer = Send(withToken(write, c.token));
+            EXPECT_EQ(answer.status, 403) << c.what << ": " << answer.body;
+            EXPECT_EQ(answer.refusal, "wrong token") << c.what;
+        }
+    }
+    EXPECT_EQ(Leaderboards(0).Find("total")->Count(), 0u) << "no forged win counted";
+    EXPECT_EQ(Payload(Sync(id)).Find("user_data")->Find("name")->Value(),
+              "Player_" + std::to_string(id))
+        << "no forged name kept";
+    EXPECT_EQ(Payload(Win(id, 1, "100", 7, 15)).Find("points")->AsInt(), 25);
+
+    // A player registered before tokens is given one at its next sync, and needs it from then.
+    ExecuteRaw("UPDATE players SET token_hash = NULL WHERE id = " + std::to_string(other));
+    tokens.erase(other);
+    const json::Node claimed = Payload(Sync(other));
+    ASSERT_TRUE(claimed.Find("token"));
+    EXPECT_EQ(Send(withToken(Sync(other), std::nullopt)).status, 403);
+    EXPECT_EQ(Send(withToken(Sync(other), claimed.Find("token")->Value())).status, 200);
+    EXPECT_FALSE(Payload(Sync(other)).Find("token")) << "handed out once";
+}
+
+TEST_P(StoreActionsTest, AWinSentAgainUnderItsIdIsCountedOnce) {
+    const std::int32_t id = Register();
+    const auto winNamed = [&](const char* winId) {
+        Fields f = Win(id, 1, "120", 30, 5);
+        f.emplace_back("win_id", winId);
+        return f;
+    };
+    for (const char* winId : {"a1", "a1", "b2", "a1"})
+        EXPECT_EQ(Payload(winNamed(winId)).Find("points")->AsInt(), 15) << winId;
+    // A game that names no win is counted every time, as before.
+    Payload(Win(id, 1, "120", 30, 5));
+    const json::Node row = (*Leaderboards(id).Find("total")->AsArray())[0];
+    EXPECT_EQ(row.Find("wins_single")->AsInt(), 3);
+    EXPECT_EQ(row.Find("points")->AsInt(), 45);
+}
+
 TEST_P(StoreActionsTest, EveryRowHasWhatTheRatingsReadAsNumbersButTheName) {
     const std::int32_t id = Register();
     Payload(Win(id, 1, "80", 20, 3));
@@ -205,10 +262,10 @@ TEST_P(StoreActionsTest, BestResultsAreTheSevenWithFewestDiceThenShortestTime) {
     };
     for (const Result& r : {Result{a, "300", 40}, Result{b, "200", 40}, Result{a, "500", 25},
                             Result{b, "90,9", 60}, Result{a, "100", 50}, Result{b, "150", 45},
-                            Result{a, "120", 45}, Result{b, "999", 70}, Result{a, "10", 80}}) {
+                            Result{a, "120", 45}, Result{b, "999", 70}, Result{a, "20", 80}}) {
         Payload(Win(r.player, 1, r.time, r.dice, 2));
     }
-    Payload(Win(b, 2, "5", 1, 2));  // the other game type
+    Payload(Win(b, 2, "5", 15, 2));  // the other game type
 
     const json::Node rows =
         Payload({{"action", "getBestResults"}, {"id", "0"}, {"game_type", "1"}});

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,11 +57,13 @@ TEST(EmbeddedServer, AnswersTheGameOverLoopbackAndStops) {
     EXPECT_EQ(registered->status, 200);
     EXPECT_EQ(registered->get_header_value("Content-Type"), "application/json; charset=utf-8");
     EXPECT_EQ(Payload(registered).Find("id")->AsInt(), 2);
+    const std::string token = Payload(registered).Find("token")->Value();
 
     auto synced = client.Post(script,
                               "action=getUserData&id=2&avatar=1&keys=0&level=0&game_version=1.0.0"
                               "%2Fru&platform=Linux&version=0.1.0&check_games=False&quest_id=0&"
-                              "username=Ann+%26+Bob",
+                              "username=Ann+%26+Bob&token=" +
+                                  token,
                               kForm);
     EXPECT_EQ(Payload(synced).Find("user_data")->Find("name")->Value(), "Ann & Bob");
 
@@ -201,6 +204,117 @@ struct SmallServer {
     std::thread serving;
 };
 
+// What the server sends on `fd` until it closes the connection or `wait` has passed; with
+// `closed`, whether it closed it.
+std::string ReadAnswer(int fd, std::chrono::milliseconds wait, bool& closed) {
+    std::string answer;
+    closed = false;
+    const auto end = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return answer;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) != 1) return answer;
+        char buffer[4096];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            closed = true;
+            return answer;
+        }
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+TEST(HttpServer, RefusesWhatIsNotAPlainHttp11RequestAtOnceAndNamesOtherMethods) {
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* status;
+        // Whether the server ends the connection after its answer.
+        bool closes;
+    };
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::string body = "action=registerUser";
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    const std::string line = "POST /velmo/user_data.php HTTP/1.1\r\nHost: x\r\n";
+    const Case cases[] = {
+        {"a well-formed request", line + form + length + "\r\n" + body, "200", false},
+        {"length and chunked",
+         line + form + length + "Transfer-Encoding: chunked\r\n\r\n13\r\n" + body + "\r\n0\r\n\r\n",
+         "400", true},
+        {"two lengths", line + form + length + length + "\r\n" + body, "400", true},
+        {"bare line ends",
+         "POST /velmo/user_data.php HTTP/1.1\nHost: x\n" + std::string("Content-Length: 19\n\n") +
+             body,
+         "400", true},
+        {"HTTP/0.9", "GET /velmo/user_data.php?action=registerUser\r\n", "400", true},
+        {"a multipart body",
+         line + "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 58\r\n\r\n"
+                "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx\r\n--b--\r\n",
+         "415", true},
+        {"PUT", "PUT /velmo/user_data.php HTTP/1.1\r\nHost: x\r\n" + length + "\r\n" + body, "405",
+         false},
+        {"DELETE", "DELETE /velmo/user_data.php HTTP/1.1\r\nHost: x\r\n\r\n", "405", false},
+        {"an unknown method", "BREW /velmo/user_data.php HTTP/1.1\r\nHost: x\r\n\r\n", "405",
+         false},
+    };
+    SmallServer server;
+    for (const Case& c : cases) {
+        const int fd = Connect(server.http.port());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(c.request.size()));
+        bool closed = false;
+        // Well within the server's read time-out of a second: nothing is waited for.
+        const auto start = std::chrono::steady_clock::now();
+        const std::string answer =
+            ReadAnswer(fd, std::chrono::milliseconds(c.closes ? 900 : 300), closed);
+        const auto took = std::chrono::steady_clock::now() - start;
+        close(fd);
+        EXPECT_EQ(answer.substr(0, 12), std::string("HTTP/1.1 ") + c.status)
+            << c.what << ": " << answer;
+        EXPECT_NE(answer.find("\"result\":"), std::string::npos) << c.what << ": JSON answer";
+        if (c.closes) {
+            EXPECT_TRUE(closed) << c.what;
+            EXPECT_LT(took, std::chrono::milliseconds(900)) << c.what;
+        }
+    }
+}
+
+TEST(HttpServer, AnAddressOverItsLimitIsAnswered429AndOthersAreServed) {
+    TempDir dir;
+    server::SqliteStore store(dir.path() / "server.db");
+    server::Actions actions(store);
+    server::HttpOptions options = SmallServer::Options();
+    options.requestsPerMinute = 5;
+    std::vector<std::string> log;
+    std::mutex logMutex;
+    options.log = [&](std::string_view line) {
+        std::lock_guard lock(logMutex);
+        log.emplace_back(line);
+    };
+    server::HttpServer http(actions, options);
+    ASSERT_TRUE(http.Bind(nullptr));
+    std::thread serving([&http] { http.Run(); });
+    httplib::Client client("127.0.0.1", http.port());
+    std::vector<int> statuses;
+    for (int i = 0; i < 8; ++i) {
+        const auto r = client.Post("/velmo/user_data.php", "action=registerUser", kForm);
+        statuses.push_back(r ? r->status : 0);
+        if (r && r->status == 429) {
+            EXPECT_EQ(r->get_header_value("Retry-After"), "60");
+        }
+    }
+    http.Stop();
+    serving.join();
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 200, 200, 429, 429, 429}));
+    EXPECT_EQ(store.CreatePlayer(0), 7) << "five players registered";
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.find("too many") != l.npos; }),
+              3);
+}
+
 struct Crowd {
     const char* what;
     // Sent at once on each of the crowd's connections, then, with `trickle`, a byte every
@@ -234,10 +348,11 @@ TEST_P(CrowdOfSlowClients, LeavesThePlayersServedAndIsDropped) {
     const std::uint16_t port = server.http.port();
     // Ratings long enough that a few answers fill what the system buffers for a client.
     for (int id = 2; crowd.neverReads && id < 102; ++id) {
-        server.actions.Handle(*server::Form::Parse("action=registerUser"));
+        const auto registered = server.actions.Handle(*server::Form::Parse("action=registerUser"));
+        const auto data = json::Parse(json::Parse(registered.body)->Find("data")->Value());
         const auto won = server.actions.Handle(*server::Form::Parse(
             "action=iWinLocally&game_type=1&game_time=100&game_dices=30&game_chips=5&id=" +
-            std::to_string(id)));
+            std::to_string(id) + "&token=" + data->Find("token")->Value()));
         ASSERT_EQ(won.status, 200) << won.body;
     }
     std::vector<int> slow;

@@ -96,7 +96,7 @@ TEST_P(LeaderboardsTest, KeptTablesAnswerAsTheStoreAfterEveryWinAndEveryPeriodsE
         ExpectFresh(requesters, "at " + std::to_string(at));
         // The last player climbs to the top with three wins; each shows in the very next answer.
         for (int w = 0; w < 3; ++w) {
-            Payload(Win(last, 2, "50", 10, 15));
+            Payload(Win(last, 2, "50", 20, 15));
             ExpectFresh(requesters, "after win " + std::to_string(w) + " at " + std::to_string(at));
         }
         EXPECT_EQ((*Leaderboards(0).Find("day")->AsArray())[0].Find("user_id")->AsInt(), last);

@@ -97,7 +97,8 @@ TEST_F(PostgresStoreTest, PlacesAgreeWithTheRankingWhenAnotherServerRecordsWins)
             const std::int32_t chips = round % 3;
             server::Store& writer = round % 3 == 0 ? mine : other;
             ASSERT_TRUE(writer.RecordWin(
-                {id, 1, 60.0, 20, chips, server::PointsForWin(chips), at + round / 10}, periods));
+                {id, 1, 60.0, 20, chips, server::PointsForWin(chips), at + round / 10, {}},
+                periods));
             if (round % 20 == 0) {
                 expectPlacesAgree(mine, today, "mine, round " + std::to_string(round));
                 expectPlacesAgree(other, {}, "other, round " + std::to_string(round));
@@ -132,12 +133,14 @@ TEST_F(PostgresStoreTest, TwoServerProcessesOnOneDatabaseAnswerAlike) {
 
     constexpr int kPerServer = 50;
     std::vector<int> ids(2 * kPerServer, 0);
+    std::vector<std::string> tokens(2 * kPerServer);
     std::vector<std::thread> clients;
     for (int i = 0; i < 2 * kPerServer; ++i) {
         clients.emplace_back([&, i] {
             httplib::Client client("127.0.0.1", i % 2 == 0 ? portA : portB);
             const auto payload = Payload(client.Post(kScript, "action=registerUser", kForm));
             if (payload && payload->Find("id")) ids[i] = payload->Find("id")->AsInt();
+            if (payload && payload->Find("token")) tokens[i] = payload->Find("token")->Value();
         });
     }
     for (std::thread& t : clients)
@@ -150,10 +153,11 @@ TEST_F(PostgresStoreTest, TwoServerProcessesOnOneDatabaseAnswerAlike) {
     httplib::Client toA("127.0.0.1", portA), toB("127.0.0.1", portB);
     const std::string player = std::to_string(ids[0]);
     ASSERT_TRUE(Payload(toB.Get(std::string(kScript) + "?action=getLeaderboards&id=" + player)));
-    ASSERT_TRUE(Payload(toA.Post(
-        kScript,
-        "action=iWinLocally&id=" + player + "&game_type=1&game_time=60&game_dices=20&game_chips=5",
-        kForm)));
+    ASSERT_TRUE(Payload(
+        toA.Post(kScript,
+                 "action=iWinLocally&id=" + player +
+                     "&game_type=1&game_time=60&game_dices=20&game_chips=5&token=" + tokens[0],
+                 kForm)));
     const auto boards =
         Payload(toB.Get(std::string(kScript) + "?action=getLeaderboards&id=" + player));
     ASSERT_TRUE(boards);
@@ -166,7 +170,9 @@ TEST_F(PostgresStoreTest, TwoServerProcessesOnOneDatabaseAnswerAlike) {
     ASSERT_TRUE(Payload(toB.Post(kScript,
                                  "action=getUserData&id=" + player +
                                      "&avatar=1&keys=0&level=2&game_version=1.0.0&platform=Linux&"
-                                     "version=0.1.0&check_games=False&quest_id=0&username=Ann",
+                                     "version=0.1.0&check_games=False&quest_id=0&username=Ann"
+                                     "&token=" +
+                                     tokens[0],
                                  kForm)));
     const auto renamed = Payload(toA.Get(std::string(kScript) + "?action=getLeaderboards&id=0"));
     ASSERT_TRUE(renamed);
@@ -188,12 +194,13 @@ TEST_F(PostgresStoreTest, ARunningServerOutlivesADatabaseRestart) {
     const auto registered = Payload(client.Post(kScript, "action=registerUser", kForm));
     ASSERT_TRUE(registered);
     const int first = registered->Find("id")->AsInt();
+    const std::string token = registered->Find("token")->Value();
     ASSERT_TRUE(Payload(client.Get(std::string(kScript) + "?action=getLeaderboards&id=0")));
 
     std::string log;
     ASSERT_TRUE(cluster->Stop(&log)) << log;
     const std::string win = "action=iWinLocally&id=" + std::to_string(first) +
-                            "&game_type=1&game_time=60&game_dices=20&game_chips=5";
+                            "&game_type=1&game_time=60&game_dices=20&game_chips=5&token=" + token;
     for (const std::string& body :
          {std::string("action=registerUser"), std::string("action=getLeaderboards&id=2"), win}) {
         const auto r = client.Post(kScript, body, kForm);

@@ -49,7 +49,8 @@ TEST(SqliteStore, ReadsDoNotWaitForAWriteInProgress) {
     const auto file = dir.path() / "server.db";
     server::SqliteStore store(file);
     const std::int32_t id = store.CreatePlayer(100);
-    ASSERT_TRUE(store.RecordWin({id, 1, 60.0, 20, 5, 15, 100}, std::vector<server::PeriodKey>{{}}));
+    ASSERT_TRUE(
+        store.RecordWin({id, 1, 60.0, 20, 5, 15, 100, {}}, std::vector<server::PeriodKey>{{}}));
 
     // Another writer holds the strongest lock it can take; without write-ahead logging this
     // would shut every reader out.
@@ -96,7 +97,8 @@ TEST(SqliteStore, EveryPlayersPlaceIsItsRowInTheRanking) {
             const std::int32_t id = players[(round * 7) % players.size()];
             const std::int32_t chips = round % 3;
             ASSERT_TRUE(store.RecordWin(
-                {id, 1, 60.0, 20, chips, server::PointsForWin(chips), at + round / 10}, periods));
+                {id, 1, 60.0, 20, chips, server::PointsForWin(chips), at + round / 10, {}},
+                periods));
             if (round % 40 == 0) expectPlacesAgree(today, "during the day");
         }
         expectPlacesAgree(today, "at the end of the day");

@@ -591,8 +591,8 @@ TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSa
     s.Seconds(1.0);
     ASSERT_TRUE(gc.gameOverShowed());
     // The round's position with its throw, the tally of the throw, the match's end and its
-    // record.
-    EXPECT_EQ(s.metrics->pendingRecords(), 4u);
+    // record, and the win kept until the server has it.
+    EXPECT_EQ(s.metrics->pendingRecords(), 5u);
     EXPECT_EQ(s.Wins(2), 0);
     EXPECT_EQ(s.SavedRows(2), 1);
     const platform::ui::Text* notice = HudOf(s)->saveNotice;
