@@ -22,9 +22,9 @@ std::optional<MoveVariant> GameController::checkAllMoves() {
 }
 
 std::optional<MoveVariant> GameController::StrongChoice() {
-    // The question the turn asks of the human after every move; it switches the lesser bear-off
-    // on when only that moves, so the lift below offers it.
-    rules::isMovesExists(match_);
+    // As for the human after every move: the lesser bear-off goes on when only it moves, so the
+    // lift below offers it.
+    rules::enterLesserMode(match_);
     const std::optional<rules::PlannedMove> plan = rules::chooseStrongMove(match_, Rng());
     if (!plan) return std::nullopt;
     selectedChip_ = nullptr;
