@@ -15,6 +15,7 @@
 
 #include "engine/MatchEvents.h"
 #include "engine/rules/Board.h"
+#include "engine/rules/GreedyPolicy.h"
 #include "engine/rules/MoveVariant.h"
 #include "engine/rules/OpponentKind.h"
 #include "engine/rules/PositionText.h"
@@ -30,6 +31,10 @@ class ChipController;
 class DiceController;
 class DataManager;
 class MatchRecorder;
+
+namespace eval {
+class TrainedPlayer;
+}
 
 namespace platform {
 class Random;
@@ -210,12 +215,12 @@ private:
     void ReadRunChoices();
     void CollectColumns();
     void GenerateChips();
-    void initArrangeChips();
+    // Puts the scene's checkers where the set-up match holds them.
+    void PlaceChips();
     void DicesInit();
-    // The saved game of this type, read into the start tables; false when there is none or it
-    // cannot be used.
+    // The saved game of this type (or the run's given position), read into the start tables;
+    // false when there is none or it cannot be used.
     bool RestoreTables(rules::SavedGameData& tables);
-    void PlaceChip(ChipController& chip, std::array<int32_t, 3>& borneOff);
     // Run by saveGameState inside a guard: a failing store costs the save, never the match.
     static void WriteSavedGame(DataManager& metrics, int32_t type, const std::string& text);
 
@@ -263,7 +268,9 @@ private:
     // The computer's next move, lifted; none when it has no move left.
     std::optional<MoveVariant> checkAllMoves();
     // The strong opponent's next move, lifted.
-    std::optional<MoveVariant> StrongChoice();
+    std::optional<MoveVariant> TrainedChoice();
+    // Lifts the planned move's checker and describes the move as the rule table describes its own.
+    std::optional<MoveVariant> PlannedChoice(const std::optional<rules::PlannedMove>& plan);
     void noMoreMoves();
 
     // --- input and motion ---
@@ -345,6 +352,9 @@ private:
     // The run starts its match from this position: it neither reads nor writes the saved game
     // and counts in no statistics.
     std::optional<rules::Position> positionRun_;
+    // The level playing the computer's side, made at its first move, and its game type.
+    std::shared_ptr<eval::TrainedPlayer> trained_;
+    int32_t trainedType_ = 0;
     bool gameOverShowed_ = false;
     bool takeAvailable_ = false;
     float gameTime_ = 0.0f;

@@ -44,6 +44,8 @@ SPLIT = ("platform", "content", "apps", "tools")
 ONLY = {
     # The rules are pure: the board, legality and the opponent, drawing from the run's seed.
     "engine/rules": ("engine/rules", "platform/core/Random.h"),
+    # The learned evaluator stands beside the rules: the rules, Eigen and the seed, nothing else.
+    "engine/eval": ("engine/eval", "engine/rules", "platform/core/Random.h"),
     # The game server shares nothing with the game but a loopback socket.
     "server": ("server", "platform/sql", "platform/json", "util"),
 }
@@ -66,7 +68,8 @@ def piece(path):
     """The folder a root-relative path belongs to, as the layer table names folders. A path of a
     folder ends in "/"."""
     parts = path.split("/")
-    if len(parts) > 2 and (parts[0] in SPLIT or parts[:2] == ["engine", "rules"]):
+    if len(parts) > 2 and (parts[0] in SPLIT or parts[:2] in (["engine", "rules"],
+                                                              ["engine", "eval"])):
         return "/".join(parts[:2])
     return parts[0]
 
