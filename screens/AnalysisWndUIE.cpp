@@ -8,6 +8,7 @@
 #include "app/Localized.h"
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
+#include "engine/TrainedOpponent.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
@@ -97,8 +98,8 @@ void AnalysisWndUIE::ShowMatch(int32_t rowId) {
     total_ = std::max<std::size_t>(record->turns.size(), 1);
     // The thread owns its copy of the record and its own judge; it shares only the counters
     // and the result, handed over under the lock.
-    worker_ = std::thread([this, record = std::move(*record)] {
-        const auto judge = rules::strongPlayerJudge();
+    std::shared_ptr<const rules::MoveJudge> judge = BestJudge(record->gameType);
+    worker_ = std::thread([this, judge, record = std::move(*record)] {
         rules::MatchAnalysis analysis =
             rules::analyseMatch(record, *judge, 1, [this](std::size_t done, std::size_t) {
                 done_ = done;

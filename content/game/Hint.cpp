@@ -2,6 +2,7 @@
 
 #include "app/Localized.h"
 #include "engine/GameController.h"
+#include "engine/TrainedOpponent.h"
 #include "engine/rules/Rules.h"
 #include "matchscreen/MatchStatus.h"
 #include "platform/core/Input.h"
@@ -68,6 +69,7 @@ bool Hint::Show() {
     const bool asked = m.currentPlayer == 1 && controller->phase() == MatchPhase::PlayerMove &&
                        rules::diceLeft(m) > 0;
     if (!asked) return false;
+    if (!judge_) judge_ = BestJudge(m.gameTypeID);
     const std::vector<rules::RankedPlay> plays = judge_->RankPlays(m);
     if (plays.empty() || plays.front().moves.empty()) return false;
     play_ = plays.front();

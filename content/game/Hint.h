@@ -45,7 +45,8 @@ protected:
 private:
     void Clear();
 
-    std::unique_ptr<rules::MoveJudge> judge_ = rules::strongPlayerJudge();
+    // The best level's judge of the match's type, made at the first hint.
+    std::unique_ptr<rules::MoveJudge> judge_;
     rules::RankedPlay play_;
     // Board positions lit, each with the stack height its marker stands over.
     std::vector<std::pair<int32_t, std::size_t>> lit_;

@@ -6,9 +6,10 @@
 #include "content/game/Hint.h"
 #include "content/game/SinglePlayerScene.h"
 #include "engine/GameController.h"
-#include "matchscreen/MatchStatus.h"
+#include "engine/TrainedOpponent.h"
 #include "engine/rules/MoveJudge.h"
 #include "engine/rules/Rules.h"
+#include "matchscreen/MatchStatus.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -53,7 +54,7 @@ TEST(Hint, TheHKeyShowsTheJudgesBestPlayUntilTheNextMove) {
     s.Frames(2);
     s.world.input().InjectKeyUp('h');
     ASSERT_TRUE(hint->shown());
-    const auto best = rules::strongPlayerJudge()->RankPlays(gc.match()).front();
+    const auto best = BestJudge(1)->RankPlays(gc.match()).front();
     EXPECT_EQ(hint->play().endKey, best.endKey);
     const std::string notation = rules::notation(best.notated);
     EXPECT_GT(LitMarkers(*hint), 0);

@@ -10,6 +10,7 @@
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
 #include "engine/MatchRecorder.h"
+#include "engine/TrainedOpponent.h"
 #include "engine/rules/MoveJudge.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -75,7 +76,7 @@ TEST(HistoryWindows, AnAnalysisRunsBesideTheFramesIsShownAndIsKeptWithTheMatch) 
         s.Frames(1);
     }
     ASSERT_FALSE(analysis->rating());
-    const auto expected = rules::analyseMatch(played.record, *rules::strongPlayerJudge(), 1);
+    const auto expected = rules::analyseMatch(played.record, *BestJudge(1), 1);
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.1f", expected.errorRate[0]);
     EXPECT_NE(TextOf(window, "ErrorRateText").find(rate), std::string::npos)
