@@ -158,7 +158,8 @@ void GameController::ReadPlayerSettings() {
     };
     if (auto id = number("user_chip_id")) Player1Material = dictSet(*id) - 1;
     if (auto id = number("opponent_chip_id")) Player2Material = dictSet(*id) - 1;
-    if (number("opponent_strong") == 1) opponent_ = rules::OpponentKind::Strong;
+    opponent_ = rules::storedOpponent(number("opponent_level").value_or(0),
+                                      number("opponent_strong").value_or(0));
 }
 
 void GameController::ReadRunChoices() {

@@ -266,12 +266,15 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
              "Play N whole matches with scripted taps for the human side, print one JSON line "
              "per match and a summary, then exit (default: none, a person plays)");
     cli.add_option("--opponent", o.opponent,
-                   "The computer's side for this run: standard (the rule table) or strong (a "
-                   "search over whole throws) (default: the player's stored choice)")
-        ->check(CLI::IsMember({"standard", "strong"}));
+                   "The computer's side for this run: standard (the rule table) or a level of "
+                   "the trained player, 1 (Novice) to 5 (Master); strong is level 3 (default: "
+                   "the player's stored choice)")
+        ->check(CLI::IsMember({"standard", "strong", "1", "2", "3", "4", "5"}));
     cli.add_option("--autoplay-policy", o.autoplayPolicy,
-                   "How --autoplay plays the human side: greedy or strong (default: greedy)")
-        ->check(CLI::IsMember({"greedy", "strong"}));
+                   "How --autoplay plays the human side: greedy, strong (the hand-written "
+                   "search over whole throws) or a level of the trained player, 1 to 5 "
+                   "(default: greedy)")
+        ->check(CLI::IsMember({"greedy", "strong", "1", "2", "3", "4", "5"}));
     cli.add_option("--position", o.position,
                    "Start the match from a position text (see README), for example the classic "
                    "start C1/-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2/0,0; its "

@@ -54,9 +54,9 @@ struct Options {
     std::optional<std::int32_t> gameType;
     // --autoplay N: N whole matches with scripted taps for the human side, one JSON line each.
     std::optional<std::int32_t> autoplay;
-    // --opponent standard|strong: the computer's side for this run, over the stored choice.
+    // --opponent standard|strong|1...5: the computer's side for this run, over the stored choice.
     std::optional<std::string> opponent;
-    // --autoplay-policy greedy|strong: how --autoplay plays the human side.
+    // --autoplay-policy greedy|strong|1...5: how --autoplay plays the human side.
     std::string autoplayPolicy = "greedy";
     // --position TEXT: the matches start from this position text (its variant sets the game
     // type); checked before the run.

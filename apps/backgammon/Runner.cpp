@@ -176,8 +176,7 @@ int Run(const Options& commandLine) {
             // Matches one after another; the human side is played by injected taps.
             platform::SceneObject* driver = world.CreateObject("Autoplay");
             world.KeepAcrossScenes(driver);
-            driver->AddComponent<singleplayer::ScriptedPlayer>()->strong =
-                options.autoplayPolicy == "strong";
+            driver->AddComponent<singleplayer::ScriptedPlayer>()->policy = options.autoplayPolicy;
             director = driver->AddComponent<singleplayer::AutoplayDirector>();
             director->matches = *options.autoplay;
             director->gameType = options.gameType;

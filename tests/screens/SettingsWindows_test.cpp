@@ -135,7 +135,8 @@ TEST(SettingsWindow, EachStepperWritesItsVariableAndShowsIt) {
         {"SpeedPrev", "game_speed", 4, "SpeedValue", "4×"},
         {"SoundVolumePrev", "sound_volume", 9, "SoundVolumeValue", "90 %"},
         {"MusicVolumeNext", "music_volume", 6, "MusicVolumeValue", "60 %"},
-        {"OpponentNext", "opponent_strong", 1, "OpponentValue", "Strong"},
+        {"OpponentNext", "opponent_level", 1, "OpponentValue", "Novice"},
+        {"OpponentPrev", "opponent_level", 5, "OpponentValue", "Master"},
     };
     for (const Case& c : cases) {
         MenuScene s;

@@ -248,10 +248,33 @@ TEST(StrongPlayer, BearsOffTheLastCheckersRatherThanMovingInside) {
     }
 }
 
-TEST(StrongPlayer, ANamedOpponentReadsBack) {
-    for (OpponentKind kind : {OpponentKind::Standard, OpponentKind::Strong})
+TEST(OpponentKind, NamesAndStoredChoicesReadBack) {
+    for (int32_t level = 0; level <= kOpponentLevels; ++level) {
+        const OpponentKind kind = opponentAtLevel(level);
+        EXPECT_EQ(opponentLevel(kind), level);
         EXPECT_EQ(opponentFromName(opponentName(kind)), kind);
-    EXPECT_FALSE(opponentFromName("Strong"));
+    }
+    struct Name {
+        const char* text;
+        std::optional<OpponentKind> kind;
+    };
+    for (const Name& n :
+         {Name{"strong", opponentAtLevel(kStrongLevel)}, Name{"1", OpponentKind::Level1},
+          Name{"5", OpponentKind::Level5}, Name{"level-2", OpponentKind::Level2},
+          Name{"0", std::nullopt}, Name{"6", std::nullopt}, Name{"level-6", std::nullopt},
+          Name{"Strong", std::nullopt}, Name{"", std::nullopt}})
+        EXPECT_EQ(opponentFromName(n.text), n.kind) << n.text;
+    struct Stored {
+        int32_t level;
+        int32_t strong;
+        OpponentKind kind;
+    };
+    // A store from before the levels knows only opponent_strong; a chosen level wins over it.
+    for (const Stored& s :
+         {Stored{0, 0, OpponentKind::Standard}, Stored{0, 1, opponentAtLevel(kStrongLevel)},
+          Stored{5, 1, OpponentKind::Level5}, Stored{1, 0, OpponentKind::Level1},
+          Stored{7, 0, OpponentKind::Standard}})
+        EXPECT_EQ(storedOpponent(s.level, s.strong), s.kind) << s.level << " " << s.strong;
 }
 
 }  // namespace
