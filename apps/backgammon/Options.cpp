@@ -249,6 +249,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                        " (default: the locale's, from LC_ALL, LC_MESSAGES or LANG)")
         ->type_name("NAME")
         ->check(CLI::Validator([](std::string& value) { return LanguageProblem(value); }, ""));
+    cli.add_flag("--unpaced", o.unpaced,
+                 "Draw the frames one after another as fast as the machine can, each moving the "
+                 "game on by one frame at the frame rate, so the game runs faster than real "
+                 "time: for tests and measurements (default: paced to the frame rate)");
     cli.add_flag("--no-sound", o.noSound,
                  "No sound effects in this run, nothing is stored (default: as the game's "
                  "settings say)");

@@ -41,6 +41,8 @@ struct Options {
     std::string screenshot;
     // --lang NAME: the interface language instead of the locale's.
     std::optional<Language> language;
+    // --unpaced: frames drawn one after another, each a fixed step of the game's clock.
+    bool unpaced = false;
     // --no-sound, --no-music: silence for this run only; nothing is stored.
     bool noSound = false;
     bool noMusic = false;

@@ -233,6 +233,7 @@ int Run(const Options& commandLine) {
                 status = 1;
             } else {
                 backend->renderer().SetRenderScale(options.renderScale);
+                if (options.unpaced) backend->SetFixedStep(true);
                 framesRun = platform::RunLoop(world, *backend, loop);
                 if (!backend->WriteError().empty()) {
                     std::cerr << "backgammon: " << backend->WriteError() << "\n";

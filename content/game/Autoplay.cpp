@@ -220,8 +220,13 @@ void AutoplayDirector::StartFromMenu() {
         // A saved game of the type asks first; the scripted player goes on with it.
         CallAfter(menuTapGap * 1.5, [this] {
             SceneObject* dialog = world().Find("DialogGameWindowUIE");
-            if (dialog && !dialog->IsDestroying()) TapObject("MainButton");
-            menuTapping_ = false;
+            if (!dialog || dialog->IsDestroying() || !TapObject("MainButton")) {
+                menuTapping_ = false;
+                return;
+            }
+            // Not a new round of taps before this one is taken: a tap of the play button in
+            // the same frame would move the pointer off the dialog's button before its press.
+            CallAfter(menuTapGap * 2.0, [this] { menuTapping_ = false; });
         });
     });
 }

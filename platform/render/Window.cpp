@@ -219,7 +219,8 @@ bool WindowBackend::BeginFrame(World& world) {
     const double freq = double(SDL_GetPerformanceFrequency());
     const int fps = world.targetFrameRate > 0 ? world.targetFrameRate : 60;
     // A stall (a dragged window, a breakpoint) must not throw the dice through the board.
-    delta_ = lastBegin_ ? std::clamp(double(now - lastBegin_) / freq, 0.0, 0.1) : 1.0 / fps;
+    delta_ = lastBegin_ && !fixedStep_ ? std::clamp(double(now - lastBegin_) / freq, 0.0, 0.1)
+                                       : 1.0 / fps;
     lastBegin_ = now;
     cpuAtBegin_ = ProcessCpuMs();
 

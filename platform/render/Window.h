@@ -64,6 +64,13 @@ public:
     std::string VideoDriver() const;
     // Benchmarks draw as fast as they can.
     void SetPacing(bool on) { pacing_ = on; }
+    // On, frames follow one another unpaced and each is one step of the frame rate long (1/60
+    // s unless the world asks for another rate), whatever time it took: a run drawn as it would
+    // be in real time, but as fast as the machine draws it.
+    void SetFixedStep(bool on) {
+        fixedStep_ = on;
+        if (on) pacing_ = false;
+    }
     // Empty, or what of the screenshot and the frame statistics could not be written and why;
     // known once the loop has ended.
     const std::string& WriteError() const { return writeError_; }
@@ -80,6 +87,7 @@ private:
     EventTranslator translator_;
     WindowOptions options_;
     bool pacing_ = true;
+    bool fixedStep_ = false;
     bool waitBeforeFrame_ = false;  // the last frame asked for a wait to the frame rate
     std::string writeError_;
     int swapIntervalFor_ = -1;  // the vsync wish the swap interval was last set for

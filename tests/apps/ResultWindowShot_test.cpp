@@ -126,7 +126,7 @@ TEST_P(ResultWindowShot, ShowsTheWinnerOverTheBoard) {
     const fs::path shot = dir.path / "shot.png";
     const fs::path dump = dir.path / "dump.json";
     const int status =
-        RunGame({"--window", "640x360", "--time-scale", "4", "--autoplay", "1", "--game-type", "2",
+        RunGame({"--window", "640x360", "--unpaced", "--autoplay", "1", "--game-type", "2",
                  "--seed", "1", "--offline", "--lang", c.lang, "--data-dir", data.string(),
                  "--screenshot", shot.string(), "--dump-scene", dump.string()},
                 {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}, dir.path / "run.txt");

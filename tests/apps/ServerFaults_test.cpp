@@ -200,8 +200,9 @@ TEST_P(ServerFaults, TheMatchPlaysOnAndTheProfileKeepsItsValues) {
             "--autoplay", "1",          "--seed",      "3",     "--game-type",
             "1",          "--data-dir", data.string(), "--log", (dir / (name + ".log")).string()};
         if (windowed) {
-            args.insert(args.end(), {"--window", "160x120", "--time-scale", "100", "--no-sound",
-                                     "--frame-stats", (dir / (name + ".csv")).string()});
+            args.insert(args.end(),
+                        {"--window", "160x120", "--time-scale", "100", "--unpaced", "--no-sound",
+                         "--frame-stats", (dir / (name + ".csv")).string()});
         } else {
             args.push_back("--headless");
         }

@@ -174,12 +174,15 @@ void OpenAndCheck(MenuScene& s, Labels& labels, DRAFT& opener, const Window& w) 
     s.Frames(2);
 }
 
-TEST(LabelsFit, EveryScreenInEveryLanguageAtASmallAndAWideWindow) {
+// One screen size each, so that the sizes are checked side by side.
+class LabelsFit : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(LabelsFit, EveryScreenInEveryLanguage) {
     const std::vector<Language> offered =
         shell::ShippedLanguages(platform::paths::ShippedDataDir());
     ASSERT_GT(offered.size(), 2u) << "the shipped texts offer their languages";
-    const std::pair<int, int> screens[] = {{800, 600}, {1280, 720}, {720, 1280}, {600, 800}};
-    for (const auto& [width, height] : screens) {
+    {
+        const auto [width, height] = GetParam();
         for (Language language : offered) {
             const std::string where = std::string(LanguageName(language)) + " at " +
                                       std::to_string(width) + "×" + std::to_string(height);
@@ -214,5 +217,13 @@ TEST(LabelsFit, EveryScreenInEveryLanguageAtASmallAndAWideWindow) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LabelsFit,
+                         ::testing::Values(std::pair{800, 600}, std::pair{1280, 720},
+                                           std::pair{720, 1280}, std::pair{600, 800}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
 
 }  // namespace
