@@ -17,6 +17,7 @@
 #include "data/Language.h"
 #include "data/LocalizationManager.h"
 #include "data/MetricsTypes.h"
+#include "engine/rules/OpponentKind.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
@@ -59,6 +60,7 @@ constexpr SwitchBinding kSwitches[] = {
     {"SoundSwitcher", "sound_off", "SoundSetting"},
     {"MusicSwitcher", "music_off", "MusicSetting"},
     {"ConfirmSwitcher", "confirm_turn_end", "ConfirmSetting", 1},
+    {"PointNumbersSwitcher", "point_numbers_off", "PointNumbersSetting"},
 };
 
 constexpr std::int32_t kSpeeds[] = {1, 2, 4};
@@ -188,7 +190,8 @@ void SettingsWindowUIE::OnSwitchSetting(SettingSwitcherUIE* switcher) {
         platform::SceneObject* section = &children().at(binding->section)->object();
         if (platform::SceneObject* label = GetChild("SettingName", section)) {
             if (auto* text = label->GetComponent<platform::ui::Text>())
-                text->color = on ? activeFontColor : inactiveFontColor;
+                // Readable either way: the switch itself shows off and on.
+                text->color = activeFontColor;
         }
         const std::int32_t stored = on ? binding->onValue : 1 - binding->onValue;
         G::O->Metrics->SetVariable(binding->variable, stored);
@@ -226,17 +229,22 @@ void SettingsWindowUIE::OnSpeedStep(std::int32_t step) {
 void SettingsWindowUIE::ShowOpponent() {
     const KorviChildren& map = children();
     if (!map.ContainsKey("OpponentValue") || !G::O || !G::O->Metrics) return;
-    const bool strong = NumberOf("opponent_strong") == 1;
-    if (auto* text = map.at("OpponentValue")->textMesh()) {
-        text->text = strong ? Localized("opponent_strong", "Strong")
-                            : Localized("opponent_standard", "Standard");
-    }
+    const rules::OpponentText shown = rules::opponentText(
+        rules::storedOpponent(NumberOf("opponent_level"), NumberOf("opponent_strong")));
+    if (auto* text = map.at("OpponentValue")->textMesh())
+        text->text = Localized(shown.key, shown.english);
 }
 
-void SettingsWindowUIE::OnOpponentStep(std::int32_t) {
+void SettingsWindowUIE::OnOpponentStep(std::int32_t step) {
     if (!G::O || !G::O->Metrics) return;
-    const bool strong = NumberOf("opponent_strong") == 1;
-    G::O->Metrics->SetVariable("opponent_strong", std::int32_t{strong ? 0 : 1});
+    // Standard, then the levels from the weakest, round in either direction.
+    const std::int32_t n = rules::kOpponentLevels + 1;
+    const std::int32_t now = rules::opponentLevel(
+        rules::storedOpponent(NumberOf("opponent_level"), NumberOf("opponent_strong")));
+    const std::int32_t next = ((now + (step < 0 ? -1 : 1)) % n + n) % n;
+    G::O->Metrics->SetVariable("opponent_level", next);
+    // The old flag would otherwise bring its level back once Standard is chosen.
+    G::O->Metrics->SetVariable("opponent_strong", std::int32_t{0});
     ShowOpponent();
     PlayUISound(world(), "button-press");
 }

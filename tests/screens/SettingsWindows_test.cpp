@@ -61,7 +61,8 @@ TEST(SettingsWindow, EverySwitchWritesItsVariableAtOnce) {
     };
     const Case cases[] = {{"HintSwitcher", "moves_hint_off", "MiddleSection"},
                           {"SoundSwitcher", "sound_off", "SoundSetting"},
-                          {"MusicSwitcher", "music_off", "MusicSetting"}};
+                          {"MusicSwitcher", "music_off", "MusicSetting"},
+                          {"PointNumbersSwitcher", "point_numbers_off", "PointNumbersSetting"}};
     for (const Case& c : cases) {
         MenuScene s;
         OpenSettings(s);
@@ -69,7 +70,9 @@ TEST(SettingsWindow, EverySwitchWritesItsVariableAtOnce) {
         EXPECT_EQ(LabelColour(s, c.section), window->activeFontColor) << c.switcher;
         s.Tap(c.switcher);
         EXPECT_EQ(s.Number(c.variable), 1.0f) << c.switcher;
-        EXPECT_EQ(LabelColour(s, c.section), Korvi::Utils::ColorHexToRGB("#6D6459"));
+        // Off shows on the switch's darkened track; its label stays readable.
+        EXPECT_EQ(LabelColour(s, c.section), window->activeFontColor);
+        EXPECT_LT(s.Find(c.switcher)->GetComponent<platform::ui::Image>()->color.r, 0.5f);
         if (std::string(c.variable) == "sound_off") {
             EXPECT_FALSE(s.audio->audioEnabled);
         }
@@ -80,6 +83,7 @@ TEST(SettingsWindow, EverySwitchWritesItsVariableAtOnce) {
         s.Tap(c.switcher);
         EXPECT_EQ(s.Number(c.variable), 0.0f) << c.switcher;
         EXPECT_EQ(LabelColour(s, c.section), window->activeFontColor);
+        EXPECT_EQ(s.Find(c.switcher)->GetComponent<platform::ui::Image>()->color.r, 1.0f);
         if (std::string(c.variable) == "sound_off") {
             EXPECT_TRUE(s.audio->audioEnabled);
         }
@@ -131,7 +135,8 @@ TEST(SettingsWindow, EachStepperWritesItsVariableAndShowsIt) {
         {"SpeedPrev", "game_speed", 4, "SpeedValue", "4×"},
         {"SoundVolumePrev", "sound_volume", 9, "SoundVolumeValue", "90 %"},
         {"MusicVolumeNext", "music_volume", 6, "MusicVolumeValue", "60 %"},
-        {"OpponentNext", "opponent_strong", 1, "OpponentValue", "Strong"},
+        {"OpponentNext", "opponent_level", 1, "OpponentValue", "Novice"},
+        {"OpponentPrev", "opponent_level", 5, "OpponentValue", "Master"},
     };
     for (const Case& c : cases) {
         MenuScene s;
@@ -247,21 +252,31 @@ TEST(ChipsWindow, ASetWithoutAPictureIsAnEmptyTile) {
     s.Frames(2);
 }
 
-TEST(AboutWindow, ItsLinksOpenThroughTheDesktopAndAFailureIsOneLine) {
+TEST(AboutWindow, ItShowsTheVersionItsSetLinksOpenAndAFailureIsSaidInTheWindow) {
     MenuScene s;
     auto device = std::make_shared<platform::device::Device>(s.dir / "device");
+    device->applicationVersion = "1.2.3";
     s.world.SetService(device);
+    // The links come from the settings; one left unset has no button.
+    s.settings->siteLink = "https://games.example.org/";
+    s.settings->mailLink = "mailto:help@games.example.org";
+    s.settings->policyLink = "";
     s.Open();
     s.Tap("InfoButton");
     s.Seconds(1.2);
     // The credits have come in.
     EXPECT_NEAR(s.Find("ChefPerson")->transform.localScale.x, 1.0f, 1e-3);
+    EXPECT_EQ(s.LabelOf("GameInfo"), "Backgammon 1.2.3  ·  License: MIT (Expat)");
+    EXPECT_NE(s.LabelOf("ChefPerson").find("SQLite (public domain)"), std::string::npos);
+    EXPECT_TRUE(s.Find("SiteButton") && s.Find("MailButton"));
+    EXPECT_FALSE(s.Find("PolicyButton"));
     device->linkOpener = "true";
     {
         platform::log::Capture log;
         s.Tap("SiteButton");
         device->WaitForOpeners();
-        EXPECT_TRUE(log.Contains("opening " + s.settings->siteLink));
+        EXPECT_TRUE(log.Contains("opening https://games.example.org/"));
+        EXPECT_EQ(s.LabelOf("LinkNotice"), "");
     }
     device->linkOpener = (s.dir / "no-such-opener").string();
     platform::log::Capture log;
@@ -273,6 +288,9 @@ TEST(AboutWindow, ItsLinksOpenThroughTheDesktopAndAFailureIsOneLine) {
               1)
         << ::testing::PrintToString(lines);
     EXPECT_TRUE(log.Contains("cannot start"));
+    EXPECT_EQ(s.LabelOf("LinkNotice"),
+              "No program to open links is installed (xdg-open). The address: "
+              "mailto:help@games.example.org");
 }
 
 TEST(SettingsWindow, ChoosingALanguageStoresItAndShowsTheMenuInIt) {
