@@ -19,8 +19,9 @@ public:
     std::int32_t keysForNewLevel = 1;
     // The developer panel in the main menu (--dev).
     bool developerPanel = false;
-    // The about window's links.
-    std::string siteLink = "https://backgammon.example.org/";
-    std::string mailLink = "mailto:support@backgammon.example.org";
-    std::string policyLink = "https://backgammon.example.org/privacy";
+    // The about window's links, from the data folder's settings.json; an empty one is not
+    // offered.
+    std::string siteLink;
+    std::string mailLink;
+    std::string policyLink;
 };

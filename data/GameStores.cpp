@@ -20,11 +20,25 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
           // 1: a turn whose dice are played waits for Done.
           "confirm_turn_end",
           // 1...10 tenths of full loudness; 0 is the default (10 and 5).
-          "sound_volume", "music_volume", "opponent_strong", "strong_games_1", "strong_wins_1",
-          "strong_games_2", "strong_wins_2",
+          "sound_volume", "music_volume",
+          // 1: the strong opponent of the stores before the levels, read as its level when
+          // opponent_level is 0; its counts, kept as they were.
+          "opponent_strong", "strong_games_1", "strong_wins_1", "strong_games_2", "strong_wins_2",
+          // 0: the standard opponent; 1...5: that level of the trained player.
+          "opponent_level",
           // 1 once the player has stored a nickname of their own: the sync reports it.
           "nickname_chosen"}) {
         declaration.push_back({name, 0.0f, std::nullopt});
+    }
+    // Matches and wins against each level, per game type: level_games_<type>_<level>.
+    for (const char* counter : {"level_games_", "level_wins_"}) {
+        for (int type = 1; type <= 2; ++type) {
+            for (int level = 1; level <= 5; ++level) {
+                declaration.push_back(
+                    {std::string(counter) + std::to_string(type) + "_" + std::to_string(level),
+                     0.0f, std::nullopt});
+            }
+        }
     }
     declaration.push_back({"username", 0.0f, std::string()});
     // The interface language the player chose, by its name; empty follows the device.

@@ -15,6 +15,7 @@
 
 #include "engine/MatchEvents.h"
 #include "engine/rules/Board.h"
+#include "engine/rules/GreedyPolicy.h"
 #include "engine/rules/MoveVariant.h"
 #include "engine/rules/OpponentKind.h"
 #include "engine/rules/PositionText.h"
@@ -22,6 +23,7 @@
 #include "engine/rules/SavedGame.h"
 #include "engine/rules/Undo.h"
 #include "platform/core/Event.h"
+#include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "ui/KorviBehavior.h"
 
@@ -30,13 +32,18 @@ class DiceController;
 class DataManager;
 class MatchRecorder;
 
+namespace eval {
+class TrainedPlayer;
+}
+
 namespace platform {
 class Random;
 class SceneObject;
 }  // namespace platform
 
-// The delays of a match, in seconds of game time. The turn routine and the checker flights wait
-// on these and nothing else.
+// The delays of a match, in seconds of game time at the normal pace; every one of them is waited
+// through Paced, so it follows the player's speed and the computer's fast-forward. The turn
+// routine and the checker flights wait on these and nothing else.
 namespace pacing {
 // Set-up, or the opening roll's end, to an automatic first throw.
 inline constexpr double kFirstThrow = 2.0;
@@ -56,10 +63,12 @@ inline constexpr double kComputerLift = 0.5;
 inline constexpr double kComputerAfterMove = 1.0;
 // A checker's flight; it is put down when it lands.
 inline constexpr double kFlight = 0.5;
-// A move to the board's unlock.
+// A move to the board's unlock, after the landing.
 inline constexpr double kUnlock = 0.6;
-// A move to the check for the end of the match.
+// A winning move to the end of the match, after the unlock.
 inline constexpr double kGameOverCheck = 0.8;
+static_assert(kFlight <= kUnlock && kUnlock <= kGameOverCheck,
+              "a move lands, then the board unlocks, then a won match ends");
 // A lift to the checker's hold animation.
 inline constexpr double kHold = 0.5;
 // A checker put down to the lift of the other one tapped.
@@ -206,12 +215,12 @@ private:
     void ReadRunChoices();
     void CollectColumns();
     void GenerateChips();
-    void initArrangeChips();
+    // Puts the scene's checkers where the set-up match holds them.
+    void PlaceChips();
     void DicesInit();
-    // The saved game of this type, read into the start tables; false when there is none or it
-    // cannot be used.
+    // The saved game of this type (or the run's given position), read into the start tables;
+    // false when there is none or it cannot be used.
     bool RestoreTables(rules::SavedGameData& tables);
-    void PlaceChip(ChipController& chip, std::array<int32_t, 3>& borneOff);
     // Run by saveGameState inside a guard: a failing store costs the save, never the match.
     static void WriteSavedGame(DataManager& metrics, int32_t type, const std::string& text);
 
@@ -223,8 +232,24 @@ private:
     platform::Routine ComputerTurn();
     // Waits `seconds`, or less when the human throws first.
     platform::Routine WaitForThrow(double seconds);
+    // What a move started and its routine finishes: the checkers in flight and when, on the
+    // match clock, they land and the board unlocks; the pacing is the one of the move's moment.
+    struct Landing {
+        platform::ObjectRef<ChipController> moved;
+        platform::ObjectRef<ChipController> hit;
+        int32_t winner = 0;
+        double putDownAt = 0.0;
+        double unlockAt = 0.0;
+        double endAt = 0.0;
+    };
+    // The rest of a move: its checkers put down when they land, then the board unlocked.
+    platform::Routine Land(Landing move);
+    // The end of a match its last move won, once that move has landed.
+    platform::Routine EndMatch(Landing move);
+    // Waits until the match clock reaches `at`; not at all when it has.
+    platform::Routine WaitForClock(double at);
     void SetPhase(MatchPhase phase);
-    // Game time without the time spent paused.
+    // The match's one clock: game time without the time spent paused.
     double MatchClock() const;
     // Waits for the read of a throw that has been made: kDiceRead after the throw itself, even
     // when the routine learns of it on a later frame.
@@ -243,7 +268,9 @@ private:
     // The computer's next move, lifted; none when it has no move left.
     std::optional<MoveVariant> checkAllMoves();
     // The strong opponent's next move, lifted.
-    std::optional<MoveVariant> StrongChoice();
+    std::optional<MoveVariant> TrainedChoice();
+    // Lifts the planned move's checker and describes the move as the rule table describes its own.
+    std::optional<MoveVariant> PlannedChoice(const std::optional<rules::PlannedMove>& plan);
     void noMoreMoves();
 
     // --- input and motion ---
@@ -251,11 +278,14 @@ private:
     void ColumnSelector(int32_t columnId);
     void ChipSelector(ChipController* chipObject);
     void ShowTargets(ChipController& chip);
-    // Starts the flights of what a move did, and its timed put-down and unlock.
+    // The move of the lifted checker to `columnId` through the rules: its flights start, and the
+    // turn's routine lands it (landing_).
+    void MakeMove(ChipController& chip, int32_t columnId);
+    // Starts the flights of what a move did.
     void Animate(const rules::MoveResult& move);
     void Fly(ChipController& chip, const glm::vec3& destination, const glm::quat& rotation);
     void kickChip(ChipController& chip, const glm::quat& rotation);
-    void PutDown(ChipController*& chip);
+    void PutDown(ChipController* chip);
     void hideSelectors();
     void delayedSelect();
 
@@ -291,15 +321,19 @@ private:
     std::unique_ptr<MatchRecorder> recorder_;
 
     ChipController* selectedChip_ = nullptr;
-    ChipController* kickedChip_ = nullptr;
     ChipController* delayedChip_ = nullptr;
     std::vector<int32_t> availableColums_;
     rules::MovesDetailed MovesDetailed_;
     std::optional<MoveVariant> currentAutoMove_;
-    // The last move's result until the turn routine has looked at it.
-    std::optional<rules::MoveResult> lastMove_;
+    // The last move until the turn routine has taken it over to land it.
+    std::optional<Landing> landing_;
+    // When the last move's look for the end of the match is due.
+    double previousEndCheck_ = 0.0;
+    // When the board unlocks after a move taken back.
+    double undoUnlockAt_ = 0.0;
     bool thrown_ = false;
-    double throwClock_ = 0.0;
+    // When the throw in the air is read, on the match clock.
+    double readAt_ = 0.0;
     double pausedTotal_ = 0.0;
     double pauseStart_ = 0.0;
     // The turn ended on a throw without moves, which passes it without the announcement.
@@ -318,6 +352,9 @@ private:
     // The run starts its match from this position: it neither reads nor writes the saved game
     // and counts in no statistics.
     std::optional<rules::Position> positionRun_;
+    // The level playing the computer's side, made at its first move, and its game type.
+    std::shared_ptr<eval::TrainedPlayer> trained_;
+    int32_t trainedType_ = 0;
     bool gameOverShowed_ = false;
     bool takeAvailable_ = false;
     float gameTime_ = 0.0f;

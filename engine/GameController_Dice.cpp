@@ -53,7 +53,7 @@ void GameController::dropDices() {
             Dices[1]->transform.localPosition =
                 match_.currentPlayer == 0 ? dicePosition3 : dicePosition2;
         thrown_ = true;
-        throwClock_ = MatchClock();
+        readAt_ = MatchClock() + Paced(pacing::kDiceRead);
         platform::Random& rng = Rng();
         // Every orientation equally likely: four quaternion components each drawn from 0..1
         // would start face 2 on top most of the time and face 5 never, and the bounce does not
@@ -92,7 +92,8 @@ void GameController::readDices() {
             if (auto* movement = dice->object().GetComponent<ObjectsMovement>()) {
                 const int32_t v = values[i] >= 0 && values[i] <= 6 ? values[i] : 0;
                 movement->moveObject(places[i], diceRotations_[static_cast<std::size_t>(v)],
-                                     pacing::kDiceShowTime, 0.7f, turns[i]);
+                                     static_cast<float>(Paced(pacing::kDiceShowTime)), 0.7f,
+                                     turns[i]);
             }
         }
     }
@@ -123,7 +124,7 @@ bool GameController::checkAvailableMoves() {
     // The computer chooses again; the human moves again only while some move exists.
     if (match_.currentPlayer == 2) return true;
     takeAvailable_ = true;
-    return rules::isMovesExists(match_);
+    return rules::enterLesserMode(match_);
 }
 
 void GameController::noMoreMoves() {

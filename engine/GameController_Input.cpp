@@ -112,22 +112,62 @@ void GameController::ColumnSelector(int32_t columnId) {
             platform::log::Line("TAKE ANOTHER");
             delayedChip_ = top;
             if (selectedChip_) ChipSelector(selectedChip_);
-            CallAfter(pacing::kTakeAnother, [this] { delayedSelect(); });
+            CallAfter(Paced(pacing::kTakeAnother), [this] { delayedSelect(); });
         } else {
             refuse(selectedChip_ ? TapRefusal::NotATarget : TapRefusal::NoChecker);
         }
         return;
     }
 
+    MakeMove(*selectedChip_, columnId);
+}
+
+void GameController::MakeMove(ChipController& chip, int32_t columnId) {
     const int32_t player = match_.currentPlayer;
     if (player == 1) undo_.push_back(rules::takeSnapshot(match_, ChipsData()));
-    const rules::MoveResult move =
-        rules::applyMove(match_, *selectedChip_, columnId, MovesDetailed_);
+    const rules::MoveResult move = rules::applyMove(match_, chip, columnId, MovesDetailed_);
     boardLocked_ = true;
+    Landing landing;
+    landing.moved = &chip;
+    if (move.hit) landing.hit = AsController(move.hit);
+    landing.winner = move.winner;
+    const double now = MatchClock();
+    landing.putDownAt = now + Paced(pacing::kFlight);
+    landing.unlockAt = now + Paced(pacing::kUnlock);
+    landing.endAt = now + Paced(pacing::kGameOverCheck);
+    // Every move is followed by a look for the match's end: a winning move made sooner after the
+    // move before it than that look ends the match at the earlier look, its checker put down and
+    // the board unlocked first.
+    if (move.winner != 0 && previousEndCheck_ > now) {
+        landing.endAt = std::min(landing.endAt, previousEndCheck_);
+        landing.putDownAt = std::min(landing.putDownAt, landing.endAt);
+        landing.unlockAt = std::min(landing.unlockAt, landing.endAt);
+    }
+    previousEndCheck_ = now + Paced(pacing::kGameOverCheck);
     Animate(move);
-    lastMove_ = move;
+    landing_ = landing;
     moveMade.Raise(
         MoveMade{player, move.from, move.to, move.pips, move.hit != nullptr, move.borneOff});
+}
+
+platform::Routine GameController::WaitForClock(double at) {
+    if (at > MatchClock() + platform::kTimeEpsilon) co_await platform::Wait(at - MatchClock());
+}
+
+platform::Routine GameController::Land(Landing move) {
+    co_await WaitForClock(move.putDownAt);
+    PutDown(move.hit.Get());
+    platform::log::Line("PutDownChip ");
+    ChipController* moved = move.moved.Get();
+    PutDown(moved);
+    if (selectedChip_ == moved) selectedChip_ = nullptr;
+    co_await WaitForClock(move.unlockAt);
+    boardLocked_ = false;
+}
+
+platform::Routine GameController::EndMatch(Landing move) {
+    co_await WaitForClock(move.endAt);
+    checkGameOver();
 }
 
 void GameController::Animate(const rules::MoveResult& move) {
@@ -150,14 +190,7 @@ void GameController::Animate(const rules::MoveResult& move) {
         destination = StackPlace(move.to, rules::stackSize(match_, move.to) - 1);
     }
     Fly(chip, destination, rotation);
-
     hideSelectors();
-    CallAfter(Paced(pacing::kFlight), [this] {
-        platform::log::Line("PutDownChip ");
-        PutDown(selectedChip_);
-    });
-    CallAfter(Paced(pacing::kUnlock), [this] { boardLocked_ = false; });
-    CallAfter(Paced(pacing::kGameOverCheck), [this] { checkGameOver(); });
 }
 
 void GameController::Fly(ChipController& chip, const glm::vec3& destination,
@@ -223,8 +256,8 @@ void GameController::ChipSelector(ChipController* chipObject) {
         selectedChip_ = toLift;
         toLift->PlayAnimation("ChipUp");
         toLift->isTaken = true;
-        CallAfter(Paced(pacing::kHold), [this] {
-            if (selectedChip_) selectedChip_->PlayAnimation("ChipHold");
+        CallAfter(Paced(pacing::kHold), [lifted = platform::ObjectRef<ChipController>(toLift)] {
+            if (lifted && lifted->isTaken) lifted->PlayAnimation("ChipHold");
         });
         toLift->ShowLifted(true);
         ShowTargets(*toLift);
@@ -239,19 +272,17 @@ void GameController::ChipSelector(ChipController* chipObject) {
 
 void GameController::kickChip(ChipController& chip, const glm::quat& rotation) {
     Vibrate();
-    kickedChip_ = &chip;
     chip.PlayAnimation("ChipUp");
     chip.isTaken = true;
-    CallAfter(Paced(pacing::kHold), [this] {
-        if (kickedChip_) kickedChip_->PlayAnimation("ChipHold");
+    CallAfter(Paced(pacing::kHold), [kicked = platform::ObjectRef<ChipController>(&chip)] {
+        if (kicked && kicked->isTaken) kicked->PlayAnimation("ChipHold");
     });
     platform::log::Line("NEED TO KICK CHIP: ", chip.id, " KICK TO ROW: ", chip.chipPosition);
     Fly(chip, StackPlace(chip.chipPosition, rules::stackSize(match_, chip.chipPosition) - 1),
         rotation);
-    CallAfter(Paced(pacing::kFlight), [this] { PutDown(kickedChip_); });
 }
 
-void GameController::PutDown(ChipController*& chip) {
+void GameController::PutDown(ChipController* chip) {
     if (!chip) return;
     if (chip->isTaken) {
         chip->PlayAnimation("ChipDown");
@@ -259,7 +290,6 @@ void GameController::PutDown(ChipController*& chip) {
         PlaySound("boom");
     }
     chip->ShowLifted(false);
-    chip = nullptr;
 }
 
 std::vector<ChipData*> GameController::ChipsData() const {
@@ -303,8 +333,9 @@ void GameController::UndoMove() {
     DimSpentDice();
     takeAvailable_ = true;
     undone_ = true;
+    // The turn's routine unlocks the board when the checkers are back.
     boardLocked_ = true;
-    CallAfter(Paced(pacing::kUnlock), [this] { boardLocked_ = false; });
+    undoUnlockAt_ = MatchClock() + Paced(pacing::kUnlock);
     PlaySound("click");
     moveUndone.Raise();
 }

@@ -1,8 +1,10 @@
-// The computer's choice: its ranked rules, or the strong player's search, pick the next move, and
-// its checker is lifted through the same operation a tap uses.
+// The computer's choice: its ranked rules, or a level of the trained player, pick the next move,
+// and its checker is lifted through the same operation a tap uses.
 
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
+#include "engine/TrainedOpponent.h"
+#include "engine/eval/Player.h"
 #include "engine/rules/Opponent.h"
 #include "engine/rules/Rules.h"
 #include "engine/rules/StrongPlayer.h"
@@ -10,7 +12,7 @@
 std::optional<MoveVariant> GameController::checkAllMoves() {
     availableColums_.clear();
     MovesDetailed_.clear();
-    if (opponent_ == rules::OpponentKind::Strong) return StrongChoice();
+    if (opponent_ != rules::OpponentKind::Standard) return TrainedChoice();
     const std::vector<MoveVariant> candidates = rules::computerCandidates(match_);
     const std::vector<MoveVariant> best = rules::finalists(candidates);
     const MoveVariant* chosen = rules::pickFinalist(best, Rng());
@@ -21,11 +23,24 @@ std::optional<MoveVariant> GameController::checkAllMoves() {
     return *chosen;
 }
 
-std::optional<MoveVariant> GameController::StrongChoice() {
-    // The question the turn asks of the human after every move; it switches the lesser bear-off
-    // on when only that moves, so the lift below offers it.
-    rules::isMovesExists(match_);
-    const std::optional<rules::PlannedMove> plan = rules::chooseStrongMove(match_, Rng());
+std::optional<MoveVariant> GameController::TrainedChoice() {
+    // As for the human after every move: the lesser bear-off goes on when only it moves, so the
+    // lift below offers it.
+    rules::enterLesserMode(match_);
+    const int32_t level = rules::opponentLevel(opponent_);
+    if (!trained_ || trained_->levelNumber() != level || trainedType_ != match_.gameTypeID) {
+        trained_.reset();
+        if (auto evaluator = ShippedEvaluator(match_.gameTypeID))
+            trained_ = std::make_shared<eval::TrainedPlayer>(std::move(evaluator), level);
+        trainedType_ = match_.gameTypeID;
+    }
+    // Without its weights every level is the hand-written search.
+    return PlannedChoice(trained_ ? trained_->Next(match_, Rng())
+                                  : rules::chooseStrongMove(match_, Rng()));
+}
+
+std::optional<MoveVariant> GameController::PlannedChoice(
+    const std::optional<rules::PlannedMove>& plan) {
     if (!plan) return std::nullopt;
     selectedChip_ = nullptr;
     ChipSelector(static_cast<ChipController*>(rules::topChip(match_, plan->from)));

@@ -35,8 +35,8 @@ void GameController::saveGameState() {
     std::vector<const ChipData*> entries(chips_.begin(), chips_.end());
     rules::SavedExtras extras;
     extras.roundThrow = roundThrow_;
-    // Only the strong opponent is written down: a match against the standard one saves the
-    // plain text it always has.
+    // Only a level is written down: a match against the standard opponent saves the plain text
+    // it always has.
     if (opponent_ != rules::OpponentKind::Standard)
         extras.opponent = std::string(rules::opponentName(opponent_));
     // With the round's throw, the throws counted are those before it: it is played again.

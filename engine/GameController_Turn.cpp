@@ -22,7 +22,7 @@ double GameController::MatchClock() const {
 platform::Routine GameController::ReadThrow() {
     thrown_ = false;
     SetPhase(MatchPhase::Reading);
-    co_await platform::Wait(throwClock_ + pacing::kDiceRead - MatchClock());
+    co_await WaitForClock(readAt_);
     readDices();
 }
 
@@ -45,10 +45,10 @@ void GameController::Resume() {
 platform::Routine GameController::PlayMatch(bool resumed) {
     // With automatic throwing the human's first throw comes a while after set-up (or the
     // opening); later ones come at once and count as the player's own throws.
-    std::optional<double> firstThrow = pacing::kFirstThrow;
+    std::optional<double> firstThrow = Paced(pacing::kFirstThrow);
     if (!resumed) {
         co_await OpeningRoll();
-        firstThrow = pacing::kFirstThrow - pacing::kOpeningShown;
+        firstThrow = Paced(pacing::kFirstThrow - pacing::kOpeningShown);
     }
     while (true) {
         if (match_.currentPlayer == 1) {
@@ -57,8 +57,8 @@ platform::Routine GameController::PlayMatch(bool resumed) {
             co_await ComputerTurn();
         }
         firstThrow.reset();
-        // The last move ends the match at its check: no pass, no save, no throw after it.
-        if (lastMove_ && lastMove_->winner != 0) co_return;
+        // The last move has ended the match: no pass, no save, no throw after it.
+        if (gameOverShowed_) co_return;
         PassTurn(!turnPassSilent_);
     }
 }
@@ -70,7 +70,7 @@ platform::Routine GameController::WaitForThrow(double seconds) {
 platform::Routine GameController::OpeningRoll() {
     SetPhase(MatchPhase::OpeningRoll);
     if (autoDropDice_) {
-        co_await WaitForThrow(pacing::kFirstThrow);
+        co_await WaitForThrow(Paced(pacing::kFirstThrow));
         if (!thrown_) dropDices();
     } else {
         co_await platform::WaitUntil([this] { return thrown_; });
@@ -80,13 +80,13 @@ platform::Routine GameController::OpeningRoll() {
         if (rules::settleOpening(match_) != 0) break;
         platform::log::Line("DROP AGAIN");
         isForcedDrop_ = true;
-        co_await platform::Wait(pacing::kOpeningAgain);
+        co_await platform::Wait(Paced(pacing::kOpeningAgain));
         dropDices();
     }
     // The opening's winner: die 2 stands for player 1, die 1 for player 2.
     const bool humanStarts = match_.currentPlayer == 1;
     if (DiceController* winner = Dice(humanStarts ? 1 : 0)) winner->GlowAsWinner();
-    co_await platform::Wait(pacing::kOpeningShown);
+    co_await platform::Wait(Paced(pacing::kOpeningShown));
     if (humanStarts) {
         DicesInit();
         // Only now: a throw before the dice are back in their display would be snapped back.
@@ -124,7 +124,7 @@ platform::Routine GameController::HumanTurn(std::optional<double> autoThrowIn) {
     // The round's position with its throw: a restart from here plays these dice.
     roundThrow_ = std::array<int32_t, 2>{match_.diceValue1, match_.diceValue2};
     saveGameState();
-    if (!rules::isMovesExists(match_)) {
+    if (!rules::enterLesserMode(match_)) {
         // No move with this throw: the turn goes to the computer without a word.
         takeAvailable_ = false;
         turnPassSilent_ = true;
@@ -132,19 +132,34 @@ platform::Routine GameController::HumanTurn(std::optional<double> autoThrowIn) {
     }
     while (true) {
         SetPhase(MatchPhase::PlayerMove);
-        co_await platform::WaitUntil([this] { return lastMove_.has_value(); });
-        if (lastMove_->winner != 0) {
+        co_await platform::WaitUntil([this] { return landing_.has_value() || undone_; });
+        if (!landing_) {
+            // A move taken back: its checkers fly back while the board stays locked.
+            undone_ = false;
+            co_await WaitForClock(undoUnlockAt_);
+            boardLocked_ = false;
+            continue;
+        }
+        const Landing move = *landing_;
+        landing_.reset();
+        if (move.winner != 0) {
             DimSpentDice();
             takeAvailable_ = false;
             SetPhase(MatchPhase::Flight);
+            co_await Land(move);
+            co_await EndMatch(move);
             co_return;
         }
-        lastMove_.reset();
         if (!checkAvailableMoves()) {
-            if (!confirmTurnEnd) co_return;
+            if (!confirmTurnEnd) {
+                // The turn passes while the last checker is still in the air; it lands on its
+                // own, long before the computer's first lift.
+                StartRoutine(Land(move));
+                co_return;
+            }
             // The turn waits for Done, so its last move can still be taken back.
             SetPhase(MatchPhase::Flight);
-            co_await platform::WaitUntil([this] { return !boardLocked_; });
+            co_await Land(move);
             takeAvailable_ = false;
             confirmed_ = false;
             undone_ = false;
@@ -154,7 +169,7 @@ platform::Routine GameController::HumanTurn(std::optional<double> autoThrowIn) {
             continue;
         }
         SetPhase(MatchPhase::Flight);
-        co_await platform::WaitUntil([this] { return !boardLocked_; });
+        co_await Land(move);
     }
 }
 
@@ -164,9 +179,8 @@ platform::Routine GameController::ComputerTurn() {
     co_await platform::Wait(Paced(pacing::kComputerThrow));
     dropDices();
     co_await ReadThrow();
-    // Asked for its lesser test: it may switch the lesser rule on for the whole throw, and the
-    // computer's choices rely on that.
-    rules::isMovesExists(match_);
+    // The lesser rule may go on for the whole throw, and the computer's choices rely on that.
+    rules::enterLesserMode(match_);
     SetPhase(MatchPhase::ComputerMove);
     co_await platform::Wait(Paced(pacing::kComputerThink));
     while (true) {
@@ -176,11 +190,20 @@ platform::Routine GameController::ComputerTurn() {
             co_return;
         }
         co_await platform::Wait(Paced(pacing::kComputerLift));
+        const double movedAt = MatchClock();
+        const double checkAt = movedAt + Paced(pacing::kComputerAfterMove);
         ColumnSelector(choice->endPosition);
         currentAutoMove_.reset();
-        if (lastMove_ && lastMove_->winner != 0) co_return;
-        lastMove_.reset();
-        co_await platform::Wait(Paced(pacing::kComputerAfterMove));
+        if (landing_) {
+            const Landing move = *landing_;
+            landing_.reset();
+            co_await Land(move);
+            if (move.winner != 0) {
+                co_await EndMatch(move);
+                co_return;
+            }
+        }
+        co_await WaitForClock(checkAt);
         if (!checkAvailableMoves()) co_return;
         co_await platform::Wait(Paced(pacing::kComputerThink));
     }

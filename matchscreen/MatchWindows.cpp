@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "profile/MatchRecords.h"
+#include "profile/MatchResults.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void MatchWindows::OpenResultWindow(const MatchOutcome& outcome) {
     auto* window = CreateWindow<GameOverWndUIE>(world(), "GameOverWndUIE");
     if (!window) return;
     resultWindow_ = window;
-    MatchRecords* rec = records.Get();
+    MatchResults* rec = results.Get();
     window->awaitWinReport = rec && rec->winReportPending();
     if (window->awaitWinReport) {
         rec->winReportAnswered.Add([ref = resultWindow_] {

@@ -8,7 +8,7 @@
 #include "ui/KorviBehavior.h"
 
 class GameController;
-class MatchRecords;
+class MatchResults;
 struct MatchOutcome;
 
 // The match screen's two windows: the exit dialog behind the menu control, which holds the match
@@ -17,9 +17,9 @@ struct MatchOutcome;
 class MatchWindows : public KorviBehavior {
 public:
     platform::ObjectRef<GameController> gameController;
-    // The profile's records of the match: a win on its way to the server holds the result
+    // The profile's results of the match: a win on its way to the server holds the result
     // window's best results until the answer.
-    platform::ObjectRef<MatchRecords> records;
+    platform::ObjectRef<MatchResults> results;
 
     // The menu control: holds the match and opens the exit dialog. Ignored once the match is
     // over or while the dialog is up.

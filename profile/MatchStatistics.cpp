@@ -41,11 +41,13 @@ void AddToVariable(DataManager& metrics, const std::string& name, int32_t amount
     metrics.SetVariable(v);
 }
 
-// The counters of a match against the strong opponent, per game type.
-void CountStrong(DataManager& metrics, int32_t gameType, int32_t games, int32_t wins) {
-    const std::string type = std::to_string(gameType);
-    if (games) AddToVariable(metrics, "strong_games_" + type, games);
-    if (wins) AddToVariable(metrics, "strong_wins_" + type, wins);
+// The counters of a match against a level of the trained player, per game type and level.
+void CountLevel(DataManager& metrics, int32_t gameType, rules::OpponentKind opponent, int32_t games,
+                int32_t wins) {
+    const std::string key =
+        std::to_string(gameType) + "_" + std::to_string(rules::opponentLevel(opponent));
+    if (games) AddToVariable(metrics, "level_games_" + key, games);
+    if (wins) AddToVariable(metrics, "level_wins_" + key, wins);
 }
 
 }  // namespace
@@ -53,8 +55,8 @@ void CountStrong(DataManager& metrics, int32_t gameType, int32_t games, int32_t 
 void MatchStatistics::OnMatchStarted(int32_t gameType, rules::OpponentKind opponent) {
     if (!metrics_) return;
     metrics_->Record({}, [metrics = metrics_, gameType, opponent] {
-        if (opponent == rules::OpponentKind::Strong) {
-            CountStrong(*metrics, gameType, 1, 0);
+        if (opponent != rules::OpponentKind::Standard) {
+            CountLevel(*metrics, gameType, opponent, 1, 0);
         } else {
             CountInGameStats(*metrics, gameType, 1, 0);
         }
@@ -81,8 +83,8 @@ void MatchStatistics::DeleteSavedGames(DataManager& metrics, int32_t gameType) {
 
 void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType,
                                 rules::OpponentKind opponent) {
-    if (opponent == rules::OpponentKind::Strong) {
-        CountStrong(metrics, gameType, 0, 1);
+    if (opponent != rules::OpponentKind::Standard) {
+        CountLevel(metrics, gameType, opponent, 0, 1);
     } else {
         // A win without a counted start (a match resumed from an older store) counts as one game.
         CountInGameStats(metrics, gameType, 0, 1);

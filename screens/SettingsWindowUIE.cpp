@@ -17,6 +17,7 @@
 #include "data/Language.h"
 #include "data/LocalizationManager.h"
 #include "data/MetricsTypes.h"
+#include "engine/rules/OpponentKind.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
@@ -226,17 +227,22 @@ void SettingsWindowUIE::OnSpeedStep(std::int32_t step) {
 void SettingsWindowUIE::ShowOpponent() {
     const KorviChildren& map = children();
     if (!map.ContainsKey("OpponentValue") || !G::O || !G::O->Metrics) return;
-    const bool strong = NumberOf("opponent_strong") == 1;
-    if (auto* text = map.at("OpponentValue")->textMesh()) {
-        text->text = strong ? Localized("opponent_strong", "Strong")
-                            : Localized("opponent_standard", "Standard");
-    }
+    const rules::OpponentText shown = rules::opponentText(
+        rules::storedOpponent(NumberOf("opponent_level"), NumberOf("opponent_strong")));
+    if (auto* text = map.at("OpponentValue")->textMesh())
+        text->text = Localized(shown.key, shown.english);
 }
 
-void SettingsWindowUIE::OnOpponentStep(std::int32_t) {
+void SettingsWindowUIE::OnOpponentStep(std::int32_t step) {
     if (!G::O || !G::O->Metrics) return;
-    const bool strong = NumberOf("opponent_strong") == 1;
-    G::O->Metrics->SetVariable("opponent_strong", std::int32_t{strong ? 0 : 1});
+    // Standard, then the levels from the weakest, round in either direction.
+    const std::int32_t n = rules::kOpponentLevels + 1;
+    const std::int32_t now = rules::opponentLevel(
+        rules::storedOpponent(NumberOf("opponent_level"), NumberOf("opponent_strong")));
+    const std::int32_t next = ((now + (step < 0 ? -1 : 1)) % n + n) % n;
+    G::O->Metrics->SetVariable("opponent_level", next);
+    // The old flag would otherwise bring its level back once Standard is chosen.
+    G::O->Metrics->SetVariable("opponent_strong", std::int32_t{0});
     ShowOpponent();
     PlayUISound(world(), "button-press");
 }

@@ -8,6 +8,8 @@ libraries' include views (bg_library_view); this runs first, needs only the Pyth
 library, and also sees what the views cannot: an include relative to the file ("../x.h") and a
 link that would open a view it should not.
 
+Also checks that every folder and source file docs/ARCHITECTURE.md names in backticks exists.
+
 Usage: python3 tools/check-layers.py [source root]
 """
 
@@ -42,6 +44,8 @@ SPLIT = ("platform", "content", "apps", "tools")
 ONLY = {
     # The rules are pure: the board, legality and the opponent, drawing from the run's seed.
     "engine/rules": ("engine/rules", "platform/core/Random.h"),
+    # The learned evaluator stands beside the rules: the rules, Eigen and the seed, nothing else.
+    "engine/eval": ("engine/eval", "engine/rules", "platform/core/Random.h"),
     # The game server shares nothing with the game but a loopback socket.
     "server": ("server", "platform/sql", "platform/json", "util"),
 }
@@ -64,7 +68,8 @@ def piece(path):
     """The folder a root-relative path belongs to, as the layer table names folders. A path of a
     folder ends in "/"."""
     parts = path.split("/")
-    if len(parts) > 2 and (parts[0] in SPLIT or parts[:2] == ["engine", "rules"]):
+    if len(parts) > 2 and (parts[0] in SPLIT or parts[:2] in (["engine", "rules"],
+                                                              ["engine", "eval"])):
         return "/".join(parts[:2])
     return parts[0]
 
@@ -173,6 +178,32 @@ def resolve(root, source, include):
     return os.path.normpath(include)
 
 
+# The newcomer's map: every folder and source file it names in backticks must be there.
+MAP = "docs/ARCHITECTURE.md"
+NAMED_PATH = re.compile(r"`([A-Za-z0-9_.-]+(?:/[A-Za-z0-9_.-]+)*/?)`")
+
+
+def stale_map_paths(root):
+    """The folders and files the map names that the tree does not have, as problem lines."""
+    path = root / MAP
+    if not path.is_file():
+        return [f"{MAP}: missing"]
+    problems = []
+    for number, text in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+        for m in NAMED_PATH.finditer(text):
+            named = m.group(1)
+            if "/" not in named or named.startswith("build/"):
+                continue
+            folder = named.endswith("/")
+            if not folder and "." not in named.rsplit("/", 1)[-1]:
+                continue
+            target = root / named.rstrip("/")
+            if not (target.is_dir() if folder else target.is_file()):
+                kind = "folder" if folder else "file"
+                problems.append(f"{MAP}:{number}: names the {kind} {named}, which is not there")
+    return problems
+
+
 def main():
     root = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).parent.parent).resolve()
     tops = sorted({folder.split("/")[0] for folder in LAYER_OF if (root / folder).is_dir()})
@@ -205,10 +236,14 @@ def main():
             if reason:
                 problems.append(f'{rel}:{number}: #include "{m.group(1)}": {reason}')
 
-    for problem in problems:
+    stale = stale_map_paths(root)
+    for problem in problems + stale:
         print(problem)
     if problems:
         print(f"{len(problems)} include(s) or link(s) point up the layers", file=sys.stderr)
+    if stale:
+        print(f"{MAP} names {len(stale)} path(s) the tree does not have", file=sys.stderr)
+    if problems or stale:
         return 1
     print(f"layers: {includes} includes in {len(sources)} files and {len(linked)} links, "
           "none points up")

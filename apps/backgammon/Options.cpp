@@ -192,7 +192,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.set_version_flag("--version", std::string("backgammon ") + kVersion);
     cli.footer(
         "Settings the data folder's settings.json holds (server, embedded_server, window, "
-        "fullscreen, language) apply where these options are not given. Exit status: 0 done, "
+        "fullscreen, language, and the about window's site_link, mail_link and policy_link) "
+        "apply where these options are not given. Exit status: 0 done, "
         "1 the run failed (no display, a match given up), 2 a wrong option, 4 a file asked "
         "for (--log, --screenshot, --frame-stats, --dump-scene) could not be written.");
     cli.add_flag("--headless", o.headless,
@@ -265,12 +266,15 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
              "Play N whole matches with scripted taps for the human side, print one JSON line "
              "per match and a summary, then exit (default: none, a person plays)");
     cli.add_option("--opponent", o.opponent,
-                   "The computer's side for this run: standard (the rule table) or strong (a "
-                   "search over whole throws) (default: the player's stored choice)")
-        ->check(CLI::IsMember({"standard", "strong"}));
+                   "The computer's side for this run: standard (the rule table) or a level of "
+                   "the trained player, 1 (Novice) to 5 (Master); strong is level 3 (default: "
+                   "the player's stored choice)")
+        ->check(CLI::IsMember({"standard", "strong", "1", "2", "3", "4", "5"}));
     cli.add_option("--autoplay-policy", o.autoplayPolicy,
-                   "How --autoplay plays the human side: greedy or strong (default: greedy)")
-        ->check(CLI::IsMember({"greedy", "strong"}));
+                   "How --autoplay plays the human side: greedy, strong (the hand-written "
+                   "search over whole throws) or a level of the trained player, 1 to 5 "
+                   "(default: greedy)")
+        ->check(CLI::IsMember({"greedy", "strong", "1", "2", "3", "4", "5"}));
     cli.add_option("--position", o.position,
                    "Start the match from a position text (see README), for example the classic "
                    "start C1/-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2/0,0; its "

@@ -41,6 +41,9 @@ struct Options {
     std::string screenshot;
     // --lang NAME: the interface language instead of the locale's.
     std::optional<Language> language;
+    // The about window's links, from settings.json only ("site_link", "mail_link",
+    // "policy_link"); empty when unset.
+    std::string siteLink, mailLink, policyLink;
     // --unpaced: frames drawn one after another, each a fixed step of the game's clock.
     bool unpaced = false;
     // --no-sound, --no-music: silence for this run only; nothing is stored.
@@ -51,9 +54,9 @@ struct Options {
     std::optional<std::int32_t> gameType;
     // --autoplay N: N whole matches with scripted taps for the human side, one JSON line each.
     std::optional<std::int32_t> autoplay;
-    // --opponent standard|strong: the computer's side for this run, over the stored choice.
+    // --opponent standard|strong|1...5: the computer's side for this run, over the stored choice.
     std::optional<std::string> opponent;
-    // --autoplay-policy greedy|strong: how --autoplay plays the human side.
+    // --autoplay-policy greedy|strong|1...5: how --autoplay plays the human side.
     std::string autoplayPolicy = "greedy";
     // --position TEXT: the matches start from this position text (its variant sets the game
     // type); checked before the run.

@@ -135,6 +135,9 @@ int Run(const Options& commandLine) {
         shellOptions.noMusic = options.noMusic;
         shellOptions.serverUrl = server.baseUrl;
         shellOptions.developerPanel = options.dev;
+        shellOptions.siteLink = options.siteLink;
+        shellOptions.mailLink = options.mailLink;
+        shellOptions.policyLink = options.policyLink;
         // --game-type alone starts in a match; autoplay goes through the menu as a player does.
         shellOptions.startInGame = options.gameType && !options.autoplay;
         // The board's looks, drawn while the start-up's loading screen is up.
@@ -173,8 +176,7 @@ int Run(const Options& commandLine) {
             // Matches one after another; the human side is played by injected taps.
             platform::SceneObject* driver = world.CreateObject("Autoplay");
             world.KeepAcrossScenes(driver);
-            driver->AddComponent<singleplayer::ScriptedPlayer>()->strong =
-                options.autoplayPolicy == "strong";
+            driver->AddComponent<singleplayer::ScriptedPlayer>()->policy = options.autoplayPolicy;
             director = driver->AddComponent<singleplayer::AutoplayDirector>();
             director->matches = *options.autoplay;
             director->gameType = options.gameType;

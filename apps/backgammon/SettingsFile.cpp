@@ -1,5 +1,6 @@
 #include "apps/backgammon/SettingsFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -26,6 +27,7 @@ struct FileSettings {
     std::optional<std::pair<int, int>> window;
     std::optional<bool> fullscreen;
     std::optional<Language> language;
+    std::string siteLink, mailLink, policyLink;
 };
 
 // Thrown with what is wrong; caught below, so no settings of a wrong file apply.
@@ -36,6 +38,22 @@ struct Refused {
 std::string Text(const Json& value, const std::string& key) {
     if (!value.is_string()) throw Refused{"\"" + key + "\" must be a text"};
     return value.get<std::string>();
+}
+
+// A link of the about window: a web address, or for the e-mail one a mailto: address, and
+// nothing a desktop opener could take for something else.
+std::string Link(const Json& value, const std::string& key, bool mail) {
+    const std::string url = Text(value, key);
+    const bool scheme = mail ? url.rfind("mailto:", 0) == 0
+                             : url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    const bool clean = std::none_of(url.begin(), url.end(),
+                                    [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
+    if (!scheme || !clean || url.size() > 2000)
+        throw Refused{
+            "\"" + key + "\": expected " +
+            (mail ? std::string("a mailto: address") : std::string("an http or https address")) +
+            " without spaces"};
+    return url;
 }
 
 bool Flag(const Json& value, const std::string& key) {
@@ -79,9 +97,16 @@ FileSettings Read(const std::string& text) {
             if (const std::string problem = LanguageProblem(name); !problem.empty())
                 throw Refused{"\"language\": " + problem};
             s.language = LanguageFromName(name);
+        } else if (key == "site_link") {
+            s.siteLink = Link(value, key, false);
+        } else if (key == "mail_link") {
+            s.mailLink = Link(value, key, true);
+        } else if (key == "policy_link") {
+            s.policyLink = Link(value, key, false);
         } else {
             throw Refused{"unknown setting \"" + key +
-                          "\" (known: server, embedded_server, window, fullscreen, language)"};
+                          "\" (known: server, embedded_server, window, fullscreen, language, "
+                          "site_link, mail_link, policy_link)"};
         }
     }
     return s;
@@ -125,6 +150,9 @@ std::string ApplySettingsFile(const std::filesystem::path& file, Options& option
         if (!options.given.fullscreen && s.fullscreen) options.fullscreen = *s.fullscreen;
     }
     if (!options.language) options.language = s.language;
+    options.siteLink = s.siteLink;
+    options.mailLink = s.mailLink;
+    options.policyLink = s.policyLink;
     return std::string();
 }
 

@@ -9,7 +9,9 @@ namespace app {
 
 // The file in the data folder that holds what a packager or player sets once instead of on every
 // command line: {"server": URL, "embedded_server": true|false, "window": "WxH",
-// "fullscreen": true|false, "language": NAME}, every member optional.
+// "fullscreen": true|false, "language": NAME, "site_link": URL, "mail_link": "mailto:...",
+// "policy_link": URL}, every member optional. The links are the about window's; unset, their
+// buttons are not shown.
 inline constexpr const char* kSettingsFileName = "settings.json";
 
 // Takes the settings of `file` into `options` where the command line did not give them: an

@@ -10,6 +10,7 @@
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
 #include "engine/MatchRecorder.h"
+#include "engine/TrainedOpponent.h"
 #include "engine/rules/MoveJudge.h"
 #include "engine/rules/StrongPlayer.h"
 #include "matchscreen/GameOverWndUIE.h"
@@ -119,13 +120,28 @@ void ScriptedPlayer::OnUpdate() {
         return;
     }
     platform::Random& rng = random ? *random : platform::RunRandom();
-    const std::optional<rules::PlannedMove> plan = strong
-                                                       ? rules::chooseStrongMove(gc->match(), rng)
-                                                       : rules::chooseGreedyMove(gc->match(), rng);
+    const std::optional<rules::PlannedMove> plan = Choose(gc->match(), rng);
     if (!plan) return;
     expectedChip_ = rules::topChip(gc->match(), plan->from);
     pending_ = plan;
     Tap(plan->from);
+}
+
+std::optional<rules::PlannedMove> ScriptedPlayer::Choose(const rules::MatchState& s,
+                                                         platform::Random& rng) {
+    if (policy == "greedy") return rules::chooseGreedyMove(s, rng);
+    const std::optional<rules::OpponentKind> level = rules::opponentFromName(policy);
+    if (policy == "strong" || !level || *level == rules::OpponentKind::Standard)
+        return rules::chooseStrongMove(s, rng);
+    const int32_t number = rules::opponentLevel(*level);
+    if (!trained_ || trained_->levelNumber() != number || trainedType_ != s.gameTypeID) {
+        trained_.reset();
+        if (auto evaluator = ShippedEvaluator(s.gameTypeID))
+            trained_ = std::make_shared<eval::TrainedPlayer>(std::move(evaluator), number);
+        trainedType_ = s.gameTypeID;
+    }
+    // Without its weights a level is the hand-written search, as for the computer's side.
+    return trained_ ? trained_->Next(s, rng) : rules::chooseStrongMove(s, rng);
 }
 
 int32_t AutoplayDirector::TypeOfMatch(int32_t match) const {
@@ -268,7 +284,7 @@ void AutoplayDirector::OnUpdate() {
             record.dice_drops = outcome.results.game_dices;
             record.opponent = rules::opponentName(outcome.opponent);
             if (analyse && gc->recorder()) {
-                const auto judge = rules::strongPlayerJudge();
+                const auto judge = BestJudge(record.game_type);
                 const rules::MatchAnalysis a =
                     rules::analyseMatch(gc->recorder()->record(), *judge, 3);
                 record.errorRate = a.errorRate;

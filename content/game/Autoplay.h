@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/eval/Player.h"
 #include "engine/rules/GreedyPolicy.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -26,7 +28,7 @@ struct MatchRecord {
     int32_t rounds = 0;
     int32_t game_time = 0;
     int32_t dice_drops = 0;
-    // Who played the computer's side: "standard" or "strong".
+    // Who played the computer's side: "standard" or "level-1" ... "level-5".
     std::string opponent = "standard";
     // With the analysis asked for: thousandths of a game lost per unforced decision, player 1
     // and player 2.
@@ -40,12 +42,12 @@ std::string MatchJson(const MatchRecord& record);
 std::string SummaryJson(int32_t matches, int32_t won, int32_t lost);
 
 // Plays the human side of the loaded match: when the board waits for player 1 it picks the
-// greedy policy's move (or the strong player's) and taps the checker's column, then the target
-// (or the bear-off area).
+// policy's move and taps the checker's column, then the target (or the bear-off area).
 class ScriptedPlayer : public platform::Component {
 public:
-    // Plays the strong player's moves instead of the greedy policy's.
-    bool strong = false;
+    // "greedy", "strong" (the hand-written whole-throw search) or a level of the trained player,
+    // "1" ... "5".
+    std::string policy = "greedy";
     // The policy's choice among equals; the run's seeded source unless a test hands in its own.
     platform::Random* random = nullptr;
     // Frames to wait after a tap before looking at its effect.
@@ -59,7 +61,10 @@ protected:
 
 private:
     void Tap(int32_t position);
+    std::optional<rules::PlannedMove> Choose(const rules::MatchState& s, platform::Random& rng);
     GameController* Controller();
+    std::shared_ptr<eval::TrainedPlayer> trained_;
+    int32_t trainedType_ = 0;
     platform::ObjectRef<GameController> controller_;
     std::optional<rules::PlannedMove> pending_;
     const void* expectedChip_ = nullptr;

@@ -20,7 +20,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
-#include "profile/MatchRecords.h"
+#include "profile/MatchResults.h"
 
 namespace singleplayer {
 namespace {
@@ -136,17 +136,17 @@ void Build(World& world) {
     gc->BlackChipTemplate = kBlackChipTemplate;
     gc->layerMaskColumns = platform::physics::LayerBit(kColumnLayer);
     gc->sceneLoad = [&world](const std::string& sceneName) { LeaveTo(world, sceneName); };
-    // The profile's records hear the end first, then the result window opens.
-    auto* records = controllerObject->AddComponent<MatchRecords>();
-    gc->matchStarted.Add([ref = platform::ObjectRef<MatchRecords>(records)](const MatchStarted& m) {
+    // The profile's results hear the end first, then the result window opens.
+    auto* results = controllerObject->AddComponent<MatchResults>();
+    gc->matchStarted.Add([ref = platform::ObjectRef<MatchResults>(results)](const MatchStarted& m) {
         if (ref && !m.resumed && !m.fromPosition) ref->OnMatchStarted(m.gameType, m.opponent);
     });
-    gc->matchEnded.Add([ref = platform::ObjectRef<MatchRecords>(records)](const MatchOutcome& o) {
+    gc->matchEnded.Add([ref = platform::ObjectRef<MatchResults>(results)](const MatchOutcome& o) {
         if (ref) ref->OnMatchEnded(o);
     });
     auto* windows = controllerObject->AddComponent<MatchWindows>();
     windows->gameController = gc;
-    windows->records = records;
+    windows->results = results;
     gc->matchEnded.Add([ref = platform::ObjectRef<MatchWindows>(windows)](const MatchOutcome& o) {
         if (ref) ref->OpenResultWindow(o);
     });

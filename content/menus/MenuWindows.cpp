@@ -25,6 +25,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "screens/AboutWindowUIE.h"
@@ -341,23 +342,32 @@ SceneObject* BuildAbout(World& world, SceneObject* parent) {
                                  TextAlignment::Center, cream);
         t->object().transform.localScale = glm::vec3(0.01f);
     };
-    heading("Coders", Localized("about_code", "Programming"), 350);
+    Text* info = kit::MakeLabel(world, frame, "GameInfo", "", 40, {0, 400}, {1300, 70},
+                                TextAlignment::Center, cream);
+    info->minFontSize = 28.0f;
+    heading("Coders", Localized("about_code", "Programming"), 310);
     SceneObject* coders =
-        &kit::MakeRect(world, frame, "CodersSection", {0.5f, 0.5f}, {0, 240}, {1300, 120})
+        &kit::MakeRect(world, frame, "CodersSection", {0.5f, 0.5f}, {0, 210}, {1300, 120})
              ->object();
     credit(coders, "Coder1", Localized("credit_rules", "Rules and opponent"), {-440, 0}, 420);
     credit(coders, "Coder2", Localized("credit_board", "Board, dice and physics"), {0, 0}, 420);
     credit(coders, "Coder3", Localized("credit_server", "Menus and game server"), {440, 0}, 420);
-    heading("Dizaineris", Localized("about_design", "Design"), 100);
+    heading("Dizaineris", Localized("about_design", "Design"), 90);
     SceneObject* design =
         &kit::MakeRect(world, frame, "DesignSection", {0.5f, 0.5f}, {0, -10}, {1300, 120})
              ->object();
     credit(design, "Designer1", Localized("credit_art", "Board, checkers and interface art"),
            {0, 0}, 1200);
+    // The libraries the game is made with and their licences, by their own names.
     Text* chef = kit::MakeLabel(
         world, frame, "ChefPerson",
-        Localized("credit_made_with", "Made with SDL2, Bullet, SQLite and the DejaVu fonts"), 38,
-        {0, -160}, {1300, 110}, TextAlignment::Center, cream);
+        Localized("about_libraries", "Libraries") +
+            ": SDL2, SDL2_mixer, SDL2_ttf, SDL2_image, Bullet (zlib) · SQLite (public domain) · "
+            "libcurl (curl) · OpenSSL (Apache-2.0) · libpq (PostgreSQL) · Eigen (MPL-2.0) · "
+            "GLM, libepoxy, nlohmann-json, cpp-httplib, stb (MIT) · CLI11 (BSD-3-Clause) · "
+            "FreeType (FTL) · DejaVu fonts (Bitstream Vera)",
+        30, {0, -175}, {1360, 200}, TextAlignment::Center, cream);
+    chef->minFontSize = 22.0f;
     chef->object().AddComponent<platform::ui::CanvasGroup>()->alpha = 0.0f;
     chef->object().transform.localScale = glm::vec3(0.01f);
 
@@ -369,13 +379,21 @@ SceneObject* BuildAbout(World& world, SceneObject* parent) {
         {"PolicyButton", Localized("privacy", "Privacy"), 460,
          &AboutWindowUIE::OnPolicyButtonPress},
     };
+    // In a row that closes up over a button whose link is not set.
+    RectTransform* row = kit::MakeRect(world, frame, "Links", {0.5f, 0.5f}, {0, -390}, {1340, 130});
+    auto* rowLayout = row->object().AddComponent<platform::ui::HorizontalLayoutGroup>();
+    rowLayout->spacing = 40;
+    rowLayout->childAlignment = platform::ui::ChildAlignment::MiddleCenter;
     for (const auto& [name, label, x, press] : links) {
-        ButtonUIE* b = kit::MakeButton(world, frame, name, label, {x, -390}, {420, 130},
+        ButtonUIE* b = kit::MakeButton(world, &row->object(), name, label, {x, 0}, {420, 130},
                                        kit::ButtonStyle::Brass);
         b->OnTap.Add([ref, press](ButtonUIE*) {
             if (ref) (ref.Get()->*press)();
         });
     }
+    Text* notice = kit::MakeLabel(world, frame, "LinkNotice", "", 30, {0, -495}, {1360, 70},
+                                  TextAlignment::Center, kit::palette::Brass());
+    notice->minFontSize = 22.0f;
     window->EventOpen.Add([ref] {
         if (ref) ref->OnOpen();
     });

@@ -71,6 +71,9 @@ void BuildGlobals(platform::World& world, const ShellOptions& options) {
     auto* settings = managers->AddComponent<::Settings>();
     settings->chestAwardsProps = {0.5f};
     settings->developerPanel = options.developerPanel;
+    settings->siteLink = options.siteLink;
+    settings->mailLink = options.mailLink;
+    settings->policyLink = options.policyLink;
     auto* variables = managers->AddComponent<::Variables>();
 
     // The data stores open, check and migrate their databases at creation.

@@ -42,6 +42,8 @@ struct ShellOptions {
     std::optional<std::string> serverUrl;
     // The developer panel in the main menu.
     bool developerPanel = false;
+    // The about window's links (web site, e-mail, privacy policy); empty ones are hidden.
+    std::string siteLink, mailLink, policyLink;
     // Start-up goes straight to the game scene instead of the main menu (--game-type).
     bool startInGame = false;
     // Work of later scenes that the loading screen does ahead of need, one piece a frame once

@@ -67,7 +67,7 @@ void expand(Copy& node, RankedPlay& path, std::unordered_set<std::string>& seen,
             std::unordered_set<std::string>& ends, std::vector<Leaf>& leaves) {
     MatchState& s = node.state;
     std::vector<std::pair<int32_t, int32_t>> steps;
-    if (winner(s) == 0 && diceLeft(s) > 0 && isMovesExists(s)) {
+    if (winner(s) == 0 && diceLeft(s) > 0 && enterLesserMode(s)) {
         forEachStart(s, [&](int32_t start, const ChipData& mover) {
             for (int32_t to : liftTargets(s, mover).availableColums)
                 steps.emplace_back(start, to);

@@ -10,6 +10,10 @@ namespace platform {
 
 class Scheduler;
 
+// Times this close to a due time count as reached: sums of 1/60 s steps land a hair below round
+// figures, and a wait of 0.5 s must end on frame 30.
+inline constexpr double kTimeEpsilon = 1e-7;
+
 // A routine that runs over several frames: a C++20 coroutine that co_awaits Wait(seconds),
 // NextFrame{}, WaitUntil(predicate) or another Routine. It is started on a component
 // (Component::StartRoutine), which owns it; it never runs before it is started and never resumes

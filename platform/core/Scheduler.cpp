@@ -4,13 +4,6 @@
 #include <stdexcept>
 
 namespace platform {
-namespace {
-
-// Sums of 1/60 s steps land a hair below round figures; a wait of 0.5 s must end on frame 30.
-constexpr double kTimeEpsilon = 1e-7;
-
-}  // namespace
-
 Routine::Handle Routine::await_suspend(Handle parent) noexcept {
     auto& child = handle_.promise();
     child.scheduler = parent.promise().scheduler;

@@ -133,8 +133,10 @@ TEST(OptionsTest, OpponentAndAutoplayPolicyTakeTheirNamesOnly) {
     EXPECT_EQ(both.options.opponent, "strong");
     EXPECT_EQ(both.options.autoplayPolicy, "strong");
     EXPECT_EQ(Parse({"--opponent", "standard"}).options.opponent, "standard");
+    EXPECT_EQ(Parse({"--opponent", "5"}).options.opponent, "5");
+    EXPECT_EQ(Parse({"--autoplay-policy", "1"}).options.autoplayPolicy, "1");
     for (const char* option : {"--opponent", "--autoplay-policy"}) {
-        for (const char* wrong : {"Strong", "standart", ""}) {
+        for (const char* wrong : {"Strong", "standart", "", "0", "6", "level-3"}) {
             ::testing::internal::CaptureStderr();
             const app::ParseResult parsed = Parse({option, wrong});
             const std::string err = ::testing::internal::GetCapturedStderr();

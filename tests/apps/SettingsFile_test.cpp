@@ -83,6 +83,16 @@ TEST_F(SettingsFileTest, TheFileFillsWhatTheCommandLineLeavesOpen) {
         EXPECT_EQ(o.fullscreen, c.fullscreen) << label;
         EXPECT_EQ(o.language, c.language) << label;
     }
+    // The about window's links are the file's alone.
+    app::Options linked = Parse({});
+    EXPECT_EQ(app::ApplySettingsFile(
+                  Write(R"({"site_link": "https://a.example/", "mail_link": "mailto:b@a.example",
+                            "policy_link": "http://a.example/p"})"),
+                  linked),
+              "");
+    EXPECT_EQ(linked.siteLink, "https://a.example/");
+    EXPECT_EQ(linked.mailLink, "mailto:b@a.example");
+    EXPECT_EQ(linked.policyLink, "http://a.example/p");
     app::Options untouched = Parse({});
     fs::remove(file());
     EXPECT_EQ(app::ApplySettingsFile(file(), untouched), "") << "no file, nothing to say";
@@ -105,6 +115,12 @@ TEST_F(SettingsFileTest, AFileThatIsNotValidAsAWholeChangesNothingAndSaysWhy) {
         {R"({"language": "Japanese"})", "no translation into 'Japanese'"},
         {R"({"language": "Russian", "server": "http://me:secret@host/velmo/"})", "user name"},
         {R"({"language": "Russian", "fulscreen": true})", "unknown setting \"fulscreen\""},
+        // A link is opened by the desktop: only a web or mail address, nothing an opener could
+        // take for an option or a file.
+        {R"({"language": "Russian", "site_link": "--help"})", "\"site_link\""},
+        {R"({"language": "Russian", "site_link": "file:///etc/passwd"})", "\"site_link\""},
+        {R"({"language": "Russian", "mail_link": "https://a.example/"})", "\"mail_link\""},
+        {R"({"language": "Russian", "policy_link": "https://a.example/ x"})", "\"policy_link\""},
         {std::string(70 * 1024, ' ') + "{}", "larger than"},
     };
     for (const Case& c : cases) {

@@ -7,7 +7,10 @@
 
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
+#include "engine/ChipController.h"
+#include "engine/DiceController.h"
 #include "engine/GameController.h"
+#include "engine/ObjectsMovement.h"
 #include "engine/rules/OwnedMatch.h"
 #include "engine/rules/SavedGame.h"
 #include "platform/core/Log.h"
@@ -156,6 +159,63 @@ TEST_F(GameControllerTest, TheLastMoveEndsTheMatchBeforeAnyPassOrSave) {
     EXPECT_FALSE(log.Contains("NEXT PLAYER MOVE"));
     gc.Pause();
     EXPECT_EQ(gc.phase(), MatchPhase::GameOver) << "an ended match cannot be paused";
+}
+
+TEST_F(GameControllerTest, AWinningMoveLandsAndUnlocksBeforeTheMatchEnds) {
+    // The second move comes 0.6 s after the first, before the first's look for the end: the
+    // end still finds the last checker put down and the board open.
+    GameController& gc = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13));
+    int32_t ends = 0;
+    gc.matchEnded.Add([&](const MatchOutcome& o) {
+        ++ends;
+        EXPECT_EQ(o.winner, 1);
+        EXPECT_FALSE(gc.boardLocked());
+        for (const ChipController* chip : gc.chips())
+            EXPECT_FALSE(chip->isTaken) << "checker " << chip->id << " still in the air";
+    });
+    s.Throw(1, 2);
+    s.Move(12, 0);
+    s.Move(11, 0);
+    s.Seconds(1.0);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(gc.gameOverShowed());
+}
+
+// Each delay of a throw follows the player's speed: at 4x the computer's dice are read a
+// quarter second after they are thrown, and are at rest in their display before its lift.
+TEST_F(GameControllerTest, TheReadOfAThrowFollowsTheSpeed) {
+    for (const int32_t speed : {1, 4}) {
+        GameScene game;
+        game.SetNumber("autoroll_off", 1);
+        game.SetNumber("game_speed", static_cast<float>(speed));
+        GameController& gc = game.Start(2, kMidGame);
+        double thrownAt = -1.0;
+        double readAt = -1.0;
+        int32_t lifts = 0;
+        gc.phaseChanged.Add([&](MatchPhase p) {
+            if (p == MatchPhase::Reading && gc.match().currentPlayer == 2)
+                thrownAt = game.world.time().time;
+        });
+        gc.diceRead.Add([&](const DiceRead& d) {
+            if (d.player == 2) readAt = game.world.time().time;
+        });
+        gc.checkerTapped.Add([&](const CheckerTapped&) {
+            if (gc.match().currentPlayer != 2) return;
+            ++lifts;
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_FALSE(gc.Dice(i)->object().GetComponent<ObjectsMovement>()->isMoving)
+                    << "speed " << speed << ": the computer lifts before its dice are shown";
+            }
+        });
+        game.Throw(1, 2);
+        game.Move(16, 17);
+        game.LoadDice(3, 4);
+        game.Move(16, 18);
+        game.FramesUntil([&] { return lifts > 0; });
+        ASSERT_GE(thrownAt, 0.0);
+        EXPECT_NEAR(readAt - thrownAt, pacing::kDiceRead / speed, 1.5 / 60) << "speed " << speed;
+        EXPECT_GT(lifts, 0);
+    }
 }
 
 }  // namespace

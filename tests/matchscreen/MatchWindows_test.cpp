@@ -204,7 +204,7 @@ TEST_F(ReportingTest, AMatchAgainstTheStrongOpponentStaysOutOfTheRatingsAndGameS
     platform::net::HttpSystem::Of(s.world).SetOffline(false);
     s.SetNumber("opponent_strong", 1);
     GameController& gc = scene.WinMatch();
-    ASSERT_EQ(gc.opponent(), rules::OpponentKind::Strong);
+    ASSERT_EQ(gc.opponent(), rules::opponentAtLevel(rules::kStrongLevel));
     for (int i = 0; i < 400 && server.received().empty(); ++i) {
         platform::net::HttpSystem::Of(s.world).WaitForActivity(10);
         s.Frames(1);
@@ -215,7 +215,7 @@ TEST_F(ReportingTest, AMatchAgainstTheStrongOpponentStaysOutOfTheRatingsAndGameS
               "getBestResults")
         << "no iWinLocally: the best results are asked for at once";
     EXPECT_EQ(s.Wins(2), 0);
-    EXPECT_EQ(s.Number("strong_wins_2"), 1.0f);
+    EXPECT_EQ(s.Number("level_wins_2_" + std::to_string(rules::kStrongLevel)), 1.0f);
     EXPECT_EQ(s.Number("wins"), 1.0f) << "the win still counts towards the level";
 }
 

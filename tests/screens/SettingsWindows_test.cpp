@@ -131,7 +131,8 @@ TEST(SettingsWindow, EachStepperWritesItsVariableAndShowsIt) {
         {"SpeedPrev", "game_speed", 4, "SpeedValue", "4×"},
         {"SoundVolumePrev", "sound_volume", 9, "SoundVolumeValue", "90 %"},
         {"MusicVolumeNext", "music_volume", 6, "MusicVolumeValue", "60 %"},
-        {"OpponentNext", "opponent_strong", 1, "OpponentValue", "Strong"},
+        {"OpponentNext", "opponent_level", 1, "OpponentValue", "Novice"},
+        {"OpponentPrev", "opponent_level", 5, "OpponentValue", "Master"},
     };
     for (const Case& c : cases) {
         MenuScene s;
@@ -247,21 +248,31 @@ TEST(ChipsWindow, ASetWithoutAPictureIsAnEmptyTile) {
     s.Frames(2);
 }
 
-TEST(AboutWindow, ItsLinksOpenThroughTheDesktopAndAFailureIsOneLine) {
+TEST(AboutWindow, ItShowsTheVersionItsSetLinksOpenAndAFailureIsSaidInTheWindow) {
     MenuScene s;
     auto device = std::make_shared<platform::device::Device>(s.dir / "device");
+    device->applicationVersion = "1.2.3";
     s.world.SetService(device);
+    // The links come from the settings; one left unset has no button.
+    s.settings->siteLink = "https://games.example.org/";
+    s.settings->mailLink = "mailto:help@games.example.org";
+    s.settings->policyLink = "";
     s.Open();
     s.Tap("InfoButton");
     s.Seconds(1.2);
     // The credits have come in.
     EXPECT_NEAR(s.Find("ChefPerson")->transform.localScale.x, 1.0f, 1e-3);
+    EXPECT_EQ(s.LabelOf("GameInfo"), "Backgammon 1.2.3  ·  License: MIT (Expat)");
+    EXPECT_NE(s.LabelOf("ChefPerson").find("SQLite (public domain)"), std::string::npos);
+    EXPECT_TRUE(s.Find("SiteButton") && s.Find("MailButton"));
+    EXPECT_FALSE(s.Find("PolicyButton"));
     device->linkOpener = "true";
     {
         platform::log::Capture log;
         s.Tap("SiteButton");
         device->WaitForOpeners();
-        EXPECT_TRUE(log.Contains("opening " + s.settings->siteLink));
+        EXPECT_TRUE(log.Contains("opening https://games.example.org/"));
+        EXPECT_EQ(s.LabelOf("LinkNotice"), "");
     }
     device->linkOpener = (s.dir / "no-such-opener").string();
     platform::log::Capture log;
@@ -273,6 +284,9 @@ TEST(AboutWindow, ItsLinksOpenThroughTheDesktopAndAFailureIsOneLine) {
               1)
         << ::testing::PrintToString(lines);
     EXPECT_TRUE(log.Contains("cannot start"));
+    EXPECT_EQ(s.LabelOf("LinkNotice"),
+              "No program to open links is installed (xdg-open). The address: "
+              "mailto:help@games.example.org");
 }
 
 TEST(SettingsWindow, ChoosingALanguageStoresItAndShowsTheMenuInIt) {

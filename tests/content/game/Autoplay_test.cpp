@@ -74,7 +74,8 @@ void PlayOneMatch(int32_t type, std::uint64_t seed) {
 }
 
 // What a whole seeded match leaves behind: its record and where every checker ended up. The
-// strong player can play the computer's side and the scripted human side.
+// stored opponent_strong (read as the level that stands for it) can play the computer's side,
+// the hand-written strong player the scripted human side.
 // A saved game of the type, when given, is resumed instead of a new match.
 std::string MatchFingerprint(int32_t type, std::uint64_t seed, bool strongComputer = false,
                              bool strongHuman = false,
@@ -90,7 +91,7 @@ std::string MatchFingerprint(int32_t type, std::uint64_t seed, bool strongComput
     }
     platform::SceneObject* driver = scene.world.CreateObject("Autoplay");
     auto* player = driver->AddComponent<ScriptedPlayer>();
-    player->strong = strongHuman;
+    player->policy = strongHuman ? "strong" : "greedy";
     auto* director = driver->AddComponent<AutoplayDirector>();
     director->matches = 1;
     director->gameType = type;
@@ -118,7 +119,7 @@ TEST(Autoplay, TheSameSeedReplaysTheSameMatch) {
     EXPECT_EQ(MatchFingerprint(1, 7), first) << "dice, opponent and taps all draw from the seed";
 }
 
-TEST(Autoplay, TheSameSeedReplaysTheStrongPlayerOnBothSides) {
+TEST(Autoplay, TheSameSeedReplaysTheStrongLevelAgainstTheStrongPlayer) {
     // A middle game, so the searches of the whole match stay few.
     const std::string classic = testing::SavedText(1, {{1, 7, 4},
                                                        {1, 8, 3},
@@ -131,7 +132,7 @@ TEST(Autoplay, TheSameSeedReplaysTheStrongPlayerOnBothSides) {
                                                        {2, 12, 2},
                                                        {2, 15, 3}});
     const std::string first = MatchFingerprint(1, 9, true, true, classic);
-    ASSERT_NE(first.find("\"opponent\":\"strong\""), std::string::npos) << first;
+    ASSERT_NE(first.find("\"opponent\":\"level-3\""), std::string::npos) << first;
     EXPECT_EQ(MatchFingerprint(1, 9, true, true, classic), first);
 }
 

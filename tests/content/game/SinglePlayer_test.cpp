@@ -85,20 +85,23 @@ TEST_F(GameSceneTest, SetUpHonoursTheSceneContractAndPlacesTheStartPosition) {
 
 TEST(GameSceneOpponent, TheStoredChoiceAndTheRunsChoiceSelectTheOpponent) {
     struct Case {
-        float stored;
+        float storedLevel;
+        float storedStrong;
         const char* forRun;
         rules::OpponentKind expected;
     };
-    for (const Case& c :
-         {Case{0, "", rules::OpponentKind::Standard}, Case{1, "", rules::OpponentKind::Strong},
-          Case{0, "strong", rules::OpponentKind::Strong},
-          Case{1, "standard", rules::OpponentKind::Standard},
-          Case{1, "unknown", rules::OpponentKind::Strong}}) {
+    const rules::OpponentKind strong = rules::opponentAtLevel(rules::kStrongLevel);
+    for (const Case& c : {Case{0, 0, "", rules::OpponentKind::Standard}, Case{0, 1, "", strong},
+                          Case{4, 1, "", rules::OpponentKind::Level4}, Case{0, 0, "strong", strong},
+                          Case{2, 0, "5", rules::OpponentKind::Level5},
+                          Case{0, 1, "standard", rules::OpponentKind::Standard},
+                          Case{2, 0, "unknown", rules::OpponentKind::Level2}}) {
         GameScene s;
-        s.SetNumber("opponent_strong", c.stored);
+        s.SetNumber("opponent_level", c.storedLevel);
+        s.SetNumber("opponent_strong", c.storedStrong);
         s.variables->opponentForRun = c.forRun;
-        EXPECT_EQ(s.Start(1).opponent(), c.expected) << c.stored << " " << c.forRun;
-        EXPECT_EQ(s.Number("opponent_strong"), c.stored) << "the run's choice is not stored";
+        EXPECT_EQ(s.Start(1).opponent(), c.expected) << c.storedLevel << " " << c.forRun;
+        EXPECT_EQ(s.Number("opponent_level"), c.storedLevel) << "the run's choice is not stored";
     }
 }
 

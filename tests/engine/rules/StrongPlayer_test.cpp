@@ -16,7 +16,7 @@ namespace {
 // then the lift's targets, which must hold the chosen one. Returns the moves, "from>to" each.
 std::vector<std::string> playTurn(MatchState& s, platform::Random& random) {
     std::vector<std::string> moves;
-    while (diceLeft(s) > 0 && winner(s) == 0 && isMovesExists(s)) {
+    while (diceLeft(s) > 0 && winner(s) == 0 && enterLesserMode(s)) {
         const std::optional<PlannedMove> move = chooseStrongMove(s, random);
         if (!move) {
             ADD_FAILURE() << "a move exists but none was chosen";
@@ -194,7 +194,7 @@ TEST(StrongPlayer, MatchesEndWithLegalMovesInBothGameTypes) {
                 playTurn(s, random);
                 if (::testing::Test::HasFailure()) return;
             } else {
-                while (diceLeft(s) > 0 && winner(s) == 0 && isMovesExists(s)) {
+                while (diceLeft(s) > 0 && winner(s) == 0 && enterLesserMode(s)) {
                     const std::optional<PlannedMove> move = chooseGreedyMove(s, random);
                     if (!move) break;
                     ChipData* chip = topChip(s, move->from);
@@ -248,10 +248,33 @@ TEST(StrongPlayer, BearsOffTheLastCheckersRatherThanMovingInside) {
     }
 }
 
-TEST(StrongPlayer, ANamedOpponentReadsBack) {
-    for (OpponentKind kind : {OpponentKind::Standard, OpponentKind::Strong})
+TEST(OpponentKind, NamesAndStoredChoicesReadBack) {
+    for (int32_t level = 0; level <= kOpponentLevels; ++level) {
+        const OpponentKind kind = opponentAtLevel(level);
+        EXPECT_EQ(opponentLevel(kind), level);
         EXPECT_EQ(opponentFromName(opponentName(kind)), kind);
-    EXPECT_FALSE(opponentFromName("Strong"));
+    }
+    struct Name {
+        const char* text;
+        std::optional<OpponentKind> kind;
+    };
+    for (const Name& n :
+         {Name{"strong", opponentAtLevel(kStrongLevel)}, Name{"1", OpponentKind::Level1},
+          Name{"5", OpponentKind::Level5}, Name{"level-2", OpponentKind::Level2},
+          Name{"0", std::nullopt}, Name{"6", std::nullopt}, Name{"level-6", std::nullopt},
+          Name{"Strong", std::nullopt}, Name{"", std::nullopt}})
+        EXPECT_EQ(opponentFromName(n.text), n.kind) << n.text;
+    struct Stored {
+        int32_t level;
+        int32_t strong;
+        OpponentKind kind;
+    };
+    // A store from before the levels knows only opponent_strong; a chosen level wins over it.
+    for (const Stored& s :
+         {Stored{0, 0, OpponentKind::Standard}, Stored{0, 1, opponentAtLevel(kStrongLevel)},
+          Stored{5, 1, OpponentKind::Level5}, Stored{1, 0, OpponentKind::Level1},
+          Stored{7, 0, OpponentKind::Standard}})
+        EXPECT_EQ(storedOpponent(s.level, s.strong), s.kind) << s.level << " " << s.strong;
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ struct ResponseData;
 // The profile's side of a match: its start counts in the player's statistics, and its end is
 // recorded there and, for a human win against the standard opponent, reported to the game server
 // ("iWinLocally"). The scene hands it the match's events; it knows nothing of the match itself.
-class MatchRecords : public KorviBehavior {
+class MatchResults : public KorviBehavior {
 public:
-    MatchRecords();
-    ~MatchRecords() override;
+    MatchResults();
+    ~MatchResults() override;
 
     // A new match, not a resumed one.
     void OnMatchStarted(int32_t gameType, rules::OpponentKind opponent);

@@ -1,4 +1,4 @@
-#include "profile/MatchRecords.h"
+#include "profile/MatchResults.h"
 
 #include "app/G.h"
 #include "app/Global.h"
@@ -12,19 +12,19 @@
 #include "profile/ResponseData.h"
 #include "util/Utils.h"
 
-MatchRecords::MatchRecords() = default;
-MatchRecords::~MatchRecords() = default;
+MatchResults::MatchResults() = default;
+MatchResults::~MatchResults() = default;
 
-DataManager* MatchRecords::Metrics() const {
+DataManager* MatchResults::Metrics() const {
     if (!G::O) return nullptr;
     return G::O->Metrics.Get();
 }
 
-void MatchRecords::OnMatchStarted(int32_t gameType, rules::OpponentKind opponent) {
+void MatchResults::OnMatchStarted(int32_t gameType, rules::OpponentKind opponent) {
     MatchStatistics(Metrics()).OnMatchStarted(gameType, opponent);
 }
 
-void MatchRecords::OnMatchEnded(const MatchOutcome& outcome) {
+void MatchResults::OnMatchEnded(const MatchOutcome& outcome) {
     if (outcome.fromPosition) return;
     MatchStatistics(Metrics()).OnMatchEnded(outcome);
     // The ratings compare wins against the standard opponent only.
@@ -32,7 +32,7 @@ void MatchRecords::OnMatchEnded(const MatchOutcome& outcome) {
         winReportPending_ = ReportWin(outcome);
 }
 
-bool MatchRecords::ReportWin(const MatchOutcome& outcome) {
+bool MatchResults::ReportWin(const MatchOutcome& outcome) {
     if (!G::O || !G::O->HTTPClient || !G::O->PlayerData) return false;
     RequestData data;
     data["action"] = "iWinLocally";
@@ -46,12 +46,12 @@ bool MatchRecords::ReportWin(const MatchOutcome& outcome) {
     // The profile keeps the win until the server has it, and sends it with the player's token.
     return G::O->PlayerData->SendWin(
         std::move(data),
-        [ref = platform::ObjectRef<MatchRecords>(this)](const ResponseData& response) {
+        [ref = platform::ObjectRef<MatchResults>(this)](const ResponseData& response) {
             if (ref) ref->OnWinReportAnswer(response);
         });
 }
 
-void MatchRecords::OnWinReportAnswer(const ResponseData&) {
+void MatchResults::OnWinReportAnswer(const ResponseData&) {
     // The win is already counted on the device; whatever the answer, the best results may now
     // be asked for: a win the server has stored shows in them.
     winReportPending_ = false;
