@@ -41,10 +41,8 @@ namespace {
 
 constexpr const char* kEffects[] = {"button-press", "click", "dice", "boom"};
 constexpr const char* kMusic[] = {"music-1", "music-2", "music-3"};
-// Seconds the full bar stays on screen once the new scene is active: a few frames, so that the
-// new scene's first picture is drawn unseen; any longer only keeps the player waiting (0.4 s
-// was two fifths of the start-up to the menu).
-constexpr float kLoadingSceneHideDelay = 0.1f;
+// Seconds the full bar stays on screen once the new scene is active.
+constexpr float kLoadingSceneHideDelay = 0.4f;
 
 // Device languages shown in another language while their own texts are missing.
 std::vector<LangSubstitute> Substitutes(const std::vector<Language>& supported) {
