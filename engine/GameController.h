@@ -215,12 +215,12 @@ private:
     void ReadRunChoices();
     void CollectColumns();
     void GenerateChips();
-    void initArrangeChips();
+    // Puts the scene's checkers where the set-up match holds them.
+    void PlaceChips();
     void DicesInit();
-    // The saved game of this type, read into the start tables; false when there is none or it
-    // cannot be used.
+    // The saved game of this type (or the run's given position), read into the start tables;
+    // false when there is none or it cannot be used.
     bool RestoreTables(rules::SavedGameData& tables);
-    void PlaceChip(ChipController& chip, std::array<int32_t, 3>& borneOff);
     // Run by saveGameState inside a guard: a failing store costs the save, never the match.
     static void WriteSavedGame(DataManager& metrics, int32_t type, const std::string& text);
 

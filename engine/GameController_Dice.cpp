@@ -124,7 +124,7 @@ bool GameController::checkAvailableMoves() {
     // The computer chooses again; the human moves again only while some move exists.
     if (match_.currentPlayer == 2) return true;
     takeAvailable_ = true;
-    return rules::isMovesExists(match_);
+    return rules::enterLesserMode(match_);
 }
 
 void GameController::noMoreMoves() {

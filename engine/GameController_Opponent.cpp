@@ -24,9 +24,9 @@ std::optional<MoveVariant> GameController::checkAllMoves() {
 }
 
 std::optional<MoveVariant> GameController::TrainedChoice() {
-    // The question the turn asks of the human after every move; it switches the lesser bear-off
-    // on when only that moves, so the lift below offers it.
-    rules::isMovesExists(match_);
+    // As for the human after every move: the lesser bear-off goes on when only it moves, so the
+    // lift below offers it.
+    rules::enterLesserMode(match_);
     const int32_t level = rules::opponentLevel(opponent_);
     if (!trained_ || trained_->levelNumber() != level || trainedType_ != match_.gameTypeID) {
         trained_.reset();

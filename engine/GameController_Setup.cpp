@@ -17,6 +17,7 @@
 #include "engine/MatchRecorder.h"
 #include "engine/ObjectsMovement.h"
 #include "engine/rules/OwnedMatch.h"
+#include "engine/rules/SetUp.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -96,7 +97,8 @@ void GameController::SetUp() {
 
     CollectColumns();
     GenerateChips();
-    initArrangeChips();
+    rules::SavedGameData saved;
+    const bool restored = RestoreTables(saved);
 
     bool isNewGame = true;
     if (DataManager* metrics = Metrics()) {
@@ -113,16 +115,16 @@ void GameController::SetUp() {
     }
     if (positionRun_) isNewGame = false;
     resumed_ = !isNewGame;
+    // A saved text that cannot be used starts from the start position, yet counts as resumed.
+    rules::setUpMatch(match_, ChipsData(),
+                      rules::MatchStart{restored ? &saved : nullptr, resumed_,
+                                        positionRun_ ? positionRun_->sideToMove : 1});
+    PlaceChips();
     recorder_ = std::make_unique<MatchRecorder>(*this, Metrics());
     recorder_->Begin(positionRun_ ? MatchRecorder::Start::Given
                      : isNewGame  ? MatchRecorder::Start::New
                                   : MatchRecorder::Start::Resumed,
                      isNewGame ? 1 : match_.roundNumber);
-    if (isNewGame) {
-        match_.currentPlayer = 0;
-    } else {
-        match_.currentPlayer = positionRun_ ? positionRun_->sideToMove : 1;
-    }
     matchStarted.Raise(MatchStarted{gameTypeID, opponent_, resumed_, positionRun_.has_value()});
 
     DicesInit();
@@ -250,7 +252,6 @@ bool GameController::RestoreTables(rules::SavedGameData& tables) {
             (chip.color == 1 ? tables.color1 : tables.color2)
                 .push_back(rules::SavedChip{chip.in_game, chip.chipPosition, chip.mileage});
         }
-        match_.roundNumber = 2;
         return true;
     }
     DataManager* metrics = Metrics();
@@ -265,7 +266,6 @@ bool GameController::RestoreTables(rules::SavedGameData& tables) {
         return false;
     }
     if (rows.empty()) return false;
-    match_.roundNumber = 2;
     const std::string text = rows.back()->game_data.value_or("");
     rules::SavedGameParse parsed = rules::parseSavedGame(text, type);
     if (!parsed.data) {
@@ -290,47 +290,24 @@ bool GameController::RestoreTables(rules::SavedGameData& tables) {
     return true;
 }
 
-void GameController::initArrangeChips() {
-    for (auto& stack : match_.GameColumns)
-        stack.clear();
-
-    rules::SavedGameData saved;
-    const bool restored = RestoreTables(saved);
-    for (ChipController* chip : chips_) {
-        const std::size_t k = static_cast<std::size_t>(std::clamp(chip->id, 1, 15) - 1);
-        const int32_t color = chip->color == 1 ? 1 : 2;
-        if (restored) {
-            const rules::SavedChip& entry = color == 1 ? saved.color1[k] : saved.color2[k];
-            chip->chipPosition = entry.chipPosition;
-            chip->mileage = entry.mileage;
-            chip->in_game = entry.in_game;
-        } else {
-            const rules::StartTable& table = rules::startTable(match_.gameTypeID, color);
-            chip->chipPosition = table.positions[k];
-            chip->mileage = table.mileages[k];
-            chip->in_game = true;
-        }
-    }
+void GameController::PlaceChips() {
+    // Each checker on its stack, in the stack's order; the borne-off ones in their trays.
     std::array<int32_t, 3> borneOff{};
-    for (ChipController* chip : chips_)
-        PlaceChip(*chip, borneOff);
-    isDropAvailable_ = true;
-}
-
-void GameController::PlaceChip(ChipController& chip, std::array<int32_t, 3>& borneOff) {
-    platform::SceneObject& o = chip.object();
-    if (rules::isBar(chip.chipPosition)) chip.mileage = -1;
-    if (chip.in_game) {
-        auto& stack = match_.GameColumns[static_cast<std::size_t>(chip.chipPosition)];
-        o.transform.localRotation = kFlat;
-        o.SetPosition(StackPlace(chip.chipPosition, stack.size()));
-        stack.push_back(&chip);
-    } else {
-        const int32_t color = chip.color == 1 ? 1 : 2;
-        o.transform.localRotation = kInTray;
-        o.SetPosition(TrayPlace(color, borneOff[static_cast<std::size_t>(color)]++));
+    std::vector<std::size_t> placed(rules::kPositions, 0);
+    for (ChipController* chip : chips_) {
+        platform::SceneObject& o = chip->object();
+        if (chip->in_game) {
+            std::size_t& n = placed[static_cast<std::size_t>(chip->chipPosition)];
+            o.transform.localRotation = kFlat;
+            o.SetPosition(StackPlace(chip->chipPosition, n++));
+        } else {
+            const int32_t color = chip->color == 1 ? 1 : 2;
+            o.transform.localRotation = kInTray;
+            o.SetPosition(TrayPlace(color, borneOff[static_cast<std::size_t>(color)]++));
+        }
+        if (auto* movement = o.GetComponent<ObjectsMovement>()) movement->isMoving = false;
     }
-    if (auto* movement = o.GetComponent<ObjectsMovement>()) movement->isMoving = false;
+    isDropAvailable_ = true;
 }
 
 glm::vec3 GameController::StackPlace(int32_t position, std::size_t n) const {

@@ -124,7 +124,7 @@ platform::Routine GameController::HumanTurn(std::optional<double> autoThrowIn) {
     // The round's position with its throw: a restart from here plays these dice.
     roundThrow_ = std::array<int32_t, 2>{match_.diceValue1, match_.diceValue2};
     saveGameState();
-    if (!rules::isMovesExists(match_)) {
+    if (!rules::enterLesserMode(match_)) {
         // No move with this throw: the turn goes to the computer without a word.
         takeAvailable_ = false;
         turnPassSilent_ = true;
@@ -179,9 +179,8 @@ platform::Routine GameController::ComputerTurn() {
     co_await platform::Wait(Paced(pacing::kComputerThrow));
     dropDices();
     co_await ReadThrow();
-    // Asked for its lesser test: it may switch the lesser rule on for the whole throw, and the
-    // computer's choices rely on that.
-    rules::isMovesExists(match_);
+    // The lesser rule may go on for the whole throw, and the computer's choices rely on that.
+    rules::enterLesserMode(match_);
     SetPhase(MatchPhase::ComputerMove);
     co_await platform::Wait(Paced(pacing::kComputerThink));
     while (true) {

@@ -54,7 +54,7 @@ void makeMove(rules::MatchState& s, int32_t from, int32_t to) {
 std::optional<rules::PlannedMove> strongMove(rules::MatchState& s, platform::Random& rng,
                                              Run& run) {
     const Clock::time_point start = Clock::now();
-    rules::isMovesExists(s);
+    rules::enterLesserMode(s);
     std::optional<rules::PlannedMove> move = rules::chooseStrongMove(s, rng);
     run.strongMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     return move;
@@ -65,17 +65,17 @@ bool playTurn(rules::MatchState& s, const Config& c, platform::Random& rng, Run&
     const int32_t player = s.currentPlayer;
     rules::readThrow(s, rng.Range(1, 7), rng.Range(1, 7));
     if (player == 1) {
-        if (!rules::isMovesExists(s)) return false;
+        if (!rules::enterLesserMode(s)) return false;
         while (true) {
             const std::optional<rules::PlannedMove> move =
                 c.human == "strong" ? strongMove(s, rng, run) : rules::chooseGreedyMove(s, rng);
             if (!move) return false;
             makeMove(s, move->from, move->to);
             if (rules::winner(s) != 0) return true;
-            if (rules::diceLeft(s) == 0 || !rules::isMovesExists(s)) return false;
+            if (rules::diceLeft(s) == 0 || !rules::enterLesserMode(s)) return false;
         }
     }
-    rules::isMovesExists(s);
+    rules::enterLesserMode(s);
     while (true) {
         int32_t from = 0;
         int32_t to = 0;

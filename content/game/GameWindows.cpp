@@ -1,5 +1,7 @@
 #include "content/game/GameWindows.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 
@@ -28,6 +30,25 @@ using platform::World;
 using platform::ui::Image;
 using platform::ui::Text;
 using platform::ui::TextAlignment;
+
+// Fireworks that rise from under the caption, burst and fade, over and over: the image climbs
+// and grows its light in the first part of each round and fades out in the rest. The window's
+// pulse scales it meanwhile, which reads as the burst.
+class RiseAndFade : public platform::Component {
+public:
+    float period = 1.8f;
+    float rise = 150.0f;
+
+protected:
+    void OnUpdate() override {
+        auto* rect = object().GetComponent<platform::ui::RectTransform>();
+        auto* image = object().GetComponent<Image>();
+        if (!rect || !image) return;
+        const float t = std::fmod(static_cast<float>(world().time().time), period) / period;
+        rect->SetAnchoredPosition({0.0f, -rise * 0.5f + rise * std::min(t / 0.45f, 1.0f)});
+        image->color.a = t < 0.2f ? t / 0.2f : (t < 0.45f ? 1.0f : 1.0f - (t - 0.45f) / 0.55f);
+    }
+};
 
 // A button whose label object carries the name the window's script looks up.
 ButtonUIE* Button(World& world, SceneObject* parent, const char* name, const char* labelName,
@@ -112,9 +133,10 @@ void BuildRow(World& world, SceneObject* table, int index, float y, float width)
     const glm::vec4 ink = kit::palette::Ink();
     kit::MakeLabel(world, row, "PlayerNum", std::to_string(index), 46, {-width / 2 + 70, 0},
                    {110, h}, TextAlignment::Center, ink);
-    kit::MakeLabel(world, row, "PlayerName", "-", 44, {-width / 2 + 130 + 220, 0}, {440, h},
-                   TextAlignment::Left, ink)
-        ->wordWrapping = false;
+    Text* name = kit::MakeLabel(world, row, "PlayerName", "-", 44, {-width / 2 + 130 + 220, 0},
+                                {440, h}, TextAlignment::Left, ink);
+    name->wordWrapping = false;
+    name->minFontSize = 26.0f;
     kit::MakeLabel(world, row, "PlayerChips", "-", 44, {width / 2 - 430, 0}, {150, h},
                    TextAlignment::Center, ink);
     kit::MakeLabel(world, row, "PlayerDices", "-", 44, {width / 2 - 270, 0}, {150, h},
@@ -126,7 +148,8 @@ void BuildRow(World& world, SceneObject* table, int index, float y, float width)
 }
 
 SceneObject* BuildGameOver(World& world, SceneObject* parent) {
-    const glm::vec2 frameSize{1860, 1260};
+    // Tall enough that the buttons stand inside the frame's border, under the table.
+    const glm::vec2 frameSize{1860, 1360};
     auto* window = kit::MakeWindow<GameOverWndUIE>(world, parent, "GameOverWndUIE", frameSize,
                                                    Localized("game_over", "Game over"));
     SceneObject* frame = kit::WindowFrameOf(window);
@@ -144,6 +167,19 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     Image* green =
         kit::MakeImage(world, p, "WinnerPanelBgGreen", kit::PanelSprite(), {0, 0}, {600, 900});
     green->color = kit::palette::Felt();
+    // The fireworks of a human win: over the panel's green, behind its caption and avatar.
+    platform::ui::RectTransform* maskRect =
+        kit::MakeRect(world, p, "FireWorksMask", {0.5f, 0.5f}, {0, 250}, {600, 400});
+    SceneObject* mask = &maskRect->object();
+    Image* maskImage = mask->AddComponent<Image>();
+    maskImage->color = glm::vec4(1, 1, 1, 0.01f);
+    maskImage->raycastTarget = false;
+    mask->AddComponent<platform::ui::Mask>()->showMaskGraphic = false;
+    Image* fireworks =
+        kit::MakeImage(world, mask, "FireWorks", kit::FireworksSprite(), {0, 0}, {640, 320});
+    fireworks->raycastTarget = false;
+    fireworks->object().AddComponent<RiseAndFade>();
+    mask->SetActive(false);
     // Above the crown, which sits on the avatar's frame.
     Text* caption =
         kit::MakeLabel(world, p, "WinnerCaption", Localized("winner", "Winner"), 54, {0, 398},
@@ -167,18 +203,8 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
                                 TextAlignment::Center, kit::palette::Cream());
     name->bold = true;
     name->wordWrapping = false;
-
-    // The fireworks over the winner's panel, shown for a human win.
-    platform::ui::RectTransform* maskRect =
-        kit::MakeRect(world, frame, "FireWorksMask", {0.5f, 0.5f}, {-560, 300}, {840, 520});
-    SceneObject* mask = &maskRect->object();
-    Image* maskImage = mask->AddComponent<Image>();
-    maskImage->color = glm::vec4(1, 1, 1, 0.01f);
-    maskImage->raycastTarget = false;
-    mask->AddComponent<platform::ui::Mask>()->showMaskGraphic = false;
-    kit::MakeImage(world, mask, "FireWorks", kit::FireworksSprite(), {0, 0}, {880, 440})
-        ->raycastTarget = false;
-    mask->SetActive(false);
+    // A long nickname comes out smaller rather than past the panel.
+    name->minFontSize = 26.0f;
 
     // The best results of the match's type.
     const float width = 1100;
@@ -194,22 +220,23 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     // The number columns' titles, 160 apart: narrower than that, and smaller where a title
     // is long.
     const std::tuple<const char*, std::string, float> heads[] = {
-        {"HeaderChips", Localized("column_chips", "Checkers"), width / 2 - 430},
+        {"HeaderChips", Localized("column_chips_left", "Checkers left"), width / 2 - 430},
         {"HeaderDices", Localized("column_dices", "Throws"), width / 2 - 270},
         {"HeaderTime", Localized("column_time", "Time"), width / 2 - 105},
     };
     for (const auto& [name, text, x] : heads) {
-        kit::MakeLabel(world, table, name, text, 34, {x, 350}, {148, 70}, TextAlignment::Center,
+        // Two lines where a title is long ("Checkers left").
+        kit::MakeLabel(world, table, name, text, 30, {x, 350}, {148, 84}, TextAlignment::Center,
                        cream)
-            ->minFontSize = 24.0f;
+            ->minFontSize = 20.0f;
     }
     for (int i = 1; i <= GameOverWndUIE::kBestRows; ++i)
         BuildRow(world, table, i, 270.0f - float(i - 1) * 112.0f, width);
 
     ButtonUIE* left = kit::MakeButton(world, frame, "LeftButton", Localized("exit", "Exit"),
-                                      {-400, -530}, {540, 150}, kit::ButtonStyle::Wood);
+                                      {-400, -545}, {540, 150}, kit::ButtonStyle::Wood);
     ButtonUIE* right =
-        kit::MakeButton(world, frame, "RightButton", Localized("new_game", "New game"), {400, -530},
+        kit::MakeButton(world, frame, "RightButton", Localized("new_game", "New game"), {400, -545},
                         {540, 150}, kit::ButtonStyle::Felt);
     // Enter starts the next match, the way on the player most often takes.
     window->defaultButton = &right->object();

@@ -13,6 +13,7 @@
 #include "app/Global.h"
 #include "app/Localized.h"
 #include "content/game/GameWindows.h"
+#include "content/menus/HistoryWindows.h"
 #include "content/menus/MainMenuScene.h"
 #include "content/menus/MenuArt.h"
 #include "content/menus/ProgressionWindows.h"
@@ -212,6 +213,11 @@ SceneObject* BuildSettings(World& world, SceneObject* parent) {
          "confirm_turn",
          "Confirm the end of the turn",
          {left, -240}},
+        {"PointNumbersSetting",
+         "PointNumbersSwitcher",
+         "point_numbers",
+         "Point numbers",
+         {left, -510}},
         {"SoundSetting", "SoundSwitcher", "sound", "Sound", {right, 400}},
         {"MusicSetting", "MusicSwitcher", "music", "Music", {right, 130}},
     };
@@ -236,8 +242,7 @@ SceneObject* BuildSettings(World& world, SceneObject* parent) {
             ->FindChild("SwitcherHanle")
             ->FindChild("SwitcherHandleActive")
             ->SetActive(false);
-        confirm->FindChild("SettingName")->GetComponent<Text>()->color =
-            Korvi::Utils::ColorHexToRGB("#6D6459");
+        sw->ShowTrack();
     }
     SceneObject* speed =
         Row(world, frame, "SpeedSetting", Localized("speed", "Speed"), {left, -375}, kActiveLabel);
@@ -448,6 +453,7 @@ void RegisterMenuWindows(World& world) {
     world.RegisterTemplate("AboutWindowUIE", BuildAbout);
     RegisterRatingsWindows(world);
     RegisterProgressionWindows(world);
+    RegisterHistoryWindows(world);
 }
 
 }  // namespace menus

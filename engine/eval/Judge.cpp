@@ -20,7 +20,7 @@ public:
             Board board;
             board.CopyFrom(s);
             for (const Step& step : ranked.play.steps) {
-                rules::isMovesExists(board.state);
+                rules::enterLesserMode(board.state);
                 const int32_t before = rules::topChip(board.state, step.from)->mileage;
                 ChipData* chip = rules::topChip(board.state, step.from);
                 const rules::LiftTargets targets = rules::liftTargets(board.state, *chip);

@@ -12,11 +12,11 @@ namespace {
 // won or nothing moves.
 template <typename Choose>
 void moveByMove(rules::MatchState& s, Choose&& choose) {
-    if (!rules::isMovesExists(s)) return;
+    if (!rules::enterLesserMode(s)) return;
     for (int guard = 0; guard < 8; ++guard) {
         if (!choose(s)) return;
         if (rules::winner(s) != 0 || rules::diceLeft(s) == 0) return;
-        if (!rules::isMovesExists(s)) return;
+        if (!rules::enterLesserMode(s)) return;
     }
 }
 
@@ -56,10 +56,10 @@ TurnPolicy playsPolicy(std::function<std::size_t(const rules::MatchState&, const
     return [choose](rules::MatchState& s, platform::Random& random) {
         const std::vector<Play> plays = legalPlays(s);
         const Play& play = plays[choose(s, plays, random)];
-        rules::isMovesExists(s);
+        rules::enterLesserMode(s);
         for (const Step& step : play.steps) {
             playStep(s, step);
-            rules::isMovesExists(s);
+            rules::enterLesserMode(s);
         }
     };
 }

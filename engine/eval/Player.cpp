@@ -143,7 +143,7 @@ std::optional<rules::PlannedMove> TrainedPlayer::Next(const rules::MatchState& s
     Board after;
     after.CopyFrom(s);
     playStep(after.state, step);
-    rules::isMovesExists(after.state);
+    rules::enterLesserMode(after.state);
     expected_ = stateKey(after.state);
     const bool bearsOff = step.to == rules::bearOffColumn(s.gameTypeID, player) &&
                           rules::liftTargets(s, *rules::topChip(s, step.from)).escapeAvailable;

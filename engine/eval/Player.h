@@ -38,7 +38,7 @@ struct SearchBudget {
 // Every distinct legal play of the throw loaded in `s` for its current player, best first: the
 // evaluator's chance for every play, then the best few looked at through each of the other
 // side's 21 throws answered by its evaluator's best play. Plays looked at further come first.
-// Expects the board's own question (rules::isMovesExists) asked, as the turn does.
+// Expects the lesser rule entered (rules::enterLesserMode), as the turn does.
 std::vector<RankedPlay> rankPlays(const Evaluator& evaluator, const rules::MatchState& s,
                                   const SearchBudget& budget, int64_t* evaluated = nullptr);
 

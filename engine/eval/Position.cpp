@@ -139,7 +139,7 @@ void Board::CopyFrom(const rules::MatchState& from) {
 
 std::vector<Step> boardSteps(rules::MatchState& s) {
     std::vector<Step> steps;
-    if (!rules::isMovesExists(s)) return steps;
+    if (!rules::enterLesserMode(s)) return steps;
     rules::forEachStart(s, [&](int32_t start, const ChipData& mover) {
         for (int32_t to : rules::liftTargets(s, mover).availableColums)
             steps.push_back(Step{start, to});

@@ -140,8 +140,8 @@ bool replay(const MatchRecord& record, OwnedMatch& m,
                 "turn " + std::to_string(t + 1) + ", move " + std::to_string(step.movesMade + 1) +
                 " (" + std::to_string(move.from) + " to " + std::to_string(move.to) + ")";
             if (winner(s) != 0) return Fail(error, where + ": the match was already over");
-            // Asked before every move, as the turn asks it: it switches the lesser bear-off on.
-            isMovesExists(s);
+            // Before every move, as the turn does it.
+            enterLesserMode(s);
             ChipData* chip = topChip(s, move.from);
             if (!chip || chip->color != turn.player)
                 return Fail(error, where + ": no checker of the mover there");

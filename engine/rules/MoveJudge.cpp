@@ -67,7 +67,7 @@ void expand(Copy& node, RankedPlay& path, std::unordered_set<std::string>& seen,
             std::unordered_set<std::string>& ends, std::vector<Leaf>& leaves) {
     MatchState& s = node.state;
     std::vector<std::pair<int32_t, int32_t>> steps;
-    if (winner(s) == 0 && diceLeft(s) > 0 && isMovesExists(s)) {
+    if (winner(s) == 0 && diceLeft(s) > 0 && enterLesserMode(s)) {
         forEachStart(s, [&](int32_t start, const ChipData& mover) {
             for (int32_t to : liftTargets(s, mover).availableColums)
                 steps.emplace_back(start, to);
@@ -244,11 +244,11 @@ std::optional<MatchAnalysis> parseAnalysisText(const std::string& text) {
 }
 
 const char* errorBandKey(double errorRate) {
-    if (errorRate < 10.0) return "ErrorBandMaster";
-    if (errorRate < 25.0) return "ErrorBandExpert";
-    if (errorRate < 45.0) return "ErrorBandAdvanced";
-    if (errorRate < 70.0) return "ErrorBandIntermediate";
-    return "ErrorBandBeginner";
+    if (errorRate < 10.0) return "error_band_master";
+    if (errorRate < 25.0) return "error_band_expert";
+    if (errorRate < 45.0) return "error_band_advanced";
+    if (errorRate < 70.0) return "error_band_intermediate";
+    return "error_band_beginner";
 }
 
 }  // namespace rules

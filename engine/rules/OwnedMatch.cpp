@@ -1,5 +1,10 @@
 #include "engine/rules/OwnedMatch.h"
 
+#include <vector>
+
+#include "engine/rules/Rules.h"
+#include "engine/rules/SetUp.h"
+
 namespace rules {
 
 OwnedMatch::OwnedMatch(int32_t gameType) {
@@ -41,22 +46,25 @@ void OwnedMatch::BearOff(int32_t color, int32_t count) {
 }
 
 void OwnedMatch::SetStart() {
+    // The game's own set-up, over fifteen more checkers of each colour.
+    std::vector<ChipData*> added;
     for (int32_t color = 1; color <= 2; ++color) {
-        const StartTable& table = startTable(state.gameTypeID, color);
-        for (int32_t k = 0; k < kChipsPerColor; ++k)
-            Place(color, table.positions[static_cast<std::size_t>(k)]);
+        for (int32_t k = 0; k < kChipsPerColor; ++k) {
+            ChipData chip;
+            chip.color = color;
+            chip.id = nextId_[color == 1 ? 1 : 2]++;
+            chips.push_back(chip);
+            added.push_back(&chips.back());
+        }
     }
+    const int32_t player = state.currentPlayer;
+    setUpMatch(state, added, MatchStart{});
+    state.currentPlayer = player;
 }
 
 void OwnedMatch::Throw(int32_t player, int32_t die1, int32_t die2) {
     state.currentPlayer = player;
-    state.diceValue1 = die1;
-    state.diceValue2 = die2;
-    state.availableMoves = {die1, die2};
-    if (die1 == die2) state.availableMoves = {die1, die2, die1, die2};
-    state.lesserMode = false;
-    state.lesserDiceIndex = 0;
-    state.headMoves = 0;
+    readThrow(state, die1, die2);
 }
 
 }  // namespace rules

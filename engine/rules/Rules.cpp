@@ -243,7 +243,11 @@ bool lesserTest(const MatchState& s) {
     return false;
 }
 
-bool isMovesExists(MatchState& s) {
+bool isMovesExists(const MatchState& s) {
+    return !collectMoves(s, true).empty() || (readyToOut(s) && lesserTest(s));
+}
+
+bool enterLesserMode(MatchState& s) {
     if (!collectMoves(s, true).empty()) return true;
     if (readyToOut(s) && lesserTest(s)) {
         s.lesserMode = true;
@@ -372,6 +376,7 @@ int32_t winner(const MatchState& s) {
 
 void readThrow(MatchState& s, int32_t die1, int32_t die2) {
     s.lesserMode = false;
+    s.lesserDiceIndex = 0;
     s.diceValue1 = die1;
     s.diceValue2 = die2;
     s.availableMoves = {die1, die2};

@@ -68,9 +68,12 @@ std::vector<MoveVariant> collectMoves(const MatchState& s, bool stopAtFirst = fa
 // v >= 24 - mileage. Only meaningful while readyToOut holds.
 bool lesserTest(const MatchState& s);
 
-// Whether the current player can move at all; switches s.lesserMode on when only the lesser
-// bear-off rule gives a move.
-bool isMovesExists(MatchState& s);
+// Whether the current player can move at all: a regular move, or a bear-off the lesser rule
+// allows.
+bool isMovesExists(const MatchState& s);
+// Asked before each move of a throw: switches s.lesserMode on for the rest of the throw when only
+// the lesser bear-off rule gives a move. Returns isMovesExists as it was before the switch.
+bool enterLesserMode(MatchState& s);
 
 // The 1-based index of the smallest remaining die that bears `chip` off in lesser mode (the
 // first on ties), 0 when none.

@@ -53,7 +53,7 @@ struct Step {
 // What the board accepts now: every start a lift may use, each with the targets its lift offers.
 std::vector<Step> boardMoves(MatchState& s) {
     std::vector<Step> steps;
-    if (!isMovesExists(s)) return steps;
+    if (!enterLesserMode(s)) return steps;
     forEachStart(s, [&](int32_t start, const ChipData& mover) {
         for (int32_t to : liftTargets(s, mover).availableColums)
             steps.push_back(Step{start, to});

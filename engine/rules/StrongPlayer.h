@@ -19,8 +19,8 @@ class Random;
 namespace rules {
 
 // The next move of the current player, or none when no checker has a legal target. Expects the
-// board's own question (isMovesExists) asked since the last move, as the turn asks it of a person,
-// so that s.lesserMode is on where only the lesser bear-off moves. Among equally good sequences
+// lesser rule entered since the last move (enterLesserMode), as the turn does it for a person, so
+// that s.lesserMode is on where only the lesser bear-off moves. Among equally good sequences
 // the pick is random.
 std::optional<PlannedMove> chooseStrongMove(const MatchState& s, platform::Random& random);
 

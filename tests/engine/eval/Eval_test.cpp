@@ -203,7 +203,7 @@ TEST(TrainedPlayer, ChoosesThePlainlyBestPlay) {
         for (int32_t lvl : {4, 5}) {
             Board board;
             board.Load(p, 1, c.die1, c.die2, 5);
-            rules::isMovesExists(board.state);
+            rules::enterLesserMode(board.state);
             const std::vector<RankedPlay> ranked =
                 rankPlays(*evaluator, board.state, level(lvl).search);
             ASSERT_GT(ranked.size(), 1u) << c.name << ": the throw has one play only";
@@ -314,7 +314,7 @@ TEST(TrainedJudge, RanksEveryDistinctPlayAndRatesThePlayedOneAlike) {
     const auto judge = trainedJudge(evaluator);
     Board board;
     board.Load(Position::Start(1), 1, 3, 1, 1);
-    rules::isMovesExists(board.state);
+    rules::enterLesserMode(board.state);
     const std::vector<rules::RankedPlay> plays = judge->RankPlays(board.state);
     ASSERT_EQ(plays.size(), legalPlays(board.state).size());
     std::set<std::string> ends;
@@ -328,7 +328,7 @@ TEST(TrainedJudge, RanksEveryDistinctPlayAndRatesThePlayedOneAlike) {
     Board after;
     after.CopyFrom(board.state);
     for (const rules::RecordedMove& m : plays.front().moves) {
-        rules::isMovesExists(after.state);
+        rules::enterLesserMode(after.state);
         playStep(after.state, Step{m.from, m.to});
     }
     EXPECT_EQ(rules::boardKey(after.state), plays.front().endKey);

@@ -15,7 +15,7 @@ namespace {
 // Plays `play` on `s` as the board makes it: the lift's targets must offer every move.
 bool playOut(MatchState& s, const RankedPlay& play) {
     for (const RecordedMove& move : play.moves) {
-        isMovesExists(s);
+        enterLesserMode(s);
         ChipData* chip = topChip(s, move.from);
         if (!chip) return false;
         const LiftTargets targets = liftTargets(s, *chip);

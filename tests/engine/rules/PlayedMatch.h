@@ -34,7 +34,7 @@ inline void playMatch(std::uint64_t seed, int32_t gameType, PlayedMatch& out) {
         if (turn > 0) passTurn(s);
         readThrow(s, random.Range(1, 7), random.Range(1, 7));
         RecordedTurn recorded{s.currentPlayer, s.diceValue1, s.diceValue2, {}};
-        while (diceLeft(s) > 0 && winner(s) == 0 && isMovesExists(s)) {
+        while (diceLeft(s) > 0 && winner(s) == 0 && enterLesserMode(s)) {
             const auto move = chooseGreedyMove(s, random);
             if (!move) break;
             ChipData* chip = topChip(s, move->from);

@@ -153,6 +153,8 @@ TEST(Rules, BearingOffNeedsEveryCheckerHomeAndTheLesserRuleCountsALargerDie) {
     lesser.Throw(1, 5, 6);
     EXPECT_TRUE(collectMoves(lesser.state).empty());
     EXPECT_TRUE(isMovesExists(lesser.state));
+    EXPECT_FALSE(lesser.state.lesserMode) << "the question changes nothing";
+    EXPECT_TRUE(enterLesserMode(lesser.state));
     EXPECT_TRUE(lesser.state.lesserMode);
     ChipData& chip = *topChip(lesser.state, 9);
     const LiftTargets t = liftTargets(lesser.state, chip);

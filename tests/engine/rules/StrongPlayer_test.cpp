@@ -16,7 +16,7 @@ namespace {
 // then the lift's targets, which must hold the chosen one. Returns the moves, "from>to" each.
 std::vector<std::string> playTurn(MatchState& s, platform::Random& random) {
     std::vector<std::string> moves;
-    while (diceLeft(s) > 0 && winner(s) == 0 && isMovesExists(s)) {
+    while (diceLeft(s) > 0 && winner(s) == 0 && enterLesserMode(s)) {
         const std::optional<PlannedMove> move = chooseStrongMove(s, random);
         if (!move) {
             ADD_FAILURE() << "a move exists but none was chosen";
@@ -194,7 +194,7 @@ TEST(StrongPlayer, MatchesEndWithLegalMovesInBothGameTypes) {
                 playTurn(s, random);
                 if (::testing::Test::HasFailure()) return;
             } else {
-                while (diceLeft(s) > 0 && winner(s) == 0 && isMovesExists(s)) {
+                while (diceLeft(s) > 0 && winner(s) == 0 && enterLesserMode(s)) {
                     const std::optional<PlannedMove> move = chooseGreedyMove(s, random);
                     if (!move) break;
                     ChipData* chip = topChip(s, move->from);
