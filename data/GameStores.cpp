@@ -19,6 +19,8 @@ std::vector<DataVariableInitializer> MetricsVariablesDeclaration() {
           "game_speed",
           // 1: a turn whose dice are played waits for Done.
           "confirm_turn_end",
+          // 1: the board's point numbers are hidden.
+          "point_numbers_off",
           // 1...10 tenths of full loudness; 0 is the default (10 and 5).
           "sound_volume", "music_volume",
           // 1: the strong opponent of the stores before the levels, read as its level when

@@ -21,7 +21,9 @@ void ChipController::ShowLifted(bool lifted) {
         glow->SetHighlighted(lifted);
         glow->SetShowWhenHidden(lifted);
     }
-    if (auto* renderer = meshRenderer()) renderer->SetEnabled(!lifted);
+    // The checker itself stays drawn: an outline alone reads as a ring, not as the checker the
+    // player picked up.
+    if (auto* renderer = meshRenderer()) renderer->SetEnabled(true);
 }
 
 void ChipController::ApplyMaterial(int32_t index) {

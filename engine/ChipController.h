@@ -34,7 +34,8 @@ public:
 
     // Restarts an animation state from its first frame.
     void PlayAnimation(const std::string& state);
-    // Lifted: a glowing outline with the mesh hidden. Put down: the plain checker.
+    // Lifted: the checker with a glowing outline, seen through whatever stands in front of it.
+    // Put down: the plain checker.
     void ShowLifted(bool lifted);
     // Gives the renderer the single material MaterialsList[index]; an index outside the list
     // leaves the template's material.

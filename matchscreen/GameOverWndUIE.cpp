@@ -5,6 +5,7 @@
 
 #include "app/G.h"
 #include "app/Global.h"
+#include "app/Localized.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
 #include "data/MetricsTypes.h"
@@ -200,10 +201,10 @@ void GameOverWndUIE::MarkPlayerRow(platform::SceneObject& row, const std::string
     if (!isUserWinner_) GetChild("WinnerPanelBgGreen")->SetActive(false);
     GetChild("PlayerRowBgGreen", &row)->SetActive(true);
     SetText(GetChild("PlayerNum", &row), position);
-    // The player's own nickname, with the level after it in gold.
-    SetText(
-        GetChild("PlayerName", &row),
-        nickname_ + " <color=#F2D20B>[" + std::to_string(NumberVariable("level")) + "]</color>");
+    // The player's own nickname, with the level after it in gold, in words.
+    SetText(GetChild("PlayerName", &row), nickname_ + " <color=#F2D20B>" +
+                                              Localized("level", "Level") + " " +
+                                              std::to_string(NumberVariable("level")) + "</color>");
     GetChild<Text>("PlayerName", &row)->color = Korvi::Utils::ColorHexToRGB("#F5F1E9");
     for (const char* name : {"PlayerChips", "PlayerDices", "PlayerTime"})
         GetChild<Text>(name, &row)->color = Korvi::Utils::ColorHexToRGB("#F4DDB5");

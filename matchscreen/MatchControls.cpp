@@ -39,10 +39,10 @@ void HudArrange::OnUpdate() {
     const auto* hud = object().GetComponent<platform::ui::RectTransform>();
     if (!hud || !statusBand || !rulesButton) return;
     const float width = hud->rect().width;
-    // The dice panel and the corner controls take 370 and 520 units of the top.
-    const bool roomy = width >= 1800.0f;
+    // The dice panel and the corner controls take 370 and 580 units of the top.
+    const bool roomy = width >= 2160.0f;
     if (roomy) {
-        const float band = std::min(1100.0f, width - 2.0f * 520.0f);
+        const float band = std::min(1100.0f, width - 2.0f * 580.0f);
         statusBand->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {band, 84.0f});
     } else {
         // Beside the rules control, under the pips, in two lines if need be.
@@ -54,7 +54,7 @@ void HudArrange::OnUpdate() {
             statusBand->sizeDelta() - glm::vec2(40.0f, 4.0f));
     }
     if (width >= 1300.0f) {
-        rulesButton->Place({1.0f, 1.0f}, {1.0f, 1.0f}, {-360.0f, -40.0f}, {120.0f, 120.0f});
+        rulesButton->Place({1.0f, 1.0f}, {1.0f, 1.0f}, {-420.0f, -40.0f}, {120.0f, 120.0f});
     } else {
         rulesButton->Place({0.0f, 1.0f}, {0.0f, 1.0f}, {40.0f, -335.0f}, {120.0f, 120.0f});
     }

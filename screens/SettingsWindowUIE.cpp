@@ -60,6 +60,7 @@ constexpr SwitchBinding kSwitches[] = {
     {"SoundSwitcher", "sound_off", "SoundSetting"},
     {"MusicSwitcher", "music_off", "MusicSetting"},
     {"ConfirmSwitcher", "confirm_turn_end", "ConfirmSetting", 1},
+    {"PointNumbersSwitcher", "point_numbers_off", "PointNumbersSetting"},
 };
 
 constexpr std::int32_t kSpeeds[] = {1, 2, 4};
@@ -189,7 +190,8 @@ void SettingsWindowUIE::OnSwitchSetting(SettingSwitcherUIE* switcher) {
         platform::SceneObject* section = &children().at(binding->section)->object();
         if (platform::SceneObject* label = GetChild("SettingName", section)) {
             if (auto* text = label->GetComponent<platform::ui::Text>())
-                text->color = on ? activeFontColor : inactiveFontColor;
+                // Readable either way: the switch itself shows off and on.
+                text->color = activeFontColor;
         }
         const std::int32_t stored = on ? binding->onValue : 1 - binding->onValue;
         G::O->Metrics->SetVariable(binding->variable, stored);

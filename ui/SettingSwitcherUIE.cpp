@@ -1,5 +1,6 @@
 #include "ui/SettingSwitcherUIE.h"
 
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/Transition.h"
 
@@ -19,7 +20,15 @@ void SettingSwitcherUIE::SwitchState() {
         this);
     StartRoutine(Transition::MoveRect(props));
     isStateActive = !isStateActive;
+    ShowTrack();
     onSwitch.Raise(this);
+}
+
+void SettingSwitcherUIE::ShowTrack() {
+    // Off reads at a glance from the switch itself: its track goes dark, so the label beside it
+    // can stay as readable as the others.
+    if (auto* track = object().GetComponent<platform::ui::Image>())
+        track->color = isStateActive ? glm::vec4(1.0f) : glm::vec4(0.45f, 0.42f, 0.40f, 1.0f);
 }
 
 void SettingSwitcherUIE::SetState(bool isActive) {

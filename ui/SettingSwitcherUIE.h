@@ -15,6 +15,8 @@ public:
     void SwitchState();
     // Switches (animating and notifying) only when the state differs.
     void SetState(bool isActive);
+    // The track's look for the current state: light when on, dark when off.
+    void ShowTrack();
     bool IsStateActive() const { return isStateActive; }
 
     bool isStateActive = true;

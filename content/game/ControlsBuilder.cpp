@@ -32,52 +32,56 @@ void BuildControls(World& world, SceneObject* root, const Hud& hud, GameControll
     SceneObject* hudObject = hud.hudObject;
     // Under the menu control, clear of the board at every window shape.
     SceneObject* roll = UiBox(world, "RollButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
-                              {-40.0f, -190.0f}, {300.0f, 120.0f});
+                              {-40.0f, -190.0f}, {360.0f, 120.0f});
     roll->AddComponent<ui::Image>()->color = {0.55f, 0.16f, 0.10f, 0.92f};
     auto* button = roll->AddComponent<ui::Button>();
     Label(world, "RollText", roll,
           WithKey(Localized("roll", "Roll"), Localized("key_space", "Space")), {0.5f, 0.5f},
-          {0.0f, 0.0f}, {264.0f, 116.0f}, 40.0f)
-        ->minFontSize = 30.0f;
+          {0.0f, 0.0f}, {324.0f, 116.0f}, 40.0f)
+        ->minFontSize = 22.0f;
     const platform::ObjectRef<GameController> controller(&gc);
     button->onClick.Add([controller] {
         if (controller) controller->dropDicesButton(true);
     });
 
     SceneObject* menu = UiBox(world, "MenuButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
-                              {-40.0f, -40.0f}, {300.0f, 120.0f});
+                              {-40.0f, -40.0f}, {360.0f, 120.0f});
     menu->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
     Label(world, "MenuText", menu,
           WithKey(Localized("menu", "Menu"), Localized("key_escape", "Esc")), {0.5f, 0.5f},
-          {0.0f, 0.0f}, {264.0f, 116.0f}, 40.0f)
-        ->minFontSize = 30.0f;
+          {0.0f, 0.0f}, {324.0f, 116.0f}, 40.0f)
+        ->minFontSize = 22.0f;
     menu->AddComponent<ui::Button>()->onClick.Add(
         [ref = platform::ObjectRef<MatchWindows>(&windows)] {
             if (ref) ref->showMenu();
         });
     // Undo (also Ctrl+Z) and Done (also Enter), under the roll control.
     SceneObject* undo = UiBox(world, "UndoButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
-                              {-40.0f, -340.0f}, {300.0f, 110.0f});
+                              {-40.0f, -340.0f}, {360.0f, 110.0f});
     undo->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
     Label(world, "UndoText", undo,
           WithKey(Localized("undo", "Undo"), Localized("key_undo", "Ctrl+Z")), {0.5f, 0.5f},
-          {0.0f, 0.0f}, {264.0f, 106.0f}, 36.0f)
-        ->minFontSize = 28.0f;
+          {0.0f, 0.0f}, {324.0f, 106.0f}, 36.0f)
+        ->minFontSize = 22.0f;
     auto* undoButton = undo->AddComponent<ui::Button>();
     undoButton->onClick.Add([controller] {
         if (controller) controller->UndoMove();
     });
     undo->SetActive(false);
     SceneObject* done = UiBox(world, "DoneButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
-                              {-40.0f, -480.0f}, {300.0f, 120.0f});
+                              {-40.0f, -480.0f}, {360.0f, 120.0f});
     done->AddComponent<ui::Image>()->color = {0.18f, 0.49f, 0.31f, 0.95f};
     Label(world, "DoneText", done,
           WithKey(Localized("done", "Done"), Localized("key_enter", "Enter")), {0.5f, 0.5f},
-          {0.0f, 0.0f}, {264.0f, 116.0f}, 40.0f)
-        ->minFontSize = 30.0f;
+          {0.0f, 0.0f}, {324.0f, 116.0f}, 40.0f)
+        ->minFontSize = 22.0f;
     done->AddComponent<ui::Button>()->onClick.Add([controller] {
         if (controller) controller->ConfirmTurnEnd();
     });
+    // Each control's name and key on one line, smaller where a language's words are long.
+    for (SceneObject* control : {roll, menu, undo, done}) {
+        if (auto* text = control->Child(0)->GetComponent<ui::Text>()) text->wordWrapping = false;
+    }
     done->SetActive(false);
 
     // The rules, beside the menu control (also F1).

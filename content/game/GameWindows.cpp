@@ -112,9 +112,10 @@ void BuildRow(World& world, SceneObject* table, int index, float y, float width)
     const glm::vec4 ink = kit::palette::Ink();
     kit::MakeLabel(world, row, "PlayerNum", std::to_string(index), 46, {-width / 2 + 70, 0},
                    {110, h}, TextAlignment::Center, ink);
-    kit::MakeLabel(world, row, "PlayerName", "-", 44, {-width / 2 + 130 + 220, 0}, {440, h},
-                   TextAlignment::Left, ink)
-        ->wordWrapping = false;
+    Text* name = kit::MakeLabel(world, row, "PlayerName", "-", 44, {-width / 2 + 130 + 220, 0},
+                                {440, h}, TextAlignment::Left, ink);
+    name->wordWrapping = false;
+    name->minFontSize = 26.0f;
     kit::MakeLabel(world, row, "PlayerChips", "-", 44, {width / 2 - 430, 0}, {150, h},
                    TextAlignment::Center, ink);
     kit::MakeLabel(world, row, "PlayerDices", "-", 44, {width / 2 - 270, 0}, {150, h},
@@ -126,7 +127,8 @@ void BuildRow(World& world, SceneObject* table, int index, float y, float width)
 }
 
 SceneObject* BuildGameOver(World& world, SceneObject* parent) {
-    const glm::vec2 frameSize{1860, 1260};
+    // Tall enough that the buttons stand inside the frame's border, under the table.
+    const glm::vec2 frameSize{1860, 1360};
     auto* window = kit::MakeWindow<GameOverWndUIE>(world, parent, "GameOverWndUIE", frameSize,
                                                    Localized("game_over", "Game over"));
     SceneObject* frame = kit::WindowFrameOf(window);
@@ -167,6 +169,8 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
                                 TextAlignment::Center, kit::palette::Cream());
     name->bold = true;
     name->wordWrapping = false;
+    // A long nickname comes out smaller rather than past the panel.
+    name->minFontSize = 26.0f;
 
     // The fireworks over the winner's panel, shown for a human win.
     platform::ui::RectTransform* maskRect =
@@ -194,22 +198,23 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     // The number columns' titles, 160 apart: narrower than that, and smaller where a title
     // is long.
     const std::tuple<const char*, std::string, float> heads[] = {
-        {"HeaderChips", Localized("column_chips", "Checkers"), width / 2 - 430},
+        {"HeaderChips", Localized("column_chips_left", "Checkers left"), width / 2 - 430},
         {"HeaderDices", Localized("column_dices", "Throws"), width / 2 - 270},
         {"HeaderTime", Localized("column_time", "Time"), width / 2 - 105},
     };
     for (const auto& [name, text, x] : heads) {
-        kit::MakeLabel(world, table, name, text, 34, {x, 350}, {148, 70}, TextAlignment::Center,
+        // Two lines where a title is long ("Checkers left").
+        kit::MakeLabel(world, table, name, text, 30, {x, 350}, {148, 84}, TextAlignment::Center,
                        cream)
-            ->minFontSize = 24.0f;
+            ->minFontSize = 20.0f;
     }
     for (int i = 1; i <= GameOverWndUIE::kBestRows; ++i)
         BuildRow(world, table, i, 270.0f - float(i - 1) * 112.0f, width);
 
     ButtonUIE* left = kit::MakeButton(world, frame, "LeftButton", Localized("exit", "Exit"),
-                                      {-400, -530}, {540, 150}, kit::ButtonStyle::Wood);
+                                      {-400, -545}, {540, 150}, kit::ButtonStyle::Wood);
     ButtonUIE* right =
-        kit::MakeButton(world, frame, "RightButton", Localized("new_game", "New game"), {400, -530},
+        kit::MakeButton(world, frame, "RightButton", Localized("new_game", "New game"), {400, -545},
                         {540, 150}, kit::ButtonStyle::Felt);
     // Enter starts the next match, the way on the player most often takes.
     window->defaultButton = &right->object();

@@ -7,6 +7,7 @@
 #include "engine/GameController.h"
 #include "matchscreen/GameHUD.h"
 #include "matchscreen/MatchStatus.h"
+#include "matchscreen/PointNumbers.h"
 #include "matchscreen/StackCounts.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -104,6 +105,20 @@ Hud BuildHud(World& world, SceneObject* root, GameController& gc, SceneObject* b
     status->diceLabel = diceText;
     status->playerPips = playerPips;
     status->computerPips = computerPips;
+
+    // The points' numbers as the player counts them, under the stack counts.
+    SceneObject* numbers = world.CreateObject("PointNumbers", hudObject);
+    numbers->AddComponent<ui::RectTransform>()->Stretch();
+    auto* pointNumbers = numbers->AddComponent<PointNumbers>();
+    pointNumbers->gameController = &gc;
+    for (int n = 1; n <= 24; ++n) {
+        ui::Text* label = Label(world, "Point" + std::to_string(n), numbers, std::to_string(n),
+                                {0.0f, 0.0f}, {0.0f, 0.0f}, {64.0f, 44.0f}, 30.0f);
+        label->bold = true;
+        label->color = {0.96f, 0.87f, 0.66f, 0.9f};
+        pointNumbers->labels[static_cast<std::size_t>(n - 1)] =
+            label->object().GetComponent<ui::RectTransform>();
+    }
 
     // Numbers over tall stacks.
     SceneObject* counts = world.CreateObject("StackCounts", hudObject);

@@ -212,6 +212,11 @@ SceneObject* BuildSettings(World& world, SceneObject* parent) {
          "confirm_turn",
          "Confirm the end of the turn",
          {left, -240}},
+        {"PointNumbersSetting",
+         "PointNumbersSwitcher",
+         "point_numbers",
+         "Point numbers",
+         {left, -510}},
         {"SoundSetting", "SoundSwitcher", "sound", "Sound", {right, 400}},
         {"MusicSetting", "MusicSwitcher", "music", "Music", {right, 130}},
     };
@@ -236,8 +241,7 @@ SceneObject* BuildSettings(World& world, SceneObject* parent) {
             ->FindChild("SwitcherHanle")
             ->FindChild("SwitcherHandleActive")
             ->SetActive(false);
-        confirm->FindChild("SettingName")->GetComponent<Text>()->color =
-            Korvi::Utils::ColorHexToRGB("#6D6459");
+        sw->ShowTrack();
     }
     SceneObject* speed =
         Row(world, frame, "SpeedSetting", Localized("speed", "Speed"), {left, -375}, kActiveLabel);

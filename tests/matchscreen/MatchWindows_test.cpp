@@ -287,7 +287,8 @@ TEST_F(GameWindowsTest, TheBestResultsFillTheTableAndMarkThePlayersRow) {
         if (!c.marked) continue;
         EXPECT_EQ(TextIn(window, "PlayerRow1", "PlayerTime"), "01:35");
         EXPECT_EQ(TextIn(window, "PlayerRow2", "PlayerNum"), "2");
-        EXPECT_EQ(TextIn(window, "PlayerRow2", "PlayerName"), "Vera <color=#F2D20B>[4]</color>");
+        EXPECT_EQ(TextIn(window, "PlayerRow2", "PlayerName"),
+                  "Vera <color=#F2D20B>Level 4</color>");
         EXPECT_EQ(TextIn(window, "PlayerRow2", "PlayerTime"), "61:40") << "the hour is kept";
         auto colour = [&](const char* label) {
             return KorviBehavior::GetChild(label, ownRow)

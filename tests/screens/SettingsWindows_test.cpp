@@ -61,7 +61,8 @@ TEST(SettingsWindow, EverySwitchWritesItsVariableAtOnce) {
     };
     const Case cases[] = {{"HintSwitcher", "moves_hint_off", "MiddleSection"},
                           {"SoundSwitcher", "sound_off", "SoundSetting"},
-                          {"MusicSwitcher", "music_off", "MusicSetting"}};
+                          {"MusicSwitcher", "music_off", "MusicSetting"},
+                          {"PointNumbersSwitcher", "point_numbers_off", "PointNumbersSetting"}};
     for (const Case& c : cases) {
         MenuScene s;
         OpenSettings(s);
@@ -69,7 +70,9 @@ TEST(SettingsWindow, EverySwitchWritesItsVariableAtOnce) {
         EXPECT_EQ(LabelColour(s, c.section), window->activeFontColor) << c.switcher;
         s.Tap(c.switcher);
         EXPECT_EQ(s.Number(c.variable), 1.0f) << c.switcher;
-        EXPECT_EQ(LabelColour(s, c.section), Korvi::Utils::ColorHexToRGB("#6D6459"));
+        // Off shows on the switch's darkened track; its label stays readable.
+        EXPECT_EQ(LabelColour(s, c.section), window->activeFontColor);
+        EXPECT_LT(s.Find(c.switcher)->GetComponent<platform::ui::Image>()->color.r, 0.5f);
         if (std::string(c.variable) == "sound_off") {
             EXPECT_FALSE(s.audio->audioEnabled);
         }
@@ -80,6 +83,7 @@ TEST(SettingsWindow, EverySwitchWritesItsVariableAtOnce) {
         s.Tap(c.switcher);
         EXPECT_EQ(s.Number(c.variable), 0.0f) << c.switcher;
         EXPECT_EQ(LabelColour(s, c.section), window->activeFontColor);
+        EXPECT_EQ(s.Find(c.switcher)->GetComponent<platform::ui::Image>()->color.r, 1.0f);
         if (std::string(c.variable) == "sound_off") {
             EXPECT_TRUE(s.audio->audioEnabled);
         }

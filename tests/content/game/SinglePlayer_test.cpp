@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include <glm/geometric.hpp>
 #include "app/Variables.h"
 #include "content/game/SinglePlayerScene.h"
 #include "data/DataManager.h"
@@ -15,6 +16,7 @@
 #include "engine/ChipController.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
+#include "engine/rules/Board.h"
 #include "engine/rules/OwnedMatch.h"
 #include "engine/rules/Rules.h"
 #include "engine/rules/SavedGame.h"
@@ -263,6 +265,27 @@ TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWin
             }
         }
         EXPECT_GT(high - low, 0.45f * static_cast<float>(std::max(w, h))) << w << "x" << h;
+        // The points' numbers as the player counts them, each on the screen and nearest to its
+        // own point: 1 on the last point before bearing off, 24 on the far corner.
+        const platform::SceneObject* numbers = s.world.Find("PointNumbers");
+        ASSERT_NE(numbers, nullptr);
+        ASSERT_EQ(numbers->ChildCount(), 24u);
+        for (int32_t p = 1; p <= 24; ++p) {
+            const int32_t n = 24 - rules::mileageAt(1, 1, p);
+            const platform::SceneObject* label = numbers->Child(static_cast<std::size_t>(n - 1));
+            EXPECT_EQ(label->GetComponent<platform::ui::Text>()->text, std::to_string(n));
+            const glm::vec3 at = label->Position();
+            const glm::vec2 shown{at.x, static_cast<float>(h) - at.y};
+            EXPECT_TRUE(shown.x > 0 && shown.x < w && shown.y > 0 && shown.y < h)
+                << w << "x" << h << ": number " << n;
+            int32_t nearest = 0;
+            float best = 1e9f;
+            for (int32_t q = 1; q <= 24; ++q) {
+                const float d = glm::distance(shown, ScreenPointOf(s.world, q));
+                if (d < best) best = d, nearest = q;
+            }
+            EXPECT_EQ(nearest, p) << w << "x" << h << ": number " << n;
+        }
         s.Throw(3, 1);
         s.TapAt(24);
         ASSERT_NE(gc.selectedChip(), nullptr) << w << "x" << h << ": the corner point";
@@ -271,6 +294,18 @@ TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWin
         s.Seconds(0.3);
         ASSERT_NE(gc.selectedChip(), nullptr) << w << "x" << h << ": the near corner point";
         EXPECT_EQ(gc.selectedChip()->chipPosition, 1);
+    }
+}
+
+TEST(GameSceneShape, PointNumbersFollowTheirSetting) {
+    for (const float off : {0.0f, 1.0f}) {
+        GameScene s;
+        s.SetNumber("point_numbers_off", off);
+        s.Start(1);
+        s.Frames(2);
+        const platform::SceneObject* numbers = s.world.Find("PointNumbers");
+        EXPECT_EQ(numbers != nullptr, off == 0.0f) << "shown unless switched off";
+        EXPECT_TRUE(s.scriptErrors.empty());
     }
 }
 
