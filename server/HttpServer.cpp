@@ -18,6 +18,7 @@
 #include "server/Form.h"
 #include "server/RateLimit.h"
 #include "server/RefusalLog.h"
+#include "server/Store.h"
 #include "server/Validation.h"
 
 namespace server {
@@ -34,6 +35,9 @@ std::string ErrorBody(std::string_view reason) {
     payload += '}';
     return WrapAnswer(0, payload);
 }
+
+// What the store calls of one request may take together before it is answered 503.
+constexpr auto kStoreBudget = std::chrono::seconds(8);
 
 // Descriptors kept for the store, its journal and the log beside the connections.
 constexpr rlim_t kSpareDescriptors = 64;
@@ -106,6 +110,8 @@ struct HttpServer::Impl {
             return;
         }
         try {
+            // Within what the game waits, with time to spare for the answer's way back.
+            const RequestDeadline deadline(kStoreBudget);
             server::Answer answer = actions.Handle(*form);
             res.status = answer.status;
             // The library's set_content copies the body (58 KB for the ratings); moved in, it is
@@ -118,6 +124,11 @@ struct HttpServer::Impl {
                 if (id && ParseInteger(*id, 0, 2'147'483'647)) line += " from player " + *id;
                 Log(req, line + ": " + answer.refusal);
             }
+        } catch (const StoreUnavailable& e) {
+            res.status = 503;
+            res.set_header("Retry-After", "30");
+            res.set_content(ErrorBody("the database is not answering"), kJsonType);
+            Log(req, std::string("request failed: ") + e.what());
         } catch (const std::exception& e) {
             res.status = 500;
             res.set_content(ErrorBody("server failure"), kJsonType);

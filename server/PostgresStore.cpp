@@ -1,10 +1,13 @@
 #include "server/PostgresStore.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
@@ -94,15 +97,32 @@ static_assert(std::size(kMigrations) == PostgresStore::kSchemaVersion);
 // Taken while the schema is created, so that servers starting together create it once.
 constexpr std::int64_t kMigrationLock = 0x6267736572766572;  // "bgserver"
 
-// Set only where the connection string names none. Bounded waits keep a request from outliving
-// the game's own time-out when the database stops answering.
+// Set only where the connection string names none. The database enforces its statement
+// time-out itself, which a database that has stopped altogether (a frozen machine, a stopped
+// process) never does; keepalives find a peer that is gone, and every wait below is bounded on
+// this side by the request's deadline.
 constexpr const char* kDefaultConnectTimeoutSeconds = "5";
-constexpr const char* kDefaultTcpUserTimeoutMs = "10000";
-constexpr const char* kStatementTimeout = "SET statement_timeout = '10s'";
-constexpr auto kPoolWait = std::chrono::seconds(10);
+constexpr const char* kDefaultTcpUserTimeoutMs = "8000";
+constexpr const char* kKeepalivesIdleSeconds = "5";
+constexpr const char* kKeepalivesIntervalSeconds = "2";
+constexpr const char* kKeepalivesCount = "2";
+constexpr const char* kStatementTimeout = "SET statement_timeout = '8s'";
+// What store calls made outside any request (start-up, grant) may take together.
+constexpr auto kCallBudget = std::chrono::seconds(8);
 
 [[noreturn]] void Fail(const std::string& what) {
     throw StoreError("Game server database: " + what);
+}
+
+[[noreturn]] void Unavailable(const std::string& what) {
+    throw StoreUnavailable("Game server database: " + what);
+}
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+Deadline DeadlineOfCall() {
+    if (const auto current = RequestDeadline::Current()) return *current;
+    return std::chrono::steady_clock::now() + kCallBudget;
 }
 
 std::string Trimmed(const char* message) {
@@ -186,6 +206,9 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // Statements wait for their answers until this; then the connection is given up.
+    Deadline deadline = Deadline::max();
+
     // `sql` is one of the store's own constant texts: prepared on its first use on this
     // connection, as planning costs more than running most of them.
     Result Exec(const char* sql, const std::vector<Param>& params = {}) {
@@ -195,32 +218,35 @@ public:
             values.push_back(p ? p->c_str() : nullptr);
         const int count = static_cast<int>(values.size());
         if (!Preparable(sql)) {
-            Result r(PQexecParams(c_, sql, count, nullptr, values.data(), nullptr, nullptr, 0));
+            Result r = Await(
+                PQsendQueryParams(c_, sql, count, nullptr, values.data(), nullptr, nullptr, 0));
             Check(r);
             return r;
         }
         auto [named, added] = prepared_.try_emplace(sql);
         if (added) {
             named->second = "s" + std::to_string(prepared_.size());
-            const Result made(PQprepare(c_, named->second.c_str(), sql, count, nullptr));
             try {
+                const Result made =
+                    Await(PQsendPrepare(c_, named->second.c_str(), sql, count, nullptr));
                 Check(made);
             } catch (...) {
                 prepared_.erase(named);
                 throw;
             }
         }
-        Result r(
-            PQexecPrepared(c_, named->second.c_str(), count, values.data(), nullptr, nullptr, 0));
+        Result r = Await(PQsendQueryPrepared(c_, named->second.c_str(), count, values.data(),
+                                             nullptr, nullptr, 0));
         Check(r);
         return r;
     }
     // Several statements without parameters (the migrations).
-    void ExecScript(const std::string& sql) { Check(Result(PQexec(c_, sql.c_str()))); }
+    void ExecScript(const std::string& sql) { Check(Await(PQsendQuery(c_, sql.c_str()))); }
 
     // Whether the connection can take a statement now: a connection the database has closed
     // (a restart, an administrator) shows so once the notice of its end has been read.
     bool Usable() {
+        if (lost_) return false;
         if (PQstatus(c_) != CONNECTION_OK) return false;
         if (!PQconsumeInput(c_)) return false;
         return PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) == PQTRANS_IDLE;
@@ -237,6 +263,49 @@ private:
             if (sql.starts_with(plain)) return false;
         return true;
     }
+    // The last result of what was just sent, waiting for the socket no longer than the
+    // deadline: a database that has stopped answering fails the call, and the connection,
+    // whose state is then unknown, is not used again.
+    Result Await(int sent) {
+        if (lost_) Unavailable("the connection was given up");
+        if (!sent) {
+            lost_ = PQstatus(c_) != CONNECTION_OK;
+            Unavailable(Trimmed(PQerrorMessage(c_)));
+        }
+        for (int flushed = PQflush(c_); flushed != 0; flushed = PQflush(c_)) {
+            if (flushed < 0) LoseConnection(Trimmed(PQerrorMessage(c_)));
+            WaitFor(POLLOUT | POLLIN);
+            if (!PQconsumeInput(c_)) LoseConnection(Trimmed(PQerrorMessage(c_)));
+        }
+        PGresult* last = nullptr;
+        for (;;) {
+            while (PQisBusy(c_)) {
+                WaitFor(POLLIN);
+                if (!PQconsumeInput(c_)) {
+                    PQclear(last);
+                    LoseConnection(Trimmed(PQerrorMessage(c_)));
+                }
+            }
+            PGresult* next = PQgetResult(c_);
+            if (!next) break;
+            PQclear(last);
+            last = next;
+        }
+        return Result(last);
+    }
+    void WaitFor(short events) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{PQsocket(c_), events, 0};
+        const int ready = left.count() > 0 ? poll(&p, 1, static_cast<int>(left.count())) : 0;
+        if (ready > 0 || (ready < 0 && errno == EINTR)) return;
+        LoseConnection("no answer in time");
+    }
+    [[noreturn]] void LoseConnection(const std::string& why) {
+        lost_ = true;
+        Unavailable(why);
+    }
+
     void Check(const Result& r) const {
         PGresult* raw = r.raw();
         const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
@@ -246,6 +315,7 @@ private:
     }
 
     PGconn* c_;
+    bool lost_ = false;
     // Statement names by the address of their text.
     std::unordered_map<const char*, std::string> prepared_;
 };
@@ -279,6 +349,7 @@ private:
 class PostgresStore::Lease {
 public:
     explicit Lease(PostgresStore& store) : store_(store) {
+        const Deadline deadline = DeadlineOfCall();
         std::unique_lock lock(store_.poolMutex_);
         for (;;) {
             while (!store_.idle_.empty()) {
@@ -286,22 +357,24 @@ public:
                 store_.idle_.pop_back();
                 if (c->Usable()) {
                     connection_ = std::move(c);
+                    connection_->deadline = deadline;
                     return;
                 }
                 --store_.open_;
             }
             if (store_.open_ < kMaxConnections) break;
-            if (!store_.poolFreed_.wait_for(lock, kPoolWait, [&] {
+            if (!store_.poolFreed_.wait_until(lock, deadline, [&] {
                     return !store_.idle_.empty() || store_.open_ < kMaxConnections;
                 })) {
-                Fail("all " + std::to_string(kMaxConnections) + " connections stayed busy");
+                Unavailable("all " + std::to_string(kMaxConnections) + " connections stayed busy");
             }
         }
         // Counted before connecting, outside the lock, so that a slow connect holds up nobody.
         ++store_.open_;
         lock.unlock();
         try {
-            connection_ = store_.Connect();
+            connection_ = store_.Connect(deadline);
+            connection_->deadline = deadline;
         } catch (...) {
             lock.lock();
             --store_.open_;
@@ -330,17 +403,43 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect() const {
+std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect(Deadline deadline) const {
     // Later entries override earlier ones, and "dbname" expands into the whole connection
     // string, so the defaults come first.
-    const char* keys[] = {"connect_timeout", "tcp_user_timeout", "application_name", "dbname",
+    const char* keys[] = {"connect_timeout",
+                          "tcp_user_timeout",
+                          "keepalives",
+                          "keepalives_idle",
+                          "keepalives_interval",
+                          "keepalives_count",
+                          "application_name",
+                          "dbname",
                           nullptr};
-    const char* values[] = {kDefaultConnectTimeoutSeconds, kDefaultTcpUserTimeoutMs,
-                            "backgammon-server", connection_.c_str(), nullptr};
-    PGconn* raw = PQconnectdbParams(keys, values, 1);
+    const char* values[] = {
+        kDefaultConnectTimeoutSeconds, kDefaultTcpUserTimeoutMs,   "1",
+        kKeepalivesIdleSeconds,        kKeepalivesIntervalSeconds, kKeepalivesCount,
+        "backgammon-server",           connection_.c_str(),        nullptr};
+    // Connected without blocking, so that the wait ends at the deadline whatever the
+    // connection string's own time-out.
+    PGconn* raw = PQconnectStartParams(keys, values, 1);
     if (!raw) Fail("out of memory");
     auto c = std::make_unique<Connection>(raw);
-    if (PQstatus(raw) != CONNECTION_OK) Fail("cannot connect: " + Trimmed(PQerrorMessage(raw)));
+    if (PQstatus(raw) == CONNECTION_BAD)
+        Unavailable("cannot connect: " + Trimmed(PQerrorMessage(raw)));
+    for (PostgresPollingStatusType polled = PGRES_POLLING_WRITING; polled != PGRES_POLLING_OK;) {
+        if (polled == PGRES_POLLING_FAILED)
+            Unavailable("cannot connect: " + Trimmed(PQerrorMessage(raw)));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{PQsocket(raw),
+                 static_cast<short>(polled == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int ready = left.count() > 0 ? poll(&p, 1, static_cast<int>(left.count())) : 0;
+        if (ready == 0) Unavailable("cannot connect: no answer in time");
+        if (ready < 0 && errno != EINTR)
+            Unavailable("cannot connect: " + std::string(strerror(errno)));
+        polled = PQconnectPoll(raw);
+    }
+    c->deadline = deadline;
     // Notices ("relation already exists, skipping") are no failures and go nowhere.
     PQsetNoticeProcessor(
         raw, [](void*, const char*) {}, nullptr);
@@ -349,6 +448,8 @@ std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect() const {
 }
 
 PostgresStore::PostgresStore(std::string connection) : connection_(std::move(connection)) {
+    // Servers starting together wait for the first one's migration.
+    const RequestDeadline deadline(std::chrono::seconds(60));
     Lease c(*this);
     Transaction t(*c);
     c->Exec("SELECT pg_advisory_xact_lock($1)", {Int(kMigrationLock)});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -60,7 +61,7 @@ private:
     class Connection;
     class Lease;
 
-    std::unique_ptr<Connection> Connect() const;
+    std::unique_ptr<Connection> Connect(std::chrono::steady_clock::time_point deadline) const;
     // The places of one player, read with the memory brought up to the counter value `version`
     // (or later).
     std::vector<std::optional<RankIndex::Placed>> FindPlaces(Connection& c, std::int64_t version,

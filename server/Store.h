@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -77,6 +78,29 @@ struct RatingRow {
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The database could not be reached, or did not answer, within the time a request has: the
+// request may be tried again later.
+class StoreUnavailable : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// How long the store calls made for one request may take together, on the thread that makes
+// them; a store that waits on a server gives up at the deadline with StoreUnavailable.
+class RequestDeadline {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit RequestDeadline(Clock::duration budget);
+    ~RequestDeadline();
+    RequestDeadline(const RequestDeadline&) = delete;
+    RequestDeadline& operator=(const RequestDeadline&) = delete;
+    // The deadline of the request this thread is answering; none outside one.
+    static std::optional<Clock::time_point> Current();
+
+private:
+    std::optional<Clock::time_point> outer_;
 };
 
 // The file named as the store is not a database, or is damaged beyond use.

@@ -9,7 +9,9 @@ read, garbage bytes, half-closed and reset sockets, writes to other players with
 and wins no match can end with). It samples the server's memory, threads and descriptors every
 second, checks that the server still answers once the attackers have stopped and lets go of
 their connections, then floods a second server that keeps its default per-address limits and
-checks its 429 answers and its log, prints a summary, and exits 1 when any check fails.
+checks its 429 answers and its log, and runs a third on a PostgreSQL of its own that it then
+stops with SIGSTOP (always sending SIGCONT after), whose requests must all be answered 503 within
+10 s; prints a summary, and exits 1 when any check fails.
 
     tools/server-load.py build/release/bin/backgammon-server [--duration 30] [--clients 100]
 
@@ -479,6 +481,7 @@ def main():
         port = int(m.group(1))
         failures = run(args, server.pid, port)
         failures += rate_limits(args, work)
+        failures += hung_database(args, work)
     finally:
         server.send_signal(signal.SIGTERM)
         try:
@@ -551,6 +554,127 @@ def rate_limits(args, work):
     lines = open(log_path).read().count("\n")
     if lines > 40:
         failures.append("the rate-limited server wrote %d log lines for one address" % lines)
+    return failures
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def hung_database(args, work):
+    """A server on a PostgreSQL of its own that then hangs (every process of it stopped with
+    SIGSTOP, and always let go on again): every request is answered 503 within 10 s, and the
+    server serves again once the database is back. Skipped without PostgreSQL's programs."""
+    import glob
+    import pwd
+    found = sorted(glob.glob("/usr/lib/postgresql/*/bin/initdb"))
+    if not found:
+        print("hung database: skipped, no PostgreSQL server programs (Debian package postgresql)")
+        return []
+    bin_dir = os.path.dirname(found[-1])
+    pg = tempfile.mkdtemp(prefix="bg-server-load-pg-")
+    data = os.path.join(pg, "data")
+    drop = None
+    if os.geteuid() == 0:
+        # PostgreSQL will not run as root.
+        nobody = pwd.getpwnam("nobody")
+        os.chown(pg, nobody.pw_uid, nobody.pw_gid)
+        drop = lambda: (os.setgid(nobody.pw_gid), os.setuid(nobody.pw_uid))
+    pg_log = open(os.path.join(work, "postgres.out"), "w")
+
+    def pg_run(*command):
+        return subprocess.call([os.path.join(bin_dir, command[0])] + list(command[1:]),
+                               stdout=pg_log, stderr=pg_log, preexec_fn=drop)
+
+    failures = []
+    server = None
+    frozen = []
+    try:
+        if pg_run("initdb", "-D", data, "-U", "bg", "--auth=trust", "--no-sync", "-E", "UTF8",
+                  "--locale=C") != 0:
+            return ["hung database: initdb failed"]
+        port = free_port()
+        with open(os.path.join(data, "postgresql.conf"), "a") as conf:
+            conf.write("\nlisten_addresses = '127.0.0.1'\nport = %d\n"
+                       "unix_socket_directories = ''\nfsync = off\n" % port)
+        if pg_run("pg_ctl", "-D", data, "-l", os.path.join(pg, "log"), "-w", "-s", "start") != 0:
+            return ["hung database: PostgreSQL did not start"]
+        server = subprocess.Popen(
+            [args.server, "--db", "postgresql://bg@127.0.0.1:%d/postgres" % port, "--listen",
+             "127.0.0.1:0", "--requests-per-minute", "0", "--wins-per-minute", "0"],
+            stdout=subprocess.PIPE, stderr=pg_log, text=True)
+        m = re.match(r"Serving http://127\.0\.0\.1:(\d+)/", server.stdout.readline())
+        if not m:
+            return ["hung database: the server did not start"]
+        http_port = int(m.group(1))
+        player = Player(http_port, 30, Stats(), 11)
+        player.register()
+        player.win()
+        with open(os.path.join(data, "postmaster.pid")) as f:
+            postmaster = int(f.readline())
+        children = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    stat = open("/proc/%s/stat" % entry).read()
+                except OSError:
+                    continue
+                if int(stat[stat.rindex(")") + 2:].split()[1]) == postmaster:
+                    children.append(int(entry))
+        for pid in children + [postmaster]:
+            os.kill(pid, signal.SIGSTOP)
+            frozen.append(pid)
+        answers = {}
+
+        def ask(body):
+            start = time.monotonic()
+            conn = http.client.HTTPConnection("127.0.0.1", http_port, timeout=30)
+            try:
+                conn.request("POST", SCRIPT, body, FORM)
+                res = conn.getresponse()
+                res.read()
+                answers[body] = (res.status, time.monotonic() - start)
+            except OSError as e:
+                answers[body] = (repr(e), time.monotonic() - start)
+            finally:
+                conn.close()
+
+        bodies = ["action=registerUser", "action=getLeaderboards&id=2",
+                  "action=getBestResults&id=2&game_type=1",
+                  "action=iWinLocally&id=%d&game_type=1&game_time=100&game_dices=20&"
+                  "game_chips=1&token=%s" % (player.id, player.token)]
+        threads = [threading.Thread(target=ask, args=(b,)) for b in bodies]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        for body in bodies:
+            status, took = answers[body]
+            print("hung database: %s answered %s in %.1f s" % (body.split("&")[0], status, took))
+            if status != 503 or took >= 10:
+                failures.append("hung database: %s answered %s after %.1f s" % (body, status, took))
+    except (OSError, ValueError) as e:
+        failures.append("hung database: %r" % e)
+    finally:
+        for pid in reversed(frozen):
+            os.kill(pid, signal.SIGCONT)
+        if server and not failures:
+            try:
+                # Its kept-alive connection has timed out meanwhile.
+                if player.conn:
+                    player.conn.close()
+                    player.conn = None
+                player.win()
+            except Exception as e:
+                failures.append("hung database: no win once it was back: %r" % e)
+        if server:
+            server.send_signal(signal.SIGTERM)
+            server.wait(timeout=30)
+        pg_run("pg_ctl", "-D", data, "-w", "-s", "-m", "immediate", "stop")
+        pg_log.close()
+        shutil.rmtree(pg, ignore_errors=True)
     return failures
 
 

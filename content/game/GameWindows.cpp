@@ -1,5 +1,7 @@
 #include "content/game/GameWindows.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 
@@ -28,6 +30,25 @@ using platform::World;
 using platform::ui::Image;
 using platform::ui::Text;
 using platform::ui::TextAlignment;
+
+// Fireworks that rise from under the caption, burst and fade, over and over: the image climbs
+// and grows its light in the first part of each round and fades out in the rest. The window's
+// pulse scales it meanwhile, which reads as the burst.
+class RiseAndFade : public platform::Component {
+public:
+    float period = 1.8f;
+    float rise = 150.0f;
+
+protected:
+    void OnUpdate() override {
+        auto* rect = object().GetComponent<platform::ui::RectTransform>();
+        auto* image = object().GetComponent<Image>();
+        if (!rect || !image) return;
+        const float t = std::fmod(static_cast<float>(world().time().time), period) / period;
+        rect->SetAnchoredPosition({0.0f, -rise * 0.5f + rise * std::min(t / 0.45f, 1.0f)});
+        image->color.a = t < 0.2f ? t / 0.2f : (t < 0.45f ? 1.0f : 1.0f - (t - 0.45f) / 0.55f);
+    }
+};
 
 // A button whose label object carries the name the window's script looks up.
 ButtonUIE* Button(World& world, SceneObject* parent, const char* name, const char* labelName,
@@ -146,6 +167,19 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     Image* green =
         kit::MakeImage(world, p, "WinnerPanelBgGreen", kit::PanelSprite(), {0, 0}, {600, 900});
     green->color = kit::palette::Felt();
+    // The fireworks of a human win: over the panel's green, behind its caption and avatar.
+    platform::ui::RectTransform* maskRect =
+        kit::MakeRect(world, p, "FireWorksMask", {0.5f, 0.5f}, {0, 250}, {600, 400});
+    SceneObject* mask = &maskRect->object();
+    Image* maskImage = mask->AddComponent<Image>();
+    maskImage->color = glm::vec4(1, 1, 1, 0.01f);
+    maskImage->raycastTarget = false;
+    mask->AddComponent<platform::ui::Mask>()->showMaskGraphic = false;
+    Image* fireworks =
+        kit::MakeImage(world, mask, "FireWorks", kit::FireworksSprite(), {0, 0}, {640, 320});
+    fireworks->raycastTarget = false;
+    fireworks->object().AddComponent<RiseAndFade>();
+    mask->SetActive(false);
     // Above the crown, which sits on the avatar's frame.
     Text* caption =
         kit::MakeLabel(world, p, "WinnerCaption", Localized("winner", "Winner"), 54, {0, 398},
@@ -171,18 +205,6 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
     name->wordWrapping = false;
     // A long nickname comes out smaller rather than past the panel.
     name->minFontSize = 26.0f;
-
-    // The fireworks over the winner's panel, shown for a human win.
-    platform::ui::RectTransform* maskRect =
-        kit::MakeRect(world, frame, "FireWorksMask", {0.5f, 0.5f}, {-560, 300}, {840, 520});
-    SceneObject* mask = &maskRect->object();
-    Image* maskImage = mask->AddComponent<Image>();
-    maskImage->color = glm::vec4(1, 1, 1, 0.01f);
-    maskImage->raycastTarget = false;
-    mask->AddComponent<platform::ui::Mask>()->showMaskGraphic = false;
-    kit::MakeImage(world, mask, "FireWorks", kit::FireworksSprite(), {0, 0}, {880, 440})
-        ->raycastTarget = false;
-    mask->SetActive(false);
 
     // The best results of the match's type.
     const float width = 1100;

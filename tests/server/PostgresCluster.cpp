@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -187,6 +188,41 @@ bool PostgresCluster::Stop(std::string* log) {
     if (stopped) running_ = false;
     if (!stopped && log) *log = Log();
     return stopped;
+}
+
+void PostgresCluster::Freeze() {
+    std::ifstream pidFile(dir_ / "data" / "postmaster.pid");
+    pid_t postmaster = 0;
+    pidFile >> postmaster;
+    if (postmaster <= 0) {
+        ADD_FAILURE() << "no postmaster.pid";
+        return;
+    }
+    // The backends first, so that none is forked after the server's own process has stopped.
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: comm may hold blanks, so read after its closing bracket.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent != postmaster) continue;
+        const pid_t pid = std::stoi(name);
+        if (kill(pid, SIGSTOP) == 0) frozen_.push_back(pid);
+    }
+    if (kill(postmaster, SIGSTOP) == 0) frozen_.push_back(postmaster);
+}
+
+void PostgresCluster::Thaw() {
+    for (auto pid = frozen_.rbegin(); pid != frozen_.rend(); ++pid)
+        kill(*pid, SIGCONT);
+    frozen_.clear();
 }
 
 std::string PostgresCluster::Uri(const std::string& database) const {

@@ -29,6 +29,22 @@ public:
     // with the server's log in *log when it does not go.
     bool Stop(std::string* log);
     bool Start(std::string* log);
+    // Stops every process of the server with SIGSTOP, as a machine that freezes: connections
+    // stay open and nothing answers. Thaw sends SIGCONT to the same processes.
+    void Freeze();
+    void Thaw();
+
+    // Frozen for as long as it lives, and thawed at its end whatever happened meanwhile.
+    class Frozen {
+    public:
+        explicit Frozen(PostgresCluster& cluster) : cluster_(cluster) { cluster_.Freeze(); }
+        ~Frozen() { cluster_.Thaw(); }
+        Frozen(const Frozen&) = delete;
+        Frozen& operator=(const Frozen&) = delete;
+
+    private:
+        PostgresCluster& cluster_;
+    };
 
 private:
     PostgresCluster() = default;
@@ -42,4 +58,5 @@ private:
     std::uint16_t port_ = 0;
     bool running_ = false;
     int databases_ = 0;
+    std::vector<int> frozen_;
 };

@@ -205,7 +205,7 @@ TEST_F(PostgresStoreTest, ARunningServerOutlivesADatabaseRestart) {
          {std::string("action=registerUser"), std::string("action=getLeaderboards&id=2"), win}) {
         const auto r = client.Post(kScript, body, kForm);
         ASSERT_TRUE(r) << body << ": no answer";
-        EXPECT_EQ(r->status, 500) << body;
+        EXPECT_EQ(r->status, 503) << body;
         const auto outer = json::Parse(r->body);
         ASSERT_TRUE(outer && outer->Find("result")) << r->body;
         EXPECT_EQ(outer->Find("result")->AsInt(), 0) << body;
@@ -221,6 +221,56 @@ TEST_F(PostgresStoreTest, ARunningServerOutlivesADatabaseRestart) {
     ASSERT_TRUE(boards);
     EXPECT_EQ(boards->Find("total")->Count(), 1u) << "the win during the outage was not counted";
 
+    http.Stop();
+    serving.join();
+}
+
+TEST_F(PostgresStoreTest, EveryRequestIsAnsweredInTimeWhileTheDatabaseHangs) {
+    server::PostgresStore store(database);
+    server::Actions actions(store);
+    server::HttpOptions options;
+    options.port = 0;
+    server::HttpServer http(actions, options);
+    ASSERT_TRUE(http.Bind(nullptr));
+    std::thread serving([&http] { http.Run(); });
+    httplib::Client warm("127.0.0.1", http.port());
+    const auto registered = Payload(warm.Post(kScript, "action=registerUser", kForm));
+    ASSERT_TRUE(registered);
+    const std::string win =
+        "action=iWinLocally&id=" + std::to_string(registered->Find("id")->AsInt()) +
+        "&game_type=1&game_time=60&game_dices=20&game_chips=5&token=" +
+        registered->Find("token")->Value();
+    const std::vector<std::string> bodies = {"action=registerUser", "action=getLeaderboards&id=2",
+                                             win, "action=getBestResults&id=2&game_type=1"};
+    {
+        const PostgresCluster::Frozen frozen(*cluster);
+        // At once, as players come: each on a connection of its own, some finding the pooled
+        // connection that now hangs, others a new one that cannot get through.
+        std::vector<int> statuses(bodies.size(), 0);
+        std::vector<double> seconds(bodies.size(), 0);
+        std::vector<std::thread> clients;
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            clients.emplace_back([&, i] {
+                httplib::Client client("127.0.0.1", http.port());
+                client.set_read_timeout(30, 0);
+                const auto start = std::chrono::steady_clock::now();
+                const auto r = client.Post(kScript, bodies[i], kForm);
+                seconds[i] =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                statuses[i] = r ? r->status : 0;
+            });
+        }
+        for (std::thread& t : clients)
+            t.join();
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            EXPECT_EQ(statuses[i], 503) << bodies[i];
+            EXPECT_LT(seconds[i], 10.0) << bodies[i];
+        }
+    }
+    // Thawed: the hung connections were given up, and new ones serve at once.
+    httplib::Client after("127.0.0.1", http.port());
+    after.set_read_timeout(30, 0);
+    EXPECT_TRUE(Payload(after.Post(kScript, win, kForm)));
     http.Stop();
     serving.join();
 }
