@@ -156,6 +156,12 @@ void MatchStatus::OnTapped(const CheckerTapped& tap) {
     if (!why.empty()) Note(why);
 }
 
+void MatchStatus::ShowNote(const std::string& text, double seconds) {
+    note_ = text;
+    noteUntil_ = world().time().time + seconds;
+    ShowLine();
+}
+
 void MatchStatus::Note(const std::string& text) {
     note_ = text;
     noteUntil_ = world().time().time + noteSeconds;

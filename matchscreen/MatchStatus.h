@@ -31,6 +31,8 @@ public:
     double noteSeconds = 3.0;
 
     const std::string& statusText() const { return status_; }
+    // A line that stays `seconds` over the phase's own, or until the next move.
+    void ShowNote(const std::string& text, double seconds);
     const std::string& diceText() const { return dice_; }
 
 protected:

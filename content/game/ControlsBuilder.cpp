@@ -1,10 +1,13 @@
 // The match screen's controls: roll, menu, undo, done and the rules, each with its key.
 
 #include "app/Localized.h"
+#include "content/game/Hint.h"
 #include "content/game/RulesWindow.h"
 #include "content/game/SceneParts.h"
+#include "content/ui/UiArt.h"
 #include "engine/GameController.h"
 #include "matchscreen/MatchControls.h"
+#include "matchscreen/MatchStatus.h"
 #include "matchscreen/MatchWindows.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -91,6 +94,34 @@ void BuildControls(World& world, SceneObject* root, const Hud& hud, GameControll
     Label(world, "RulesText", help, "?", {0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 120.0f}, 60.0f)
         ->bold = true;
     help->AddComponent<ui::Button>()->onClick.Add([&world] { OpenRules(world); });
+
+    // The hint (also H): markers in a colour of their own over the points of the best play.
+    SceneObject* hintMarkers = world.CreateObject("HintMarkers", hudObject);
+    hintMarkers->AddComponent<ui::RectTransform>()->Stretch();
+    auto* hint = hudObject->AddComponent<Hint>();
+    hint->controller = &gc;
+    hint->status = hudObject->GetComponent<MatchStatus>();
+    for (int i = 1; i <= 8; ++i) {
+        SceneObject* o = UiBox(world, "HintMarker" + std::to_string(i), hintMarkers, {0.0f, 0.0f},
+                               {0.5f, 0.5f}, {0.0f, 0.0f}, {84.0f, 84.0f});
+        auto* disc = o->AddComponent<ui::Image>();
+        disc->sprite = content::ui::DiscSprite();
+        disc->color = {0.20f, 0.85f, 0.95f, 0.70f};
+        disc->raycastTarget = false;
+        hint->markers.push_back(o->GetComponent<ui::RectTransform>());
+    }
+    SceneObject* hintObject = UiBox(world, "HintButton", hudObject, {1.0f, 1.0f}, {1.0f, 1.0f},
+                                    {-40.0f, -620.0f}, {300.0f, 110.0f});
+    hintObject->AddComponent<ui::Image>()->color = {0.05f, 0.04f, 0.03f, 0.75f};
+    Label(world, "HintText", hintObject,
+          WithKey(Localized("hint", "Hint"), Localized("key_hint", "H")), {0.5f, 0.5f},
+          {0.0f, 0.0f}, {264.0f, 106.0f}, 36.0f)
+        ->minFontSize = 28.0f;
+    hintObject->AddComponent<ui::Button>()->onClick.Add([ref = platform::ObjectRef<Hint>(hint)] {
+        if (ref) ref->Show();
+    });
+    hint->button = hintObject;
+
     auto* arrange = hudObject->AddComponent<HudArrange>();
     arrange->statusBand = hud.statusBand;
     arrange->statusText = hud.statusText;

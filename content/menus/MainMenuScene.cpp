@@ -33,6 +33,7 @@
 #include "screens/DRAFT.h"
 #include "screens/GamesMenu.h"
 #include "screens/MainMenuScreen.h"
+#include "screens/MatchHistoryWndUIE.h"
 #include "screens/SettingsWindowUIE.h"
 #include "ui/ButtonUIE.h"
 #include "ui/KorviObject.h"
@@ -210,9 +211,23 @@ void BuildGamesMenus(World& world, SceneObject* layout) {
     // Tab starts at the way into a match.
     play->object().GetComponent<platform::ui::Button>()->focusOrder = -1;
     OnTap(play, gamesMenu, [](GamesMenuUIE& m, ButtonUIE*) { m.OnMenuButtonPress(1); });
+    // The past matches, beside Quit.
+    ButtonUIE* history =
+        kit::MakeButton(world, games, "HistoryButton", Localized("past_matches", "Past matches"),
+                        {-200, -260}, {380, 110}, kit::ButtonStyle::Wood);
+    // Two short lines where a language names it long.
+    if (auto* label = history->object().FindChild("Label")->GetComponent<Text>()) {
+        label->wordWrapping = true;
+        label->lineSpacing = 0.9f;
+    }
+    history->OnTap.Add([](ButtonUIE* tapped) {
+        if (auto* window =
+                CreateWindowUnderCanvas<MatchHistoryWndUIE>(tapped->world(), "MatchHistoryWndUIE"))
+            window->Open();
+    });
     // Quitting asks first, as Esc on the menu does.
     ButtonUIE* quit = kit::MakeButton(world, games, "QuitButton", Localized("quit", "Quit"),
-                                      {0, -260}, {360, 110}, kit::ButtonStyle::Wood);
+                                      {200, -260}, {360, 110}, kit::ButtonStyle::Wood);
     quit->OnTap.Add([](ButtonUIE* tapped) {
         for (SceneObject* o = &tapped->object(); o; o = o->parent()) {
             if (auto* screen = o->GetComponent<MainMenuScreen>()) {

@@ -13,6 +13,7 @@
 #include "app/Global.h"
 #include "app/Localized.h"
 #include "content/game/GameWindows.h"
+#include "content/menus/HistoryWindows.h"
 #include "content/menus/MainMenuScene.h"
 #include "content/menus/MenuArt.h"
 #include "content/menus/ProgressionWindows.h"
@@ -452,6 +453,7 @@ void RegisterMenuWindows(World& world) {
     world.RegisterTemplate("AboutWindowUIE", BuildAbout);
     RegisterRatingsWindows(world);
     RegisterProgressionWindows(world);
+    RegisterHistoryWindows(world);
 }
 
 }  // namespace menus

@@ -244,11 +244,11 @@ std::optional<MatchAnalysis> parseAnalysisText(const std::string& text) {
 }
 
 const char* errorBandKey(double errorRate) {
-    if (errorRate < 10.0) return "ErrorBandMaster";
-    if (errorRate < 25.0) return "ErrorBandExpert";
-    if (errorRate < 45.0) return "ErrorBandAdvanced";
-    if (errorRate < 70.0) return "ErrorBandIntermediate";
-    return "ErrorBandBeginner";
+    if (errorRate < 10.0) return "error_band_master";
+    if (errorRate < 25.0) return "error_band_expert";
+    if (errorRate < 45.0) return "error_band_advanced";
+    if (errorRate < 70.0) return "error_band_intermediate";
+    return "error_band_beginner";
 }
 
 }  // namespace rules

@@ -17,9 +17,13 @@
 #include "content/game/RulesWindow.h"
 #include "content/game/SinglePlayerScene.h"
 #include "content/shell/ShellScenes.h"
+#include "data/DataManager.h"
 #include "data/GameStores.h"
 #include "data/Language.h"
 #include "data/LocalizationManager.h"
+#include "data/MetricsTypes.h"
+#include "engine/MatchRecorder.h"
+#include "engine/rules/MoveJudge.h"
 #include "platform/core/Paths.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -30,7 +34,9 @@
 #include "platform/ui/UISystem.h"
 #include "profile/PlayerData.h"
 #include "screens/DRAFT.h"
+#include "screens/MatchHistoryWndUIE.h"
 #include "tests/content/menus/MenuScene.h"
+#include "ui/WindowFactory.h"
 
 namespace {
 
@@ -174,6 +180,49 @@ void OpenAndCheck(MenuScene& s, Labels& labels, DRAFT& opener, const Window& w) 
     s.Frames(2);
 }
 
+// The past matches with a full page of rows, and an analysis with its longest lines.
+void CheckHistoryWindows(MenuScene& s, Labels& labels) {
+    rules::MatchRecord record;
+    record.startedAt = "2027-12-31 23:59";
+    for (int i = 0; i < MatchHistoryWndUIE::kRows + 1; ++i) {
+        record.gameType = 1 + i % 2;
+        record.opponent = i % 3 == 0 ? "strong" : "standard";
+        record.turns.resize(static_cast<std::size_t>(100 + i));
+        MatchRecorder::Write(*s.metrics, "labels " + std::to_string(i), record, i % 4);
+    }
+    rules::MatchAnalysis analysis;
+    analysis.counted = {40, 0};
+    analysis.errorRate = {123.4, 0.0};
+    for (int i = 0; i < 5; ++i)
+        analysis.decisions.push_back({static_cast<std::size_t>(100 + i), 1, 999.9,
+                                      "25/22* 22/18* 18/14* 14/10*", "25/21* 21/17* 17/13* 13/9*"});
+    const auto rows = s.metrics->GetTableData<MetricsTypes::MatchRecords>();
+    rows.back()->analysis = rules::analysisText(analysis);
+    s.metrics->UpdateRowData(rows.back());
+
+    auto* history = CreateWindowUnderCanvas<MatchHistoryWndUIE>(s.world, "MatchHistoryWndUIE");
+    ASSERT_NE(history, nullptr);
+    history->Open();
+    s.Seconds(1.0);
+    history->Save(0);
+    s.Frames(2);
+    history->Analyse(0);
+    s.Seconds(1.0);
+    SceneObject* analysisWindow = s.Find("AnalysisWndUIE");
+    ASSERT_NE(analysisWindow, nullptr);
+    std::string rate;
+    for (const Text* t : analysisWindow->GetComponentsInChildren<Text>(true)) {
+        if (t->object().name() == "ErrorRateText") rate = t->text;
+    }
+    EXPECT_NE(rate.find("123.4"), std::string::npos) << "the stored analysis is shown";
+    labels.Check(analysisWindow, "AnalysisWndUIE");
+    s.world.Destroy(analysisWindow);
+    s.Frames(2);
+    labels.Check(&history->object(), "MatchHistoryWndUIE");
+    s.world.Destroy(&history->object());
+    s.Frames(2);
+}
+
 // One screen size each, so that the sizes are checked side by side.
 class LabelsFit : public ::testing::TestWithParam<std::pair<int, int>> {};
 
@@ -204,6 +253,7 @@ TEST_P(LabelsFit, EveryScreenInEveryLanguage) {
                                     Window{"RatingsWndUIE", 0}, Window{"ChangeNickWndUIE", 0},
                                     Window{"TaskWindowUIE", 0}, Window{"DialogGameWindowUIE", 1}})
                 OpenAndCheck(s, labels, *opener, w);
+            CheckHistoryWindows(s, labels);
 
             s.variables->CurrentGameType = 1;
             s.world.LoadScene(singleplayer::kSceneName);
