@@ -471,7 +471,11 @@ TEST(Runner, ASlowDiskNeverHoldsUpTheFramesThread) {
         (line == "main" ? main : other) += 1;
     EXPECT_EQ(main, 0) << "syncs on the frame's thread";
     EXPECT_GT(other, 0) << "the checkpoints never ran";
-    EXPECT_LE(other, 2 * 10) << "syncs in two matches";
+    // How many checkpoints run depends on where the checkpoint thread's rounds fall between
+    // the game's commits (7 to 31 syncs for these two matches, measured on a loaded machine and
+    // under the sanitizers): the bound catches a sync for every commit, some 300 here, and the
+    // benchmark reports the figure itself.
+    EXPECT_LE(other, 2 * 50) << "syncs in two matches";
 }
 
 TEST(Runner, AProfileThatCannotBeUsedIsToldOnTheMenuAndAnUnattendedRunEndsWithStatus4) {
