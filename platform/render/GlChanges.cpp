@@ -128,9 +128,16 @@ void GlRendererImpl::FindChanges(glm::ivec2 size, const DirectionalLight* light,
             ProjectedRect(item.bounds, shadows && item.caster, size, light, floorY);
         auto [it, fresh] = drawn_.try_emplace(item.key);
         Drawn& d = it->second;
-        if (fresh || d.look != item.look || d.rect != rect)
-            changed_ = Union(changed_, Union(fresh ? ScreenRect{} : d.rect, rect));
+        // Its rectangle alone can change without the thing: a shadow's reach follows the lowest
+        // thing drawn, and a checker lifted or a selector shown beside the board moved every
+        // still caster's rectangle, which repainted two thirds of the scene. Unmoved and
+        // unchanged, it looks as it did, under a view and a light that are the same (else the
+        // whole scene is drawn); its shadow on whatever lies below is redrawn with that.
+        const bool same = !fresh && d.look == item.look && d.bounds.empty == item.bounds.empty &&
+                          d.bounds.min == item.bounds.min && d.bounds.max == item.bounds.max;
+        if (!same) changed_ = Union(changed_, Union(fresh ? ScreenRect{} : d.rect, rect));
         d.look = item.look;
+        d.bounds = item.bounds;
         d.rect = rect;
         d.frame = drawnFrame_;
     }

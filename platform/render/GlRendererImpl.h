@@ -172,6 +172,7 @@ private:
     };
     struct Drawn {
         std::uint64_t look = 0;
+        Bounds bounds;
         ScreenRect rect;
         std::uint64_t frame = 0;
     };
