@@ -29,6 +29,8 @@ public:
     platform::SceneObject* MeshObject = nullptr;
     // The selectable checker looks; the controller gives the renderer one of them.
     std::vector<std::shared_ptr<platform::render::Material>> MaterialsList;
+    // Lifted off the board (or in a hit's flight): a display state, which the rules never read.
+    bool isTaken = false;
 
     // Restarts an animation state from its first frame.
     void PlayAnimation(const std::string& state);

@@ -157,13 +157,14 @@ public:
     const std::vector<int32_t>& availableColums() const { return availableColums_; }
     // The computer's chosen move, between its choice and the move.
     const std::optional<MoveVariant>& currentAutoMove() const { return currentAutoMove_; }
-    // The 30 checkers in scene order.
-    const std::vector<ChipController*>& chips() const { return chips_; }
+    // The 30 checkers in scene order, read only.
+    const std::vector<const ChipController*>& chips() const { return chipsView_; }
     // Index = column number; element 0 repeats column 1.
     const std::vector<platform::SceneObject*>& Columns() const { return columns_; }
     // Index = point; element 0 repeats point 1.
     const std::vector<platform::SceneObject*>& ColumnSelectors() const { return columnSelectors_; }
-    DiceController* Dice(int index) const;
+    DiceController* Dice(int index);
+    const DiceController* Dice(int index) const;
     // The record of the match in play; null before set-up.
     const MatchRecorder* recorder() const { return recorder_.get(); }
 
@@ -304,6 +305,7 @@ private:
     std::vector<ChipData*> ChipsData() const;
     static const glm::quat& FlatRotation();
     std::vector<ChipController*> chips_;
+    std::vector<const ChipController*> chipsView_;
     std::vector<rules::Snapshot> undo_;
     // The human's throw of the round in play, saved with the round's position so a restart plays
     // the same dice; and the throw a resumed match owes the player.

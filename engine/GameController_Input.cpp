@@ -319,7 +319,7 @@ void GameController::UndoMove() {
     // Every checker flies to where the restored match holds it: the mover back, a hit checker
     // from the bar to its point, a borne-off one from the tray.
     for (int32_t p = 1; p < rules::kPositions; ++p) {
-        const rules::Stack& stack = match_.GameColumns[static_cast<std::size_t>(p)];
+        rules::Stack& stack = match_.GameColumns[static_cast<std::size_t>(p)];
         for (std::size_t i = 0; i < stack.size(); ++i) {
             ChipController& chip = *AsController(stack[i]);
             const glm::vec3 place = StackPlace(p, i);

@@ -54,9 +54,13 @@ void GameController::PlaySound(const std::string& name) const {
     if (G::O && G::O->SimpleAudioManager) G::O->SimpleAudioManager->PlayOneShot(name);
 }
 
-DiceController* GameController::Dice(int index) const {
+DiceController* GameController::Dice(int index) {
     platform::SceneObject* die = Dices[static_cast<std::size_t>(index)];
     return die ? die->GetComponent<DiceController>() : nullptr;
+}
+
+const DiceController* GameController::Dice(int index) const {
+    return const_cast<GameController*>(this)->Dice(index);
 }
 
 void GameController::OnStart() {
@@ -241,6 +245,7 @@ void GameController::GenerateChips() {
     for (platform::SceneObject* o : world().FindAllWithTag("Chip")) {
         if (auto* chip = o->GetComponent<ChipController>()) chips_.push_back(chip);
     }
+    chipsView_.assign(chips_.begin(), chips_.end());
 }
 
 bool GameController::RestoreTables(rules::SavedGameData& tables) {

@@ -109,7 +109,6 @@ void Board::Load(const Position& p, int32_t player, int32_t die1, int32_t die2, 
             chip.chipPosition = position;
             chip.mileage = rules::mileageAt(p.gameType, color, position);
             chip.in_game = true;
-            chip.isTaken = false;
             stack.push_back(&chips_[next++]);
         }
     }

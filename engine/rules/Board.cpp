@@ -98,9 +98,15 @@ int32_t topColor(const MatchState& s, int32_t position) {
     return top ? top->color : 0;
 }
 
-ChipData* topChip(const MatchState& s, int32_t position) {
+const ChipData* topChip(const MatchState& s, int32_t position) {
     if (position < 0 || position >= kPositions) return nullptr;
     const Stack& stack = s.GameColumns[static_cast<std::size_t>(position)];
+    return stack.empty() ? nullptr : stack.back();
+}
+
+ChipData* topChip(MatchState& s, int32_t position) {
+    if (position < 0 || position >= kPositions) return nullptr;
+    Stack& stack = s.GameColumns[static_cast<std::size_t>(position)];
     return stack.empty() ? nullptr : stack.back();
 }
 

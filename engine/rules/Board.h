@@ -18,7 +18,6 @@ struct ChipData {
     // 0...26; for a borne-off checker the bear-off column it left by.
     int32_t chipPosition = 0;
     bool in_game = true;
-    bool isTaken = false;
 };
 
 namespace rules {
@@ -77,7 +76,45 @@ struct StartTable {
 };
 const StartTable& startTable(int32_t gameType, int32_t color);
 
-using Stack = std::vector<ChipData*>;
+// A position's checkers, bottom first: the last is its top checker. Read through a const match it
+// hands out const checkers only, so a read-only view of a match cannot write the board.
+class Stack {
+public:
+    using iterator = ChipData**;
+    using const_iterator = const ChipData* const*;
+
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    ChipData* operator[](std::size_t i) { return items_[i]; }
+    const ChipData* operator[](std::size_t i) const { return items_[i]; }
+    ChipData* front() { return items_.front(); }
+    const ChipData* front() const { return items_.front(); }
+    ChipData* back() { return items_.back(); }
+    const ChipData* back() const { return items_.back(); }
+    iterator begin() { return items_.data(); }
+    iterator end() { return items_.data() + items_.size(); }
+    const_iterator begin() const { return items_.data(); }
+    const_iterator end() const { return items_.data() + items_.size(); }
+
+    void push_back(ChipData* chip) { items_.push_back(chip); }
+    void pop_back() { items_.pop_back(); }
+    void clear() { items_.clear(); }
+    void reserve(std::size_t n) { items_.reserve(n); }
+    iterator erase(iterator first, iterator last) {
+        const auto i = first - items_.data();
+        items_.erase(items_.begin() + i, items_.begin() + (last - items_.data()));
+        return items_.data() + i;
+    }
+    iterator erase(iterator at) {
+        const auto i = at - items_.data();
+        items_.erase(items_.begin() + i);
+        return items_.data() + i;
+    }
+    bool operator==(const Stack&) const = default;
+
+private:
+    std::vector<ChipData*> items_;
+};
 
 // Everything the rules read and write: the stacks and the current throw. The game controller
 // owns one and changes it only through the rules; tests and look-ahead build one of their own.
@@ -99,7 +136,8 @@ struct MatchState {
 
 // The colour of a position's top checker, 0 when empty (or not a position).
 int32_t topColor(const MatchState& s, int32_t position);
-ChipData* topChip(const MatchState& s, int32_t position);
+const ChipData* topChip(const MatchState& s, int32_t position);
+ChipData* topChip(MatchState& s, int32_t position);
 std::size_t stackSize(const MatchState& s, int32_t position);
 bool isDouble(const MatchState& s);
 

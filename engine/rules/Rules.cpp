@@ -309,11 +309,16 @@ void useDice(MatchState& s, const MovesDetailed& movesDetailed, int32_t pips) {
     }
 }
 
-ChipData* hitVictim(const MatchState& s, const ChipData& mover, int32_t columnId) {
+const ChipData* hitVictim(const MatchState& s, const ChipData& mover, int32_t columnId) {
     if (!validPosition(columnId) || !mover.in_game) return nullptr;
-    ChipData* top = topChip(s, columnId);
+    const ChipData* top = topChip(s, columnId);
     if (top && top->color == opponentOf(mover.color)) return top;
     return nullptr;
+}
+
+ChipData* hitVictim(MatchState& s, const ChipData& mover, int32_t columnId) {
+    return hitVictim(static_cast<const MatchState&>(s), mover, columnId) ? topChip(s, columnId)
+                                                                         : nullptr;
 }
 
 void sendToBar(MatchState& s, ChipData& chip) {

@@ -128,7 +128,8 @@ int32_t movePips(const MatchState& s, const ChipData& chip, int32_t columnId);
 // Marks the dice of `pips` (as listed in movesDetailed) as used; pips without an entry use none.
 void useDice(MatchState& s, const MovesDetailed& movesDetailed, int32_t pips);
 // The opposing checker a move of `mover` to `columnId` hits, or null.
-ChipData* hitVictim(const MatchState& s, const ChipData& mover, int32_t columnId);
+const ChipData* hitVictim(const MatchState& s, const ChipData& mover, int32_t columnId);
+ChipData* hitVictim(MatchState& s, const ChipData& mover, int32_t columnId);
 // Takes a hit checker off its stack and puts it on its bar with mileage -1.
 void sendToBar(MatchState& s, ChipData& chip);
 // Head counter, source stack, position and target stack of a moving checker (mileage and dice

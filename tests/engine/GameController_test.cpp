@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/DataManager.h"
@@ -22,6 +23,22 @@ namespace {
 using singleplayer::testing::GameScene;
 using singleplayer::testing::SavedText;
 using ::testing::ElementsAre;
+
+// A read-only view of a match cannot write the board: not through its checkers, its stacks or
+// the rules' look-ups; a writable match can.
+template <typename Checker>
+concept WritesAChecker = requires(Checker c) {
+    c->chipPosition = 1;
+};
+static_assert(!WritesAChecker<decltype(std::declval<const GameController&>().chips()[0])>);
+static_assert(
+    !WritesAChecker<decltype(std::declval<const GameController&>().match().GameColumns[1][0])>);
+static_assert(
+    !WritesAChecker<decltype(std::declval<const GameController&>().match().GameColumns[1].back())>);
+static_assert(!WritesAChecker<decltype(*std::declval<const rules::Stack&>().begin())>);
+static_assert(
+    !WritesAChecker<decltype(rules::topChip(std::declval<const rules::MatchState&>(), 1))>);
+static_assert(WritesAChecker<decltype(rules::topChip(std::declval<rules::MatchState&>(), 1))>);
 
 // A resumed long game in which each side has room to move: the human throws by request.
 const std::string kMidGame = SavedText(2, {{1, 13, 13}, {1, 16, 2}, {2, 1, 13}, {2, 4, 2}});

@@ -57,7 +57,7 @@ TEST_F(UndoTest, MovesComeBackOneByOneToTheTurnsStartAHitIncluded) {
     GameController& g = t.Start(1, SavedText(1, {{1, 24, 2}, {1, 13, 13}, {2, 3, 1}, {2, 12, 14}}));
     t.Throw(3, 6);
     const rules::MatchState& n = g.match();
-    auto* hit = static_cast<ChipController*>(rules::topChip(n, 3));
+    const auto* hit = static_cast<const ChipController*>(rules::topChip(n, 3));
     const glm::vec3 hitHome = hit->object().Position();
     t.Move(24, 3);
     ASSERT_TRUE(g.canUndo());

@@ -71,12 +71,14 @@ TEST_F(GameSceneTest, SetUpHonoursTheSceneContractAndPlacesTheStartPosition) {
     ASSERT_EQ(m.GameColumns[1].size(), 15u);
     EXPECT_EQ(rules::topColor(m, 13), 1);
     // The sixth checker of a point starts a second row, raised by extraZ at the first slot.
-    const glm::vec3 first = static_cast<ChipController*>(m.GameColumns[13][0])->object().Position();
-    const glm::vec3 sixth = static_cast<ChipController*>(m.GameColumns[13][5])->object().Position();
+    const glm::vec3 first =
+        static_cast<const ChipController*>(m.GameColumns[13][0])->object().Position();
+    const glm::vec3 sixth =
+        static_cast<const ChipController*>(m.GameColumns[13][5])->object().Position();
     EXPECT_NEAR(sixth.y - first.y, gc.extraZ, 1e-5);
     EXPECT_NEAR(sixth.z, first.z, 1e-5);
     // Points 1...12 stack from the near end, 13...24 from the far end of a column.
-    EXPECT_LT(static_cast<ChipController*>(m.GameColumns[1][0])->object().Position().z, 0.0f);
+    EXPECT_LT(static_cast<const ChipController*>(m.GameColumns[1][0])->object().Position().z, 0.0f);
     EXPECT_GT(first.z, 0.0f);
 
     EXPECT_EQ(m.currentPlayer, 0) << "a new match opens with the opening roll";
@@ -432,8 +434,8 @@ TEST_F(GameSceneTest, AHitCheckerFliesToItsBar) {
         s.Start(1, SavedText(1, {{1, 24, 2}, {1, 13, 13}, {2, 3, 1}, {2, 12, 14}}));
     s.Throw(3, 6);
     const rules::MatchState& m = gc.match();
-    auto* victim = static_cast<ChipController*>(rules::topChip(m, 3));
-    auto* hitter = static_cast<ChipController*>(rules::topChip(m, 24));
+    auto* victim = static_cast<const ChipController*>(rules::topChip(m, 3));
+    auto* hitter = static_cast<const ChipController*>(rules::topChip(m, 24));
     std::vector<MoveMade> moves;
     gc.moveMade.Add([&](const MoveMade& move) { moves.push_back(move); });
     s.Move(24, 3);
@@ -458,7 +460,7 @@ TEST_F(GameSceneTest, BearingOffThroughTheSideAreaFillsTheTray) {
     GameController& gc = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 10, 11}, {2, 20, 15}}, 3));
     s.Throw(1, 1);
     const rules::MatchState& m = gc.match();
-    auto* chip = static_cast<ChipController*>(rules::topChip(m, 12));
+    auto* chip = static_cast<const ChipController*>(rules::topChip(m, 12));
     // While a checker flies the board is locked: taps lift nothing and bear nothing off.
     s.TapAt(10);
     s.TapAt(11);
@@ -523,7 +525,8 @@ TEST_F(GameSceneTest, TheRoundEndSavesTheBoardAndTheNextStartRestoresIt) {
     EXPECT_EQ(again.match().roundNumber, 2);
     EXPECT_EQ(s.Games(1), 0);
     // The bar checker lies on the bar column's far end, the borne-off ones in their tray.
-    const ChipController* barChip = static_cast<ChipController*>(rules::topChip(again.match(), 26));
+    const ChipController* barChip =
+        static_cast<const ChipController*>(rules::topChip(again.match(), 26));
     EXPECT_NEAR(glm::distance(barChip->object().Position(), again.StackPlace(26, 0)), 0.0f, 1e-4f);
 }
 
