@@ -32,6 +32,13 @@ const glm::quat kFlat = glm::normalize(glm::quat(0.7f, -0.7f, 0.0f, 0.0f));
 const glm::quat kInTray{1.0f, 0.0f, 0.0f, 0.0f};
 constexpr float kTrayHeight = 0.034f;
 
+// The m-th checker (from 0) standing in a tray, in a row from the tray's near or far end.
+glm::vec3 InTray(const platform::SceneObject* tray, bool fromNearEnd, int32_t m) {
+    const glm::vec3 at = tray ? tray->Position() : glm::vec3(0.0f);
+    const float step = 0.022f * static_cast<float>(m);
+    return {at.x, kTrayHeight, fromNearEnd ? at.z - 0.166f + step : at.z + 0.152f - step};
+}
+
 glm::quat Euler(float x, float y, float z) {
     return glm::quat(glm::radians(glm::vec3(x, y, z)));
 }
@@ -226,14 +233,11 @@ void GameController::GenerateChips() {
         chip->mileage = 0;
         chip->id = id;
         chip->in_game = false;
-        const float step = 0.022f * static_cast<float>(id - 1);
         if (color == 2) {
-            const glm::vec3 tray = StartZones[0] ? StartZones[0]->Position() : glm::vec3(0.0f);
-            o->SetPosition({tray.x, kTrayHeight, tray.z - 0.166f + step});
+            o->SetPosition(InTray(StartZones[0], true, id - 1));
             chip->ApplyMaterial(Player2Material);
         } else {
-            const glm::vec3 tray = StartZones[3] ? StartZones[3]->Position() : glm::vec3(0.0f);
-            o->SetPosition({tray.x, kTrayHeight, tray.z + 0.152f - step});
+            o->SetPosition(InTray(StartZones[3], false, id - 1));
             chip->ApplyMaterial(Player1Material);
         }
     };
@@ -333,14 +337,8 @@ glm::vec3 GameController::StackPlace(int32_t position, std::size_t n) const {
 }
 
 glm::vec3 GameController::TrayPlace(int32_t color, int32_t m) const {
-    const float step = 0.022f * static_cast<float>(m);
-    if (color == 1) {
-        const glm::vec3 tray = StartZones[1] ? StartZones[1]->Position() : glm::vec3(0.0f);
-        return {tray.x, kTrayHeight, tray.z - 0.166f + step};
-    }
-    platform::SceneObject* zone = match_.gameTypeID == 2 ? StartZones[2] : StartZones[3];
-    const glm::vec3 tray = zone ? zone->Position() : glm::vec3(0.0f);
-    return {tray.x, kTrayHeight, tray.z + 0.152f - step};
+    if (color == 1) return InTray(StartZones[1], true, m);
+    return InTray(match_.gameTypeID == 2 ? StartZones[2] : StartZones[3], false, m);
 }
 
 GameController::Box GameController::GetMaxBounds(const platform::SceneObject* parent) {

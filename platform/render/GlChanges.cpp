@@ -18,26 +18,29 @@ constexpr float kShadowMargin = 0.01f;
 
 }  // namespace
 
+void GlRendererImpl::AddMaterial(Hasher& h, const Material* m) {
+    h.Add(m);
+    if (!m) return;
+    h.Add(m->baseColor);
+    h.Add(m->specular);
+    h.Add(m->shininess);
+    h.Add(m->metallic);
+    h.Add(m->emission);
+    h.Add(m->transparent);
+    h.Add(m->unlit);
+    h.Add(m->receiveShadows);
+    h.Add(m->texture.get());
+    if (m->texture) h.Add(m->texture->version());
+}
+
 std::uint64_t GlRendererImpl::LookHash(const MeshRenderer& r, const Instance& inst) {
     Hasher h;
     h.Add(r.mesh.get());
     h.Add(r.mesh->version());
     h.Add(r.receiveShadows);
     h.Add(r.castShadows);
-    for (const auto& m : r.materials) {
-        h.Add(m.get());
-        if (!m) continue;
-        h.Add(m->baseColor);
-        h.Add(m->specular);
-        h.Add(m->shininess);
-        h.Add(m->metallic);
-        h.Add(m->emission);
-        h.Add(m->transparent);
-        h.Add(m->unlit);
-        h.Add(m->receiveShadows);
-        h.Add(m->texture.get());
-        if (m->texture) h.Add(m->texture->version());
-    }
+    for (const auto& m : r.materials)
+        AddMaterial(h, m.get());
     h.Add(inst);
     return h.value;
 }

@@ -531,20 +531,8 @@ std::uint64_t GlRendererImpl::SceneInputsHash(glm::ivec2 size, const glm::vec4& 
                 h.Add(r.mesh.get());
                 h.Add(r.mesh->version());
                 h.Add(r.receiveShadows);
-                for (const auto& m : r.materials) {
-                    h.Add(m.get());
-                    if (!m) continue;
-                    h.Add(m->baseColor);
-                    h.Add(m->specular);
-                    h.Add(m->shininess);
-                    h.Add(m->metallic);
-                    h.Add(m->emission);
-                    h.Add(m->transparent);
-                    h.Add(m->unlit);
-                    h.Add(m->receiveShadows);
-                    h.Add(m->texture.get());
-                    if (m->texture) h.Add(m->texture->version());
-                }
+                for (const auto& m : r.materials)
+                    AddMaterial(h, m.get());
                 for (const Instance& i : g.instances)
                     h.Add(i);
             }
