@@ -89,9 +89,12 @@ SearchBudget bestSearch() {
 }
 
 const Level& level(int32_t number) {
+    // The noise of each level was set from the outside judge's loss per decision of earlier
+    // settings (0.16, 0.08, 0.035 and none), so that the levels step from about the rule table's
+    // error rate down to the best.
     static const Level levels[kLevels] = {
-        Level{1, "Novice", SearchBudget{}, 0.16f}, Level{2, "Casual", SearchBudget{}, 0.08f},
-        Level{3, "Club", SearchBudget{}, 0.035f},  Level{4, "Expert", SearchBudget{}, 0.0f},
+        Level{1, "Novice", SearchBudget{}, 0.078f}, Level{2, "Casual", SearchBudget{}, 0.048f},
+        Level{3, "Club", SearchBudget{}, 0.018f},   Level{4, "Expert", SearchBudget{}, 0.0f},
         Level{5, "Master", bestSearch(), 0.0f},
     };
     return levels[std::clamp(number, 1, kLevels) - 1];

@@ -232,6 +232,7 @@ TEST_P(LabelsFit, EveryScreenInEveryLanguage) {
     ASSERT_GT(offered.size(), 2u) << "the shipped texts offer their languages";
     {
         const auto [width, height] = GetParam();
+        std::int32_t level = width % 5;
         for (Language language : offered) {
             const std::string where = std::string(LanguageName(language)) + " at " +
                                       std::to_string(width) + "×" + std::to_string(height);
@@ -244,6 +245,10 @@ TEST_P(LabelsFit, EveryScreenInEveryLanguage) {
             s.settings->chestAwardsProps = {0.5f};
             s.Open();
             s.Frames(10);
+            // The settings show a level of the opponent: a different one per language and size,
+            // so that every level's text is measured in many languages at every size.
+            level = level % 5 + 1;
+            s.metrics->SetVariable("opponent_level", level);
             Labels labels(s, where);
             labels.Check(s.Find("Canvas"), "main menu");
             auto* opener = s.world.CreateObject("Opener")->AddComponent<DRAFT>();
