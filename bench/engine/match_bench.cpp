@@ -56,6 +56,9 @@ void BM_HeadlessMatch(benchmark::State& state) {
             auto* director = driver->AddComponent<singleplayer::AutoplayDirector>();
             director->gameType = type;
             director->loadFirstMatch = true;
+            // No game server in this world: its best results never come, and a wait for them
+            // would be timed in real seconds instead of the match.
+            director->resultsWait = 0;
             bool done = false;
             director->onFinished = [&](std::int32_t, std::int32_t, bool) { done = true; };
             state.ResumeTiming();

@@ -455,7 +455,10 @@ void Connection::CreateTable(const RecordType& type) {
 }
 
 void Connection::BeginTransaction() {
-    Execute("BEGIN");
+    // Takes the write lock at once, waiting for it as any write does. A deferred transaction
+    // that has read and then meets a commit of the log's checkpoint thread cannot take it any
+    // more and fails at once ("database is locked"), whatever the busy timeout.
+    Execute("BEGIN IMMEDIATE");
 }
 void Connection::Commit() {
     Execute("COMMIT");

@@ -275,6 +275,30 @@ TEST(Connection, CommitsToTheWriteAheadLogSurviveAKillAndAreInTheFileOnceClosed)
     EXPECT_EQ(db.QueryValue("PRAGMA integrity_check"), sql::Value{std::string("ok")});
 }
 
+// Another connection that commits between a transaction's read and its write, as the log's
+// checkpoint thread does, waits for the transaction instead of making its write fail.
+TEST(Connection, ATransactionThatReadsFirstCanStillWriteWhenAnotherConnectionCommits) {
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "log.db";
+    sql::Connection db(file);
+    ASSERT_TRUE(db.UseWriteAheadLog());
+    db.Execute("CREATE TABLE t (v INTEGER)");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    {
+        sql::Transaction transaction(db);
+        EXPECT_EQ(db.QueryValue("SELECT count(*) FROM t"), sql::Value{std::int64_t{0}});
+        EXPECT_EQ(sqlite3_exec(other, "PRAGMA user_version = 7", nullptr, nullptr, nullptr),
+                  SQLITE_BUSY)
+            << "the other writer waits its turn";
+        EXPECT_NO_THROW(db.Execute("INSERT INTO t VALUES (1)"));
+        transaction.Commit();
+    }
+    EXPECT_EQ(sqlite3_exec(other, "PRAGMA user_version = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(db.QueryValue("SELECT count(*) FROM t"), sql::Value{std::int64_t{1}});
+}
+
 TEST(Connection, TransactionLeftWithoutCommitUndoesItsWrites) {
     sql::Connection db(":memory:");
     db.Execute("CREATE TABLE t (x INTEGER)");
