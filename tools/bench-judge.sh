@@ -33,12 +33,15 @@ if [ ! -x "$gnubg" ]; then
     sudo apt-get install -y gnubg
     gnubg=$(command -v gnubg || echo /usr/games/gnubg)
 fi
-[ -x "$bin/bench_eval_match" ] || { echo "no $bin/bench_eval_match: build with the benchmarks" >&2; exit 1; }
+[ -x "$match" ] || { echo "no $bin/bench_eval_match: build with the benchmarks" >&2; exit 1; }
+# A copy of its own: a rebuild during the run would otherwise replace the program under it.
+cp "$bin/bench_eval_match" "$work/bench_eval_match"
+match=$work/bench_eval_match
 
 # Decisions of one side in classic games against the strong player, judged in `jobs` pieces.
 decisions() {
     local name=$1 side=$2
-    "$bin/bench_eval_match" --game-type 1 --side "$side" --against strong --games "$games" \
+    "$match" --game-type 1 --side "$side" --against strong --games "$games" \
         --seed 31 --threads "$jobs" --weights-dir "$weights" --decisions "$work/$name.lines" >/dev/null
     split -n "l/$jobs" -d "$work/$name.lines" "$work/$name.part."
     for part in "$work/$name".part.*; do
@@ -90,7 +93,7 @@ echo "the best level against gnubg 0-ply ($gnubgGames games)" >&2
 per=$(((gnubgGames + jobs - 1) / jobs))
 for i in $(seq 1 "$jobs"); do
     env JUDGE_MODE=games JUDGE_GAMES="$per" JUDGE_SEED="$i" JUDGE_OUT="$work/gnubg-$i.json" \
-        JUDGE_SERVER="$bin/bench_eval_match --side 5 --serve --seed $i --weights-dir $weights" \
+        JUDGE_SERVER="$match --side 5 --serve --seed $i --weights-dir $weights" \
         JUDGE_DIR="$root/tools/judge" "$gnubg" -t -q -p "$root/tools/judge/judge.py" >/dev/null 2>&1 &
 done
 wait
@@ -106,13 +109,13 @@ PY
 )
 
 echo "long variant: the best level against the rule table and the strong player" >&2
-longTable=$("$bin/bench_eval_match" --game-type 2 --side 5 --against table --games "$longGames" \
+longTable=$("$match" --game-type 2 --side 5 --against table --games "$longGames" \
     --threads "$jobs" --seed 2 --weights-dir "$weights" | rate)
-longStrong=$("$bin/bench_eval_match" --game-type 2 --side 5 --against strong --games "$longGames" \
+longStrong=$("$match" --game-type 2 --side 5 --against strong --games "$longGames" \
     --threads "$jobs" --seed 3 --weights-dir "$weights" | rate)
-classicTimes=$("$bin/bench_eval_match" --game-type 1 --side 5 --against strong --games 40 --times \
+classicTimes=$("$match" --game-type 1 --side 5 --against strong --games 40 --times \
     --seed 4 --weights-dir "$weights" | tail -n 1)
-longTimes=$("$bin/bench_eval_match" --game-type 2 --side 5 --against strong --games 20 --times \
+longTimes=$("$match" --game-type 2 --side 5 --against strong --games 20 --times \
     --seed 5 --weights-dir "$weights" | tail -n 1)
 
 python3 "$root/tools/judge/curve.py" "$root/bench" || echo "no plot of the learning curve" >&2
