@@ -33,7 +33,7 @@ if [ ! -x "$gnubg" ]; then
     sudo apt-get install -y gnubg
     gnubg=$(command -v gnubg || echo /usr/games/gnubg)
 fi
-[ -x "$match" ] || { echo "no $bin/bench_eval_match: build with the benchmarks" >&2; exit 1; }
+[ -x "$bin/bench_eval_match" ] || { echo "no $bin/bench_eval_match: build with the benchmarks" >&2; exit 1; }
 # A copy of its own: a rebuild during the run would otherwise replace the program under it.
 cp "$bin/bench_eval_match" "$work/bench_eval_match"
 match=$work/bench_eval_match
