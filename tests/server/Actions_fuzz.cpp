@@ -65,9 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!form) return 0;
     if (form->size() > server::Form::kMaxFields) Fail("more fields than the parser allows");
     const server::Answer answer = server.actions->Handle(*form);
-    if (answer.status != 200 && answer.status != 400)
+    // An answer, a refusal, or a write to a player refused for want of the player's token: the
+    // registrations above hand tokens out, and no fuzzed body knows them.
+    if (answer.status != 200 && answer.status != 400 && answer.status != 403)
         Fail("an answer status the client never sees");
     if (!platform::json::Parse(answer.body)) Fail("an answer that is not JSON");
-    if (answer.status == 400 && answer.refusal.empty()) Fail("a refusal without its reason");
+    if (answer.status != 200 && answer.refusal.empty()) Fail("a refusal without its reason");
     return 0;
 }
