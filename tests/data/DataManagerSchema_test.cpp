@@ -63,10 +63,9 @@ TEST(DataManagerSchema, FreshMetricsStoreGetsEveryTableAndVariable) {
     ASSERT_TRUE(run->errors.empty()) << run->errors.front();
 
     sql::Connection db(dir / kMetricsDatabaseFile, sql::OpenMode::ReadOnly);
-    EXPECT_EQ(TableNames(db),
-              (std::vector<std::string>{"GameStats", "MatchRecords", "SavedGames", "Variables",
-                                        "_db_info", "avatars", "chips", "sqlite_sequence",
-                                        "var_settings"}));
+    EXPECT_EQ(TableNames(db), (std::vector<std::string>{"GameStats", "MatchRecords", "SavedGames",
+                                                        "Variables", "_db_info", "avatars", "chips",
+                                                        "sqlite_sequence", "var_settings"}));
     const std::vector<std::pair<std::string, std::vector<std::string>>> columns = {
         {"var_settings", {"id", "name", "value"}},
         {"avatars", {"id", "dict_avatar_id"}},
