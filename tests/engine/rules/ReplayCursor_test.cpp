@@ -19,7 +19,8 @@ TEST(ReplayCursor, EndsOnTheMatchsFinalPositionAndStepsByMoveAndByTurn) {
         ReplayCursor cursor(played.record);
         ASSERT_TRUE(cursor.error().empty()) << cursor.error();
         std::size_t moves = 0;
-        for (const RecordedTurn& t : played.record.turns) moves += t.moves.size();
+        for (const RecordedTurn& t : played.record.turns)
+            moves += t.moves.size();
         EXPECT_EQ(cursor.frames().size(), 1 + played.record.turns.size() + moves);
 
         EXPECT_TRUE(cursor.frame().start);
