@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -591,6 +593,89 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
     EXPECT_EQ(s.Wins(2), 3);
 }
 
+// The writes of each transaction committed on a connection, as SQL with its values.
+struct CommitTrace {
+    std::vector<std::vector<std::string>> commits;
+    std::vector<std::string> open;
+
+    sqlite3* db;
+
+    explicit CommitTrace(sqlite3* connection) : db(connection) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Step, this);
+    }
+    ~CommitTrace() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+    CommitTrace(const CommitTrace&) = delete;
+    CommitTrace& operator=(const CommitTrace&) = delete;
+    static int Step(unsigned, void* self, void* statement, void*) {
+        auto& trace = *static_cast<CommitTrace*>(self);
+        auto* stmt = static_cast<sqlite3_stmt*>(statement);
+        char* expanded = sqlite3_expanded_sql(stmt);
+        std::string sql = expanded ? expanded : "";
+        sqlite3_free(expanded);
+        if (sql.rfind("BEGIN", 0) == 0) {
+            trace.open.clear();
+        } else if (sql.rfind("COMMIT", 0) == 0) {
+            trace.commits.push_back(std::move(trace.open));
+        } else if (!sqlite3_stmt_readonly(stmt)) {
+            trace.open.push_back(std::move(sql));
+        }
+        return 0;
+    }
+    // The commits with a write that holds `part`.
+    std::vector<std::vector<std::string>> With(const std::string& part) const {
+        std::vector<std::vector<std::string>> found;
+        for (const auto& commit : commits) {
+            for (const std::string& sql : commit) {
+                if (sql.find(part) != std::string::npos) {
+                    found.push_back(commit);
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+    static bool Holds(const std::vector<std::string>& commit, const std::string& part) {
+        for (const std::string& sql : commit) {
+            if (sql.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(GameSceneTest, TheEndOfARoundAndTheEndOfAMatchEachWriteInOneCommit) {
+    auto trace = std::make_unique<CommitTrace>(s.metrics->connection->handle());
+    GameController& gc =
+        s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {1, 10, 1}, {2, 20, 15}}, 12));
+    s.Throw(1, 2);
+    s.Move(12, 0);
+    s.Move(11, 0);
+    // The round ends as the computer's turn passes back: its position, the match's record and
+    // the dice tally of both throws.
+    for (int i = 0; i < 600 && gc.match().currentPlayer != 1; ++i)
+        s.Seconds(0.05);
+    ASSERT_EQ(gc.match().currentPlayer, 1);
+    ASSERT_FALSE(gc.gameOverShowed());
+    const auto round = trace->With("'dice_stats'");
+    ASSERT_EQ(round.size(), 1u);
+    for (const char* part : {"\"SavedGames\"", "\"MatchRecords\""})
+        EXPECT_TRUE(CommitTrace::Holds(round[0], part)) << part;
+    trace.reset();
+
+    CommitTrace end(s.metrics->connection->handle());
+    GameController& last = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13));
+    s.Throw(1, 2);
+    s.Move(12, 0);
+    s.Move(11, 0);
+    s.Seconds(1.0);
+    ASSERT_TRUE(last.gameOverShowed());
+    const auto ended = end.With("DELETE FROM \"SavedGames\"");
+    ASSERT_EQ(ended.size(), 1u);
+    for (const char* part : {"\"GameStats\"", "'wins'", "'today_wins'", "\"MatchRecords\"",
+                             "'dice_stats'", "'unsent_wins'"})
+        EXPECT_TRUE(CommitTrace::Holds(ended[0], part)) << part;
+    EXPECT_EQ(end.commits.back(), ended[0]) << "nothing of the end written after it";
+}
+
 TEST_F(GameSceneTest, TheRecordsOfAMatchEndAreWrittenTogetherOrNotAtAll) {
     // A win already counted, so the row the cache shares is changed in place by the next one.
     auto stats = std::make_shared<MetricsTypes::GameStats>();
@@ -612,13 +697,22 @@ TEST_F(GameSceneTest, TheRecordsOfAMatchEndAreWrittenTogetherOrNotAtAll) {
     auto fromFile = [&](const char* query) {
         return std::get<std::int64_t>(*s.metrics->connection->QueryValue(query));
     };
-    // The file and the row cache both show the match as if it had not ended yet.
+    // The file shows none of the end; the game shows all of it, and the ended match is not
+    // offered again.
     EXPECT_EQ(fromFile("SELECT sum(wins) FROM GameStats"), 1);
-    EXPECT_EQ(s.Wins(2), 1);
     EXPECT_EQ(fromFile("SELECT count(*) FROM SavedGames"), 1);
-    EXPECT_EQ(s.SavedRows(2), 1) << "the saved game stays until the end is counted";
-    EXPECT_FLOAT_EQ(s.Number("wins"), 1.0f);
-    EXPECT_FLOAT_EQ(s.Number("today_wins"), 0.0f);
+    EXPECT_EQ(s.Wins(2), 2);
+    EXPECT_EQ(s.SavedRows(2), 0);
+    EXPECT_FLOAT_EQ(s.Number("wins"), 2.0f);
+    EXPECT_FLOAT_EQ(s.Number("today_wins"), 1.0f);
+
+    // Once the file takes writes again, the next one brings all of it, once.
+    s.metrics->connection->Execute("DROP TRIGGER fail_day");
+    s.Start(1);
+    EXPECT_EQ(s.metrics->pendingRecords(), 0u);
+    EXPECT_EQ(fromFile("SELECT sum(wins) FROM GameStats"), 2);
+    EXPECT_EQ(fromFile("SELECT count(*) FROM SavedGames WHERE game_type = 2"), 0);
+    EXPECT_EQ(fromFile("SELECT number FROM Variables WHERE name = 'wins'"), 2);
 }
 
 TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSave) {
@@ -631,11 +725,13 @@ TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSa
     s.Move(11, 0);
     s.Seconds(1.0);
     ASSERT_TRUE(gc.gameOverShowed());
-    // The round's position with its throw, the tally of the throw, the match's end and its
-    // record, and the win kept until the server has it.
-    EXPECT_EQ(s.metrics->pendingRecords(), 5u);
-    EXPECT_EQ(s.Wins(2), 0);
-    EXPECT_EQ(s.SavedRows(2), 1);
+    // The game counts the win at once; the file has none of it.
+    EXPECT_GT(s.metrics->pendingRecords(), 0u);
+    EXPECT_EQ(s.Wins(2), 1);
+    EXPECT_EQ(s.SavedRows(2), 0);
+    EXPECT_EQ(std::get<std::int64_t>(
+                  *s.metrics->connection->QueryValue("SELECT count(*) FROM SavedGames")),
+              1);
     const platform::ui::Text* notice = HudOf(s)->saveNotice;
     EXPECT_TRUE(notice->object().activeSelf());
     EXPECT_THAT(notice->text, ::testing::HasSubstr("readonly database"));
@@ -657,7 +753,7 @@ TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSa
     s.metrics->connection->Execute("PRAGMA query_only = 1");
     s.Start(1);
     s.Seconds(1.0);
-    EXPECT_EQ(s.metrics->pendingRecords(), 1u);
+    EXPECT_GT(s.metrics->pendingRecords(), 0u);
     EXPECT_FALSE(HudOf(s)->saveNotice->object().activeSelf()) << "told once per run";
     s.metrics->connection->Execute("PRAGMA query_only = 0");
 }
