@@ -73,12 +73,10 @@ public:
 
     // --- variables ---
     // A fresh copy (id 0); changing it changes nothing until it is written back. A value kept
-    // to be written (see Record) is the value read.
+    // to be written (see WriteTogether) is the value read.
     DataVariable GetVariable(const std::string& name);
-    // Writes number and text under var.name, inserting the row when the name is new. Outside a
-    // group of writes a write that fails is kept and tried again as Record keeps a group, in
-    // its place among the other kept writes, and a newer value of the same variable replaces
-    // the kept one (moving to the end); inside a group it fails the group.
+    // Writes number and text under var.name, inserting the row when the name is new. A write
+    // is a group of its own (see WriteTogether) or joins the group it is made in.
     void SetVariable(const DataVariable& var);
     // Writes one part, keeping the other as stored: a 32-bit integer, a float or double, or a
     // bool goes to `number`, a text to `text`. Any other kind of value fails before anything is
@@ -88,21 +86,39 @@ public:
     void UpdateVariableCache(const DataVariable& var);
 
     // --- groups of writes ---
-    // Runs `writes` as one transaction, so every write of the group reaches the file or none
-    // does. On a failure the row cache is read again from the file, since the group may have
-    // changed cached records in place, and the failure is thrown on. Inside another group it
-    // simply joins that one.
+    // Runs `writes` as one group, so that every write of it reaches the file or none does.
+    // With a row cache (every store written while the game runs) the cache is what the game
+    // sees: each write changes it at once, and the group then goes to the file in one
+    // transaction, together with whatever was kept from before. When the file does not take
+    // it (a full disk, a read-only folder) the rows and variables changed stay in memory,
+    // shown by every read, and each is written as it then stands with the next group that
+    // reaches the file, so a count kept across a full disk adds up once it is freed. Row and
+    // variable writes made outside a group are groups of one. An exception from `writes`
+    // itself undoes the group in memory and is thrown on. Without a row cache the group is a
+    // plain transaction whose failure is thrown. Inside another group it joins that one.
     void WriteTogether(const std::function<void()>& writes);
 
-    // --- records kept until they are written ---
-    // Writes a group as WriteTogether does, after every group still pending, in order. A group
-    // that fails is kept, with SQLite's reason, and tried again at the next call (the next save
-    // of the game), as is every later group until the earlier ones are through; so a full disk
-    // or a read-only folder costs nothing once it is fixed while the game runs. A group given
-    // under the `key` of one still pending replaces it (a newer saved game for an older one);
-    // an empty key never does. Never throws.
+    // A group as WriteTogether runs it, that never throws: a group `writes` itself fails is
+    // undone and logged. Without a row cache a group the file does not take is kept and run
+    // again, in order, before the next one; a group given under the `key` of one still kept
+    // replaces it and goes last, and an empty key never does.
     void Record(const std::string& key, std::function<void()> writes);
-    std::size_t pendingRecords() const { return pending_.size(); }
+    // While one is held, groups change memory only; the last one held, as it goes, writes all
+    // of them in one transaction. For the moments of the game that write several things (the
+    // end of a round, the end of a match): one commit instead of one per part.
+    class Gathering {
+    public:
+        explicit Gathering(DataManager* store);
+        ~Gathering();
+        Gathering(const Gathering&) = delete;
+        Gathering& operator=(const Gathering&) = delete;
+
+    private:
+        DataManager* store_;
+    };
+    // Rows and variables changed in memory that the file does not hold yet (without a row
+    // cache: groups kept).
+    std::size_t pendingRecords() const;
     // Why progress cannot be saved, for the player: given the first time it is asked for after
     // a failure, then never again in the run.
     std::optional<std::string> TakeUnsavedNotice();
@@ -190,16 +206,30 @@ private:
     void RequireVariablesTable() const;
     // The cache entry of a table when reads go through the cache, else null.
     Rows* CacheEntry(const std::string& table);
-    // The kept value of the variable when there is one, else the file's row.
+    // The cached or kept value of the variable when there is one, else the file's row.
     std::optional<DataVariable> LookUpVariable(const std::string& name);
     std::optional<DataVariable> StoredVariable(const std::string& name);
-    // The value kept to be written for the variable, or null.
-    const DataVariable* KeptVariable(const std::string& name) const;
     void WriteVariable(const DataVariable& var, bool exists);
-    // Writes the whole variable at once, or keeps it (see SetVariable); then the cache.
     void StoreVariable(const DataVariable& var);
-    // Writes the kept groups in order until one fails; never throws.
+    // Writes the kept groups of a store without a row cache in order until one fails; never
+    // throws.
     void WritePending();
+
+    // Whether writes change the cache first and reach the file as groups (see WriteTogether).
+    bool KeepsWrites() const { return enableDataCaching && !isReadOnly; }
+    // Runs `writes` as a group on the cache and, outside a gathering, writes it; throws what
+    // `writes` throws, having undone it.
+    void RunGroup(const std::function<void()>& writes);
+    // Writes every row and variable kept in memory in one transaction; never throws.
+    void Flush();
+    // Notes the row as changed in memory: a copy of it, or null for a row deleted.
+    void MarkRow(const RecordType& type, std::int32_t rowID, const DataType* row);
+    // The cached rows of the table, read from the file (with the kept rows over them) when the
+    // cache has lost them.
+    Rows& CachedTable(const RecordType& type);
+    // Puts the kept rows of the table over rows read from the file.
+    void Overlay(const std::string& table, Rows& rows) const;
+    void NoteUnsaved(const std::string& why);
 
     // Type-erased bodies of the generic operations.
     Rows TableData(const RecordType& type);
@@ -223,12 +253,19 @@ private:
     struct PendingRecord {
         std::string key;
         std::function<void()> writes;
-        // Set for a kept variable, whose value reads see until it is written.
-        std::optional<DataVariable> variable;
     };
     std::vector<PendingRecord> pending_;
-    // While a kept group is written, which reads must not see the kept values queued after it.
-    bool writingPending_ = false;
+    // Changed in memory, not yet in the file: copies of rows by table and id (null when the
+    // row is deleted), and variables by name.
+    struct KeptRows {
+        const RecordType* type = nullptr;
+        std::map<std::int32_t, std::shared_ptr<DataType>> rows;
+    };
+    std::map<std::string, KeptRows> keptRows_;
+    std::map<std::string, DataVariable> keptVariables_;
+    // Groups running (a group inside another joins it) and gatherings held.
+    int groupDepth_ = 0;
+    int gatherings_ = 0;
     struct DamagedFile {
         std::filesystem::path aside;
         std::string why;

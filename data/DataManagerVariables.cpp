@@ -51,19 +51,16 @@ void DataManager::UpdateDatabaseVariables() {
     transaction.Commit();
 }
 
-const DataVariable* DataManager::KeptVariable(const std::string& name) const {
-    for (const PendingRecord& kept : pending_) {
-        if (kept.variable && kept.variable->name == name) return &*kept.variable;
-    }
-    return nullptr;
-}
-
 std::optional<DataVariable> DataManager::LookUpVariable(const std::string& name) {
-    // A kept group being written reads the file as it is at its place in the queue: the kept
-    // values after it are newer than it, and are written after it.
-    if (!writingPending_) {
-        if (const DataVariable* kept = KeptVariable(name)) return *kept;
+    auto entry = cache_.find(kVariables);
+    if (entry != cache_.end()) {
+        for (const auto& cached : entry->second) {
+            const auto& var = static_cast<const DataVariable&>(*cached);
+            if (var.name == name) return DataVariable(var.name, var.number, var.text);
+        }
     }
+    auto kept = keptVariables_.find(name);
+    if (kept != keptVariables_.end()) return kept->second;
     return StoredVariable(name);
 }
 
@@ -83,22 +80,9 @@ void DataManager::WriteVariable(const DataVariable& var, bool exists) {
 
 DataVariable DataManager::GetVariable(const std::string& name) {
     RequireVariablesTable();
-    // The cache shows the newest value, which a kept group written before it must not see.
-    if (writingPending_ && KeptVariable(name)) {
-        if (std::optional<DataVariable> stored = StoredVariable(name))
-            return DataVariable(stored->name, stored->number, stored->text);
-    }
-    auto entry = cache_.find(kVariables);
-    if (entry != cache_.end()) {
-        for (const auto& cached : entry->second) {
-            const auto& var = static_cast<const DataVariable&>(*cached);
-            if (var.name == name) return DataVariable(var.name, var.number, var.text);
-        }
-    }
     std::optional<DataVariable> found = LookUpVariable(name);
     if (!found) throw DataManagerException("Variable with name '" + name + "' is not exists");
-    found->id = 0;
-    if (entry != cache_.end()) entry->second.push_back(std::make_shared<DataVariable>(*found));
+    UpdateVariableCache(*found);
     return DataVariable(found->name, found->number, found->text);
 }
 
@@ -109,20 +93,21 @@ void DataManager::SetVariable(const DataVariable& var) {
 }
 
 void DataManager::StoreVariable(const DataVariable& var) {
+    if (KeepsWrites()) {
+        RunGroup([&] {
+            keptVariables_.insert_or_assign(var.name, var);
+            UpdateVariableCache(var);
+        });
+        return;
+    }
     if (Db().InTransaction()) {
         WriteVariable(var, StoredVariable(var.name).has_value());
-        // A newer kept value stays the one shown.
-        if (writingPending_ && KeptVariable(var.name)) return;
-    } else {
-        // At most one kept value per variable: the newest, after every write kept before it.
-        std::erase_if(pending_, [&](const PendingRecord& kept) {
-            return kept.variable && kept.variable->name == var.name;
-        });
-        pending_.push_back(
-            {{}, [this, var] { WriteVariable(var, StoredVariable(var.name).has_value()); }, var});
-        WritePending();
+        UpdateVariableCache(var);
+        return;
     }
-    UpdateVariableCache(var);
+    // Without a cache the file is the value read: a write it does not take is kept as a group
+    // and made again, in its place, before the next one.
+    Record({}, [this, var] { WriteVariable(var, StoredVariable(var.name).has_value()); });
 }
 
 void DataManager::UpdateVariableCache(const DataVariable& var) {

@@ -11,6 +11,7 @@
 #include "audio/SimpleAudioManager.h"
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
+#include "engine/BoardPlaces.h"
 #include "engine/ChipController.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
@@ -26,22 +27,10 @@
 
 namespace {
 
-// Lying flat on the board.
-const glm::quat kFlat = glm::normalize(glm::quat(0.7f, -0.7f, 0.0f, 0.0f));
-// Standing on edge in a tray: the tray's rotation (0, 0, 0, 0) read as the identity.
-const glm::quat kInTray{1.0f, 0.0f, 0.0f, 0.0f};
-constexpr float kTrayHeight = 0.034f;
-
-// The m-th checker (from 0) standing in a tray, in a row from the tray's near or far end.
-glm::vec3 InTray(const platform::SceneObject* tray, bool fromNearEnd, int32_t m) {
-    const glm::vec3 at = tray ? tray->Position() : glm::vec3(0.0f);
-    const float step = 0.022f * static_cast<float>(m);
-    return {at.x, kTrayHeight, fromNearEnd ? at.z - 0.166f + step : at.z + 0.152f - step};
-}
-
-glm::quat Euler(float x, float y, float z) {
-    return glm::quat(glm::radians(glm::vec3(x, y, z)));
-}
+using boardplaces::InTray;
+// Lying flat on the board; standing on edge in a tray.
+const glm::quat kFlat = boardplaces::FlatOnBoard();
+const glm::quat kInTray = boardplaces::StandingInTray();
 
 }  // namespace
 
@@ -98,13 +87,8 @@ void GameController::SetUp() {
     ReadRunChoices();
     platform::log::Line("Opponent: ", rules::opponentName(opponent_));
 
-    diceRotations_[0] = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    diceRotations_[1] = Euler(90, 0, 0);
-    diceRotations_[2] = Euler(0, 0, 90);
-    diceRotations_[3] = Euler(0, 0, 0);
-    diceRotations_[4] = Euler(0, 0, 180);
-    diceRotations_[5] = Euler(0, 0, 270);
-    diceRotations_[6] = Euler(270, 0, 0);
+    for (int32_t v = 0; v <= 6; ++v)
+        diceRotations_[static_cast<std::size_t>(v)] = boardplaces::DieShowing(v);
 
     CollectColumns();
     GenerateChips();
@@ -324,16 +308,7 @@ glm::vec3 GameController::StackPlace(int32_t position, std::size_t n) const {
     platform::SceneObject* columnObject = static_cast<std::size_t>(column) < columns_.size()
                                               ? columns_[static_cast<std::size_t>(column)]
                                               : nullptr;
-    const std::size_t rows = std::min<std::size_t>(n / 5, 6);
-    const float slot = static_cast<float>(n - rows * 5);
-    float y = chipUnselectedZ + extraZ * static_cast<float>(rows);
-    if (column == rules::kBarColumn) y += 2.0f * extraZ;
-    if (!columnObject) return {0.0f, y, 0.0f};
-    const glm::vec3 at = columnObject->Position();
-    const float depth = GetMaxBounds(columnObject).size.z;
-    const float z = rules::isFarHalf(position) ? at.z + depth / 2 - 0.062f - chipStep * slot
-                                               : at.z - depth / 2 + 0.062f + chipStep * slot;
-    return {at.x, y, z};
+    return boardplaces::OnStack(columnObject, position, n, {chipUnselectedZ, extraZ, chipStep});
 }
 
 glm::vec3 GameController::TrayPlace(int32_t color, int32_t m) const {

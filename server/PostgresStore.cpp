@@ -507,49 +507,57 @@ bool PostgresStore::PlayerExists(std::int32_t playerId) {
 
 std::optional<ProfileSync> PostgresStore::SyncProfile(const ProfileReport& r) {
     Lease c(*this);
-    Transaction t(*c);
     const Param player = Int(r.playerId);
-    // The row is locked before it is changed, so that the values read back are the ones this
-    // write replaced, and two syncs of one player hand each grant over once.
+    // A game sends the same report again and again within a second (every start, every return
+    // to the menu): when the write would change nothing and hand over nothing, a plain read
+    // answers, so that syncs of one player never queue for its row's lock. A write that commits
+    // after this read is the later one either way.
+    const auto stored = c->Exec(
+        "SELECT name, avatar, keys, level, quest_id, game_version, platform, version, "
+        "last_seen_at, EXISTS (SELECT 1 FROM deliveries WHERE player_id = $1 AND "
+        "delivered_at IS NULL) FROM players WHERE id = $1",
+        {player});
+    if (stored.rows() == 0) return std::nullopt;
+    const bool unchanged = (!r.name || *r.name == stored.Text(0, 0)) &&
+                           stored.Int(0, 1) == r.avatar && stored.Int(0, 2) == r.keys &&
+                           stored.Int(0, 3) == r.level && stored.Int(0, 4) == r.questId &&
+                           stored.Text(0, 5) == r.gameVersion && stored.Text(0, 6) == r.platform &&
+                           stored.Text(0, 7) == r.version && stored.Int(0, 8) == r.now &&
+                           stored.Text(0, 9) == "f";
+    if (unchanged) return ProfileSync{std::string(stored.Text(0, 0)), std::nullopt};
+
+    // One statement, so that the row's lock is held for no round trip to this process. The row
+    // is locked before it is changed, so that the values read back are the ones this write
+    // replaced; each waiting grant is taken by one sync only, as its row is locked by the first
+    // that takes it and the next finds it delivered. The counter moves only when the ratings
+    // show something new.
     const auto changed = c->Exec(
-        "UPDATE players p SET avatar = $1, keys = $2, level = $3, quest_id = $4, "
-        "game_version = $5, platform = $6, version = $7, last_seen_at = $8, "
+        "WITH changed AS (UPDATE players p SET avatar = $1, keys = $2, level = $3, "
+        "quest_id = $4, game_version = $5, platform = $6, version = $7, last_seen_at = $8, "
         "name = COALESCE($9, p.name) "
         "FROM (SELECT id, name, level, avatar, quest_id FROM players WHERE id = $10 "
         "FOR NO KEY UPDATE) AS old WHERE p.id = old.id "
-        "RETURNING old.name, old.level, old.avatar, old.quest_id, p.name",
+        "RETURNING old.name AS old_name, old.level AS old_level, old.avatar AS old_avatar, "
+        "old.quest_id AS old_quest, p.name AS name), "
+        "taken AS (UPDATE deliveries SET delivered_at = $8 "
+        "WHERE player_id = $10 AND delivered_at IS NULL RETURNING id, level, keys), "
+        "counter AS (UPDATE ratings_counter SET value = value + 1 WHERE EXISTS (SELECT 1 FROM "
+        "changed WHERE old_name <> name OR old_level <> $3 OR old_avatar <> $1 OR "
+        "old_quest <> $4) RETURNING value) "
+        "SELECT name, (SELECT count(*) FROM taken), (SELECT coalesce(sum(keys), 0) FROM taken), "
+        "(SELECT level FROM taken WHERE level > 0 ORDER BY id DESC LIMIT 1) FROM changed",
         {Int(r.avatar), Int(r.keys), Int(r.level), Int(r.questId), r.gameVersion, r.platform,
          r.version, Int(r.now), r.name, player});
     if (changed.rows() == 0) return std::nullopt;
     ProfileSync sync;
-    sync.name = std::string(changed.Text(0, 4));
-    const bool shownChanged = sync.name != changed.Text(0, 0) || r.level != changed.Int32(0, 1) ||
-                              r.avatar != changed.Int32(0, 2) || r.questId != changed.Int32(0, 3);
-
-    const auto taken = c->Exec(
-        "UPDATE deliveries SET delivered_at = $1 WHERE player_id = $2 AND delivered_at IS NULL "
-        "RETURNING id, level, keys",
-        {Int(r.now), player});
-    if (taken.rows() > 0) {
-        std::vector<int> order(static_cast<std::size_t>(taken.rows()));
-        for (int i = 0; i < taken.rows(); ++i)
-            order[static_cast<std::size_t>(i)] = i;
-        std::sort(order.begin(), order.end(),
-                  [&](int a, int b) { return taken.Int(a, 0) < taken.Int(b, 0); });
+    sync.name = std::string(changed.Text(0, 0));
+    if (changed.Int(0, 1) > 0) {
         Delivery merged;
-        std::int64_t keys = 0;
-        for (int i : order) {
-            // A later grant of a level replaces an earlier one, as the game applies it.
-            if (taken.Int32(i, 1) > 0) merged.level = taken.Int32(i, 1);
-            keys += taken.Int(i, 2);
-        }
-        merged.keys = static_cast<std::int32_t>(
-            std::min<std::int64_t>(keys, std::numeric_limits<std::int32_t>::max()));
+        // A later grant of a level replaces an earlier one, as the game applies it.
+        if (!changed.IsNull(0, 3)) merged.level = changed.Int32(0, 3);
+        merged.keys = changed.Int32(0, 2);
         sync.delivery = merged;
     }
-    // Last, so the counter's row is held only for the commit.
-    if (shownChanged) c->Exec("UPDATE ratings_counter SET value = value + 1");
-    t.Commit();
     return sync;
 }
 

@@ -139,10 +139,11 @@ EOF
 # Runs the server on database $1 (shown as store $2), fills and measures it; adds the store's
 # rows to $work/rows.
 bench_store() {
-    local db="$1" store="$2" port="" player
+    local db="$1" store="$2" port="" player token
     # Port 0 lets the server pick; it prints the one it took.
+    # wrk sends everything from one address, far beyond what one player's game sends.
     "${server_cpus[@]}" "$server_bin" --db "$db" --listen 127.0.0.1:0 \
-        > "$work/server.out" 2> "$work/server.err" &
+        --requests-per-minute 0 --wins-per-minute 0 > "$work/server.out" 2> "$work/server.err" &
     server_pid=$!
     for _ in $(seq 100); do
         port="$(sed -n 's|^Serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.out")"
@@ -162,8 +163,12 @@ bench_store() {
     echo "$store: filling $players players over HTTP..." >&2
     local fill_start=$SECONDS
     mkdir -p "$work/www"
-    player="$(python3 "$here/bench-server-fill.py" 127.0.0.1 "$port" "$players" \
-        "$work/www/leaderboards.json")"
+    read -r player token < <(python3 "$here/bench-server-fill.py" 127.0.0.1 "$port" \
+        "$players" "$work/www/leaderboards.json" "$work/tokens")
+    if [[ -z "$token" ]]; then
+        echo "bench-server: the fill failed" >&2
+        exit 1
+    fi
     echo "$store: filled in $((SECONDS - fill_start)) s; requests name player $player." >&2
 
     cat > "$work/leaderboards.lua" << EOF
@@ -173,15 +178,22 @@ wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 EOF
     cat > "$work/userdata.lua" << EOF
 wrk.method = "POST"
-wrk.body = "action=getUserData&id=$player&avatar=1&keys=0&level=1&game_version=1.0.0/en&platform=Desktop&version=0.1.0&check_games=False&quest_id=0&username=Bench"
+wrk.body = "action=getUserData&id=$player&token=$token&avatar=1&keys=0&level=1&game_version=1.0.0/en&platform=Desktop&version=0.1.0&check_games=False&quest_id=0&username=Bench"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 EOF
-    # The fill registers players 2 to players + 1 on either store.
+    # Each win names a random player, with its token.
     cat > "$work/win.lua" << EOF
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+local ids, tokens = {}, {}
+for line in io.lines("$work/tokens") do
+    local id, token = line:match("^(%d+) (%x+)$")
+    ids[#ids + 1] = id
+    tokens[#tokens + 1] = token
+end
 request = function()
-    local body = "action=iWinLocally&id=" .. math.random(2, $players + 1) ..
+    local i = math.random(1, #ids)
+    local body = "action=iWinLocally&id=" .. ids[i] .. "&token=" .. tokens[i] ..
         "&game_type=1&game_time=312.5&game_dices=41&game_chips=" .. math.random(0, 15)
     return wrk.format(nil, nil, nil, body)
 end

@@ -275,6 +275,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "search over whole throws) or a level of the trained player, 1 to 5 "
                    "(default: greedy)")
         ->check(CLI::IsMember({"greedy", "strong", "1", "2", "3", "4", "5"}));
+    AddWhole(cli, "--results-wait", o.resultsWait, 0, 600,
+             "With --autoplay, the seconds of real time each match's result window waits for "
+             "the server's best results before the run goes on without them (default: 10)");
     cli.add_option("--position", o.position,
                    "Start the match from a position text (see README), for example the classic "
                    "start C1/-2,0,0,0,0,5,0,3,0,0,0,-5,5,0,0,0,-3,0,-5,0,0,0,0,2/0,0; its "

@@ -58,6 +58,9 @@ struct Options {
     std::optional<std::string> opponent;
     // --autoplay-policy greedy|strong|1...5: how --autoplay plays the human side.
     std::string autoplayPolicy = "greedy";
+    // --results-wait S: with --autoplay, the real seconds each result window waits for the
+    // server's best results; none keeps the director's own.
+    std::optional<std::int32_t> resultsWait;
     // --position TEXT: the matches start from this position text (its variant sets the game
     // type); checked before the run.
     std::optional<std::string> position;

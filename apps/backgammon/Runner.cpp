@@ -181,6 +181,7 @@ int Run(const Options& commandLine) {
             director->matches = *options.autoplay;
             director->gameType = options.gameType;
             director->analyse = options.analyse;
+            if (options.resultsWait) director->resultsWait = *options.resultsWait;
             director->onMatch = [](const singleplayer::MatchRecord& record) {
                 std::cout << singleplayer::MatchJson(record) << std::endl;
             };

@@ -209,7 +209,8 @@ SceneObject* BuildChip(World& world, SceneObject* parent, const Looks& looks, in
     return chip;
 }
 
-void BuildBoard(World& world, SceneObject* board, const Looks& looks, GameController& gc) {
+BoardZones BuildBoard(World& world, SceneObject* board, const Looks& looks) {
+    BoardZones zones;
     const float outerW = 2.0f * kBoardHalfWidth, outerD = kFieldDepth + 2 * kFrameWidth;
     SceneObject* base =
         AddMesh(world, "board-base", board, meshes::Box({outerW, kBaseThickness, outerD}),
@@ -338,7 +339,7 @@ void BuildBoard(World& world, SceneObject* board, const Looks& looks, GameContro
         AddMesh(world, "tray", tray, trayMesh, looks.trayFelt, {0, 0.0005f, 0})
             ->GetComponent<MeshRenderer>()
             ->castShadows = false;
-        gc.StartZones[static_cast<std::size_t>(i)] = tray;
+        zones.trays[static_cast<std::size_t>(i)] = tray;
 
         // Bear-off indicators glow over the trays checkers are borne off into; [0] is unused.
         SceneObject* house = world.CreateObject("HouseZone" + std::to_string(i), board);
@@ -346,12 +347,13 @@ void BuildBoard(World& world, SceneObject* board, const Looks& looks, GameContro
         if (i > 0) {
             house->AddComponent<MeshRenderer>(houseMesh, looks.house)->castShadows = false;
         }
-        gc.HouseZones[static_cast<std::size_t>(i)] = house;
+        zones.houses[static_cast<std::size_t>(i)] = house;
     }
     // The bear-off area the player taps: over white's borne-off tray.
     SceneObject* side = AddCollider(world, "side-glow", board, {0.11f, 0.02f, 0.38f},
                                     trayPlaces[1] + glm::vec3(0, 0.01f, -0.012f), kColumnLayer);
     (void)side;
+    return zones;
 }
 
 // The table the board stands on, reaching past the picture's edges at any window shape. Only

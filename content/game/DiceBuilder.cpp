@@ -48,7 +48,8 @@ std::shared_ptr<const animation::AnimatorController> DiceAnimations() {
 
 }  // namespace
 
-void BuildDice(World& world, SceneObject* root, const Looks& looks, GameController& gc) {
+std::array<SceneObject*, 2> BuildDice(World& world, SceneObject* root, const Looks& looks) {
+    std::array<SceneObject*, 2> dies{};
     const auto mesh = meshes::RoundedBox(glm::vec3(kDieSize), kDieSize * 0.16f, 4);
     SceneObject* holder = world.CreateObject("Dices", root);
     for (int i = 0; i < 2; ++i) {
@@ -76,8 +77,9 @@ void BuildDice(World& world, SceneObject* root, const Looks& looks, GameControll
             side->transform.localPosition = kFaceNormal[v] * (kDieSize * 0.5f);
             dice->DiceSides[static_cast<std::size_t>(v)] = side;
         }
-        gc.Dices[static_cast<std::size_t>(i)] = die;
+        dies[static_cast<std::size_t>(i)] = die;
     }
+    return dies;
 }
 
 }  // namespace singleplayer::parts

@@ -3,6 +3,7 @@
 // The pieces the game scene is built from, shared by its builders: the board's measures, the
 // looks, and one builder each for the board, the dice, the head-up display and the controls.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,14 +76,20 @@ platform::SceneObject* AddMesh(platform::World& world, const std::string& name,
                                const glm::vec3& position);
 
 // The board: frame, field, columns, hint markers, trays and bear-off indicators.
-void BuildBoard(platform::World& world, platform::SceneObject* board, const Looks& looks,
-                GameController& gc);
+struct BoardZones {
+    // As the controller's StartZones and HouseZones have them.
+    std::array<platform::SceneObject*, 4> trays{};
+    std::array<platform::SceneObject*, 4> houses{};
+};
+BoardZones BuildBoard(platform::World& world, platform::SceneObject* board, const Looks& looks);
 void BuildTable(platform::World& world, platform::SceneObject* board, const Looks& looks);
 platform::SceneObject* BuildChip(platform::World& world, platform::SceneObject* parent,
                                  const Looks& looks, int color);
 // The two dice, thrown as rigid bodies.
-void BuildDice(platform::World& world, platform::SceneObject* root, const Looks& looks,
-               GameController& gc);
+std::array<platform::SceneObject*, 2> BuildDice(platform::World& world, platform::SceneObject* root,
+                                                const Looks& looks);
+// The camera that keeps the whole board on screen at any window shape, and the lamp over it.
+void BuildCameraAndLight(platform::World& world, platform::SceneObject* root);
 
 // What the controls are placed around.
 struct Hud {

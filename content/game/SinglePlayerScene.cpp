@@ -9,6 +9,7 @@
 #include "app/Global.h"
 #include "app/SceneLoader.h"
 #include "content/game/GameWindows.h"
+#include "content/game/ReplayScene.h"
 #include "content/game/RulesWindow.h"
 #include "content/game/SceneParts.h"
 #include "engine/DiceRecord.h"
@@ -97,19 +98,7 @@ float ColumnX(int column) {
     return -((float(column) - 6.5f) * kColumnWidth + half);
 }
 
-void Build(World& world) {
-    SetUpCollisionLayers(world);
-    auto looks = MakeLooks();
-    world.RegisterTemplate(kWhiteChipTemplate, [looks](World& w, SceneObject* parent) {
-        return BuildChip(w, parent, *looks, 1);
-    });
-    world.RegisterTemplate(kBlackChipTemplate, [looks](World& w, SceneObject* parent) {
-        return BuildChip(w, parent, *looks, 2);
-    });
-    RegisterGameWindows(world);
-    RegisterRulesWindow(world);
-
-    SceneObject* root = world.CreateObject("SinglePlayer");
+void parts::BuildCameraAndLight(World& world, SceneObject* root) {
     SceneObject* cameraObject = world.CreateObject("Main Camera", root);
     cameraObject->SetTag("MainCamera");
     auto* camera = cameraObject->AddComponent<Camera>();
@@ -129,6 +118,22 @@ void Build(World& world) {
     light->ambientSky = {0.30f, 0.31f, 0.36f};
     light->ambientGround = {0.15f, 0.12f, 0.10f};
     light->shadowExtent = 0.95f;
+}
+
+void Build(World& world) {
+    SetUpCollisionLayers(world);
+    auto looks = MakeLooks();
+    world.RegisterTemplate(kWhiteChipTemplate, [looks](World& w, SceneObject* parent) {
+        return BuildChip(w, parent, *looks, 1);
+    });
+    world.RegisterTemplate(kBlackChipTemplate, [looks](World& w, SceneObject* parent) {
+        return BuildChip(w, parent, *looks, 2);
+    });
+    RegisterGameWindows(world);
+    RegisterRulesWindow(world);
+
+    SceneObject* root = world.CreateObject("SinglePlayer");
+    BuildCameraAndLight(world, root);
 
     SceneObject* controllerObject = world.CreateObject("GameController", root);
     auto* gc = controllerObject->AddComponent<GameController>();
@@ -155,15 +160,18 @@ void Build(World& world) {
     // The board proper: the HUD scales it to the screen width. Checkers and dice are not in it,
     // so they keep their shape.
     SceneObject* board = world.CreateObject("GameBoard", root);
-    BuildBoard(world, board, *looks, *gc);
+    const BoardZones zones = BuildBoard(world, board, *looks);
+    gc->StartZones = zones.trays;
+    gc->HouseZones = zones.houses;
     BuildTable(world, board, *looks);
     gc->ChipContainer = world.CreateObject("Chips", root);
-    BuildDice(world, root, *looks, *gc);
+    gc->Dices = BuildDice(world, root, *looks);
     BuildControls(world, root, BuildHud(world, root, *gc, board), *gc, *windows);
 }
 
 void RegisterScene(World& world) {
     world.RegisterScene(kSceneName, [](World& w) { Build(w); });
+    RegisterReplayScene(world);
 }
 
 GameController* FindController(World& world) {

@@ -478,6 +478,57 @@ TEST(Runner, ASlowDiskNeverHoldsUpTheFramesThread) {
     EXPECT_LE(other, 2 * 50) << "syncs in two matches";
 }
 
+// A disk that fills up now and then during 30 matches: every match is counted once, every win
+// once, and no ended match comes back as a saved game. The disk fills at counted writes of the
+// frame's thread (some 10,000 in this run), so each run meets it at the same moments; it is
+// free again well before the end, as the store's last writes have nowhere else to go.
+TEST(Runner, MatchesPlayedWhileTheDiskIsFullAreAllCountedOnceItIsFreed) {
+    TempDir dir;
+    const fs::path data = dir / "data";
+    ASSERT_EQ(RunIn(dir, "first",
+                    {"--headless", "--offline", "--frames", "3", "--data-dir", data.string()})
+                  .status,
+              0);
+    const fs::path report = dir / "full.txt";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const Outcome run =
+        RunIn(dir, "run",
+              {"--headless", "--offline", "--autoplay", "30", "--seed", "7", "--data-dir",
+               data.string(), "--log", (dir / "game.log").string()},
+              {std::string("LD_PRELOAD=") + BG_FULL_DISK_SHIM, "BG_FULL_DIR=" + data.string(),
+               "BG_FULL_WINDOWS=400:60,1500:300,3000:40,4500:600,6500:150,7200:20",
+               "BG_FULL_REPORT=" + report.string(),
+               std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    long writes = 0, refused = 0;
+    std::istringstream(Slurp(report)) >> writes >> refused;
+    ASSERT_GT(refused, 0) << "the disk was never full";
+    ASSERT_GT(writes, 7220) << "the disk was still full at the end";
+    const std::string summary = run.out.substr(run.out.rfind("{\"matches\""));
+    const auto totals = platform::json::Parse(summary);
+    ASSERT_TRUE(totals && totals->Find("matches") && totals->Find("won")) << summary;
+    ASSERT_EQ(totals->Find("matches")->AsInt(), 30) << summary;
+    const long won = totals->Find("won")->AsInt();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "metrics.bytes").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    auto number = [db](const char* query) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, query, -1, &stmt, nullptr);
+        const long value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    EXPECT_EQ(number("SELECT sum(games) FROM GameStats"), 30);
+    EXPECT_EQ(number("SELECT sum(wins) FROM GameStats"), won);
+    EXPECT_EQ(number("SELECT number FROM Variables WHERE name = 'wins'"), won);
+    EXPECT_EQ(number("SELECT count(*) FROM SavedGames"), 0);
+    sqlite3_close(db);
+    EXPECT_NE(Slurp(dir / "game.log").find("Records: the kept writes are saved now"),
+              std::string::npos);
+}
+
 TEST(Runner, AProfileThatCannotBeUsedIsToldOnTheMenuAndAnUnattendedRunEndsWithStatus4) {
     struct Case {
         std::string what;

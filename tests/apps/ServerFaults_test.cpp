@@ -196,9 +196,12 @@ TEST_P(ServerFaults, TheMatchPlaysOnAndTheProfileKeepsItsValues) {
                           bool windowed) {
         const fs::path data = dir / name;
         fs::copy(seeded, data, fs::copy_options::recursive);
+        // A server that never sends the best results would hold each result window for the
+        // director's ten real seconds; what is checked here is what the store keeps.
         std::vector<std::string> args = {
-            "--autoplay", "1",          "--seed",      "3",     "--game-type",
-            "1",          "--data-dir", data.string(), "--log", (dir / (name + ".log")).string()};
+            "--autoplay",  "1",           "--seed",         "3",
+            "--game-type", "1",           "--results-wait", "0",
+            "--data-dir",  data.string(), "--log",          (dir / (name + ".log")).string()};
         if (windowed) {
             args.insert(args.end(),
                         {"--window", "160x120", "--time-scale", "100", "--unpaced", "--no-sound",
@@ -261,14 +264,17 @@ TEST(ServerFaults, ANeverAnsweringServerHasABoundedNumberOfRequestsWaiting) {
     TempDir dir("bg-faults");
     FaultyPeer peer(PeerBehaviour::NeverAnswer);
     // Every match asks twice at its end and the menu once more; none of them is ever answered.
+    // Without waiting for the best results the run reaches the bound long before any request
+    // times out, so the bound itself is what keeps the count down.
     const int status = testing_apps::RunGameProcess(
-        {"--headless", "--autoplay", "5", "--seed", "3", "--server", peer.BaseUrl(), "--data-dir",
-         (dir / "data").string(), "--log", (dir / "game.log").string()},
+        {"--headless", "--autoplay", "5", "--seed", "3", "--results-wait", "0", "--server",
+         peer.BaseUrl(), "--data-dir", (dir / "data").string(), "--log",
+         (dir / "game.log").string()},
         {}, dir / "out", dir / "err");
     EXPECT_EQ(status, 0) << Slurp(dir / "err");
     EXPECT_EQ(Occurrences(Slurp(dir / "out"), "{\"matches\":5,"), 1u) << Slurp(dir / "out");
-    // However fast the run goes, by the bound or by the requests' time-outs: a slow build may
-    // outlast the time-out, a fast one reaches the bound well before it.
+    // A slow build (the sanitizers) may still outlast a time-out; either way no more than the
+    // bound wait at once.
     EXPECT_GT(Occurrences(Slurp(dir / "game.log"), "REQUEST: "), 8u)
         << "the run asks more often than the bound";
     EXPECT_GT(peer.accepted(), 0u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 
 #include "data/GameStores.h"
 #include "tests/data/StoreHarness.h"
@@ -191,7 +192,7 @@ TEST(DataManagerVariables, WritesThatFailAreKeptAndTheNewestOfEachReachesTheFile
     }
 }
 
-TEST(DataManagerVariables, AVariableWrittenInsideAGroupFailsTheGroupAndIsKeptWithIt) {
+TEST(DataManagerVariables, GroupsTheFileRefusesShowAtOnceAndAddUpWhenItTakesThem) {
     TempDir dir;
     const auto file = dir / "vars.bytes";
     auto run = StartWith(
@@ -206,17 +207,23 @@ TEST(DataManagerVariables, AVariableWrittenInsideAGroupFailsTheGroupAndIsKeptWit
     };
     store.connection->Execute("PRAGMA query_only = 1");
     store.Record({}, match);
-    // Kept behind the group, in order, though on its own it reads the same file.
     store.SetVariable("keys", 3);
     store.Record({}, match);
-    EXPECT_EQ(store.GetVariable("games").number, 0.0f) << "a kept group shows nothing yet";
-    // Newer than both groups: what they write of it comes before it.
+    EXPECT_EQ(store.GetVariable("games").number, 2.0f) << "what the player sees counts both";
+    EXPECT_EQ(StoredRow(file, "games")->number, 0.0f);
     store.SetVariable("wins", 9);
+    // A group that fails on its own is undone, and leaves what was kept before it as it was.
+    store.Record({}, [&] {
+        countUp("games");
+        throw std::runtime_error("no");
+    });
+    EXPECT_EQ(store.GetVariable("games").number, 2.0f);
     store.connection->Execute("PRAGMA query_only = 0");
     store.SetVariable("keys", 4);
+    EXPECT_EQ(store.pendingRecords(), 0u);
     EXPECT_EQ(StoredRow(file, "games")->number, 2.0f) << "both groups, each once";
     EXPECT_EQ(StoredRow(file, "wins")->number, 9.0f);
-    EXPECT_EQ(store.GetVariable("wins").number, 9.0f) << "the cache shows what the file holds";
+    EXPECT_EQ(store.GetVariable("wins").number, 9.0f);
     EXPECT_EQ(StoredRow(file, "keys")->number, 4.0f);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/server/ActionsFixture.h"
@@ -120,6 +122,49 @@ TEST_P(StoreActionsTest, AGrantIsDeliveredOnceMergedWithTheOthersWaiting) {
     EXPECT_EQ(first.Find("delivery")->Find("keys")->AsInt(), 5);
     EXPECT_EQ(first.Find("delivery")->Find("skill_type")->AsInt(), 0);
     EXPECT_EQ(first.Find("delivery")->Find("skill_count")->AsInt(), 0);
+    EXPECT_FALSE(Payload(Sync(id)).Find("delivery"));
+}
+
+// Syncs that change nothing are answered without a write; those that find a grant waiting
+// must still take it, each grant by one of them only, however many run at once.
+TEST_P(StoreActionsTest, SyncsOfOnePlayerAtOnceTakeEachGrantOnce) {
+    const std::int32_t id = Register();
+    Payload(Sync(id, "Ann"));
+    constexpr int kGrants = 40;
+    constexpr int kSyncers = 6;
+    std::atomic<int> granted{0};
+    std::atomic<int> taken{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        for (int i = 0; i < kGrants; ++i) {
+            if (!store->QueueDelivery(id, {i % 4 == 0 ? 7 : 0, 1}, now)) ++failed;
+            ++granted;
+        }
+    });
+    for (int t = 0; t < kSyncers; ++t) {
+        threads.emplace_back([&] {
+            // Until every grant is queued, and a few more after it.
+            for (int after = 0; after < 5; after += granted.load() == kGrants) {
+                const server::Answer a = Send(Sync(id));
+                const auto outer = json::Parse(a.body);
+                const auto payload = outer && outer->Find("data")
+                                         ? json::Parse(outer->Find("data")->Value())
+                                         : std::nullopt;
+                if (a.status != 200 || !payload) {
+                    ++failed;
+                    return;
+                }
+                if (const json::Node* d = payload->Find("delivery"))
+                    taken += d->Find("keys")->AsInt();
+                if (payload->Find("user_data")->Find("name")->Value() != "Ann") ++failed;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(taken.load(), kGrants) << "a grant was handed over twice or never";
     EXPECT_FALSE(Payload(Sync(id)).Find("delivery"));
 }
 

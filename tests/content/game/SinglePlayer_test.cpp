@@ -612,13 +612,22 @@ TEST_F(GameSceneTest, TheRecordsOfAMatchEndAreWrittenTogetherOrNotAtAll) {
     auto fromFile = [&](const char* query) {
         return std::get<std::int64_t>(*s.metrics->connection->QueryValue(query));
     };
-    // The file and the row cache both show the match as if it had not ended yet.
+    // The file shows none of the end; the game shows all of it, and the ended match is not
+    // offered again.
     EXPECT_EQ(fromFile("SELECT sum(wins) FROM GameStats"), 1);
-    EXPECT_EQ(s.Wins(2), 1);
     EXPECT_EQ(fromFile("SELECT count(*) FROM SavedGames"), 1);
-    EXPECT_EQ(s.SavedRows(2), 1) << "the saved game stays until the end is counted";
-    EXPECT_FLOAT_EQ(s.Number("wins"), 1.0f);
-    EXPECT_FLOAT_EQ(s.Number("today_wins"), 0.0f);
+    EXPECT_EQ(s.Wins(2), 2);
+    EXPECT_EQ(s.SavedRows(2), 0);
+    EXPECT_FLOAT_EQ(s.Number("wins"), 2.0f);
+    EXPECT_FLOAT_EQ(s.Number("today_wins"), 1.0f);
+
+    // Once the file takes writes again, the next one brings all of it, once.
+    s.metrics->connection->Execute("DROP TRIGGER fail_day");
+    s.Start(1);
+    EXPECT_EQ(s.metrics->pendingRecords(), 0u);
+    EXPECT_EQ(fromFile("SELECT sum(wins) FROM GameStats"), 2);
+    EXPECT_EQ(fromFile("SELECT count(*) FROM SavedGames WHERE game_type = 2"), 0);
+    EXPECT_EQ(fromFile("SELECT number FROM Variables WHERE name = 'wins'"), 2);
 }
 
 TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSave) {
@@ -631,11 +640,13 @@ TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSa
     s.Move(11, 0);
     s.Seconds(1.0);
     ASSERT_TRUE(gc.gameOverShowed());
-    // The round's position with its throw, the tally of the throw, the match's end and its
-    // record, and the win kept until the server has it.
-    EXPECT_EQ(s.metrics->pendingRecords(), 5u);
-    EXPECT_EQ(s.Wins(2), 0);
-    EXPECT_EQ(s.SavedRows(2), 1);
+    // The game counts the win at once; the file has none of it.
+    EXPECT_GT(s.metrics->pendingRecords(), 0u);
+    EXPECT_EQ(s.Wins(2), 1);
+    EXPECT_EQ(s.SavedRows(2), 0);
+    EXPECT_EQ(std::get<std::int64_t>(
+                  *s.metrics->connection->QueryValue("SELECT count(*) FROM SavedGames")),
+              1);
     const platform::ui::Text* notice = HudOf(s)->saveNotice;
     EXPECT_TRUE(notice->object().activeSelf());
     EXPECT_THAT(notice->text, ::testing::HasSubstr("readonly database"));
@@ -657,7 +668,7 @@ TEST_F(GameSceneTest, AWinTheStoreCannotWriteIsKeptToldOnceAndWrittenAtTheNextSa
     s.metrics->connection->Execute("PRAGMA query_only = 1");
     s.Start(1);
     s.Seconds(1.0);
-    EXPECT_EQ(s.metrics->pendingRecords(), 1u);
+    EXPECT_GT(s.metrics->pendingRecords(), 0u);
     EXPECT_FALSE(HudOf(s)->saveNotice->object().activeSelf()) << "told once per run";
     s.metrics->connection->Execute("PRAGMA query_only = 0");
 }

@@ -231,7 +231,12 @@ TEST(Award, ASetTheStoreCannotWriteIsKeptTheMenuSaysSoAndItIsWrittenOnceItCan) {
     s.Frames(2);
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(window->DefineAward());
-    EXPECT_EQ(OwnedChips(s), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(OwnedChips(s), (std::vector<std::int32_t>{1, 2, 3})) << "owned at once, in memory";
+    const auto storedChips = [&] {
+        return std::get<std::int64_t>(
+            *s.metrics->connection->QueryValue("SELECT count(*) FROM chips"));
+    };
+    EXPECT_EQ(storedChips(), 2);
     s.Frames(1);
     ASSERT_TRUE(s.Find("SaveNotice")) << "the menu tells it too";
     const std::string notice = s.LabelOf("SaveNotice");
@@ -241,6 +246,7 @@ TEST(Award, ASetTheStoreCannotWriteIsKeptTheMenuSaysSoAndItIsWrittenOnceItCan) {
     s.metrics->connection->Execute("PRAGMA query_only = 0");
     s.metrics->SetVariable("keys", 1);
     EXPECT_EQ(OwnedChips(s), (std::vector<std::int32_t>{1, 2, 3})) << "drawn often, granted once";
+    EXPECT_EQ(storedChips(), 3);
     s.Seconds(9.0);
     EXPECT_FALSE(s.Find("SaveNotice")) << "the note goes after a while";
 }
