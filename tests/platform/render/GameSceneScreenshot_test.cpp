@@ -248,6 +248,19 @@ TEST(GameSceneScreenshot, ShowsTheBoardItsCheckersTheDiceAndTheirReadout) {
         EXPECT_EQ(chips.size(), 30u);
         for (platform::SceneObject* chip : chips) {
             const glm::vec2 p = OnScreen(world, chip->FindChild("Mesh")->Position());
+            // A die that came to rest on a checker hides it, and so does the count on a stack.
+            bool hidden = false;
+            for (glm::vec2 d : dice)
+                hidden = hidden || glm::length(p - d) < 14.0f;
+            for (int k = 1; k <= 6; ++k) {
+                const std::string count = "StackCount" + std::to_string(k);
+                platform::SceneObject* badge = world.Find(count);
+                if (!badge || !badge->activeInHierarchy()) continue;
+                const glm::vec4 r = OnScreen(world, count);
+                hidden = hidden || (p.x >= r.x - 4 && p.x <= r.x + r.z + 4 && p.y >= r.y - 4 &&
+                                    p.y <= r.y + r.w + 4);
+            }
+            if (hidden) continue;
             const glm::ivec3 m = shot.Mean(p, 1);
             if (chip->name() == singleplayer::kWhiteChipTemplate) {
                 EXPECT_TRUE(m.r > 200 && m.g > 200 && m.b > 200)
