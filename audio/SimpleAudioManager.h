@@ -30,8 +30,9 @@ public:
     // and nothing is stored.
     bool audioSilencedForRun = false;
     bool musicSilencedForRun = false;
-    // The music's choice of tracks; the run's seeded source unless a test hands in its own.
-    platform::Random* random = &platform::RunRandom();
+    // The music's choice of tracks; a stream of the run's seed of its own unless a test hands in
+    // a source.
+    platform::Random* random = &platform::RunStream("music");
 
     // --- state ---
     std::map<std::string, Clip> clipLinks;

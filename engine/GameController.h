@@ -133,6 +133,9 @@ public:
     // Once, when the match has ended, before anything else of the end happens: the profile's
     // records listen first, then the result window opens.
     platform::Event<const MatchOutcome&> matchEnded;
+    // Right after matchEnded, once what its listeners wrote has been handed to the player's
+    // file (or kept, when the file does not take it): for what reports the match outside.
+    platform::Event<const MatchOutcome&> matchWritten;
 
     // --- the match, read only ---
     const rules::MatchState& match() const { return match_; }

@@ -85,7 +85,13 @@ void GameController::checkGameOver() {
     outcome.opponent = opponent_;
     outcome.fromPosition = positionRun_.has_value();
     SetPhase(MatchPhase::GameOver);
-    matchEnded.Raise(outcome);
+    // What the end of a match writes (the counts, the match's record, the dice tally, the win
+    // kept for the server) reaches the file in one commit, and all of it or none.
+    {
+        DataManager::Gathering together(Metrics());
+        matchEnded.Raise(outcome);
+    }
+    matchWritten.Raise(outcome);
 }
 
 void GameController::LeaveTo(const std::string& sceneName) {

@@ -2,6 +2,7 @@
 // all its checkers. Every delay is a named constant of `pacing`; the turn passes in PassTurn
 // alone.
 
+#include "data/DataManager.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
 #include "engine/rules/Rules.h"
@@ -213,6 +214,9 @@ void GameController::PassTurn(bool announce) {
     takeAvailable_ = false;
     undo_.clear();
     fastForward_ = false;
+    // The end of a round writes the saved game, the match's record and the dice tally: one
+    // commit for all of them.
+    DataManager::Gathering together(Metrics());
     if (rules::passTurn(match_)) {
         isDropAvailable_ = true;
         roundThrow_.reset();

@@ -157,6 +157,7 @@ platform::Routine AwardWnd::Appearance() {
     children().at("Sparks")->object().SetActive(true);
     PlayState(children().at("SparksRight"), "SparksRightRotate");
     PlayState(children().at("SparksLeft"), "SparksLeftRotate");
-    StartRoutine(Transition::MoveRect(children().at("GetButtonGroup")->rectTransform(),
-                                      getButtonPosition, 0.2f));
+    KorviObject* get = children().at("GetButtonGroup");
+    StartRoutine(Transition::MoveRect(get->rectTransform(), getButtonPosition, 0.2f));
+    if (auto* group = get->canvasGroup()) StartRoutine(Transition::FadeIn(group, 0.2f));
 }

@@ -3,7 +3,8 @@
 // chi-square of the faces against a uniform die. Usage: dice_throw_stats [throws] [seed] [uniform]
 // (uniform 0: start from four quaternion components each uniform in 0..1 instead of the game's
 // uniformly random rotations, to see the bias that draw has). Settings to try:
-// --friction= --restitution= --bounce= --mass= --damping= --angular-damping=
+// --friction= --restitution= --bounce= --mass= --damping= --angular-damping= --size= (the die's
+// edge, metres)
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,7 @@ using namespace platform::physics::testing;
 
 int main(int argc, char** argv) {
     DiceSettings settings;
+    float size = kDieSize;
     std::vector<const char*> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -32,14 +34,14 @@ int main(int argc, char** argv) {
             !value("--restitution", settings.restitution) &&
             !value("--bounce", settings.bounceThreshold) && !value("--mass", settings.mass) &&
             !value("--damping", settings.linearDamping) &&
-            !value("--angular-damping", settings.angularDamping)) {
+            !value("--angular-damping", settings.angularDamping) && !value("--size", size)) {
             args.push_back(argv[i]);
         }
     }
     const int throws = args.size() > 0 ? std::atoi(args[0]) : 1000;
     const std::uint64_t seed = args.size() > 1 ? std::strtoull(args[1], nullptr, 10) : 1;
     platform::Random random(seed);
-    DiceRig rig(settings);
+    DiceRig rig(settings, size);
     rig.uniformRotation = args.size() <= 2 || std::atoi(args[2]) != 0;
     std::array<int, 7> counts{};
     std::vector<double> settle;

@@ -273,7 +273,8 @@ void AutoplayDirector::OnUpdate() {
         tracked_ = gc;
         waitingForNext_ = false;
         loadRequested_ = false;
-        gc->matchEnded.Add([this, gc](const MatchOutcome& outcome) {
+        // Told once the match's records are written: a line printed says they are there.
+        gc->matchWritten.Add([this, gc](const MatchOutcome& outcome) {
             const int32_t winner = outcome.winner;
             MatchRecord record;
             record.match = finished + 1;

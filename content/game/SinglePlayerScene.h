@@ -27,7 +27,7 @@ constexpr float kFieldDepth = 1.0f;
 constexpr float kBarHeight = 0.04f;
 constexpr float kCheckerRadius = 0.034f;
 constexpr float kCheckerThickness = 0.018f;
-constexpr float kDieSize = 0.025f;
+constexpr float kDieSize = 0.044f;
 constexpr int kColumnLayer = 8;
 constexpr int kChipLayer = 9;
 

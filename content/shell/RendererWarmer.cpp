@@ -4,6 +4,7 @@
 #include "platform/render/Renderer.h"
 
 void RendererWarmer::OnUpdate() {
+    if (wanted && !wanted(world())) return;
     auto* renderer = world().GetService<platform::render::Renderer>();
     if (renderer && renderer->WarmUp(budgetMs)) return;
     while (!preparations.empty()) {

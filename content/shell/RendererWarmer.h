@@ -14,6 +14,9 @@ public:
     double budgetMs = 120.0;
     // Each call does one piece and answers whether more is left.
     std::vector<std::function<bool(platform::World&)>> preparations;
+    // Whether the scene being loaded needs the warming and the preparations: when it has no 3D
+    // picture, they would only hold it back, and wait for the next loading screen instead.
+    std::function<bool(platform::World&)> wanted;
 
 protected:
     void OnUpdate() override;

@@ -41,8 +41,10 @@ namespace {
 
 constexpr const char* kEffects[] = {"button-press", "click", "dice", "boom"};
 constexpr const char* kMusic[] = {"music-1", "music-2", "music-3"};
-// Seconds the full bar stays on screen once the new scene is active.
-constexpr float kLoadingSceneHideDelay = 0.4f;
+// Seconds the full bar stays on screen once the new scene is active: a few frames, so that the
+// new scene's first picture is drawn unseen; any longer only keeps the player waiting (0.4 s
+// was two fifths of the start-up to the menu).
+constexpr float kLoadingSceneHideDelay = 0.1f;
 
 // Device languages shown in another language while their own texts are missing.
 std::vector<LangSubstitute> Substitutes(const std::vector<Language>& supported) {
@@ -187,7 +189,13 @@ void BuildLoadingScene(platform::World& world,
     canvas->sortingOrder = 1000;
     root->AddComponent<UIController>();
     root->AddComponent<LoadingSceneAgent>();
-    root->AddComponent<RendererWarmer>()->preparations = preparations;
+    auto* warmer = root->AddComponent<RendererWarmer>();
+    warmer->preparations = preparations;
+    // The menus are all interface: the start-up reaches them without the 3D shaders' compiles
+    // and the board's looks, which the loading screen before a match does instead.
+    warmer->wanted = [](platform::World&) {
+        return !(G::O && G::O->SceneLoader && G::O->SceneLoader->nextSceneName == kMainMenuScene);
+    };
 
     platform::SceneObject* backdrop = UIObject(world, "Backdrop", root);
     backdrop->GetComponent<platform::ui::RectTransform>()->Stretch();

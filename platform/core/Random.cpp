@@ -1,5 +1,8 @@
 #include "platform/core/Random.h"
 
+#include <map>
+#include <string>
+
 namespace platform {
 namespace {
 
@@ -56,6 +59,30 @@ float Random::Range(float min, float max) {
     return min + (max - min) * (static_cast<float>(NextU64() >> 40) * (1.0f / 16777215.0f));
 }
 
+namespace {
+
+struct Streams {
+    std::uint64_t runSeed = 0x9E3779B97F4A7C15ull;
+    std::map<std::string, Random, std::less<>> byName;
+};
+
+Streams& AllStreams() {
+    static Streams streams;
+    return streams;
+}
+
+std::uint64_t StreamSeed(std::uint64_t runSeed, std::string_view name) {
+    // FNV-1a of the name, spread over the seed: no two names share a sequence.
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001B3ull;
+    }
+    return Random(runSeed ^ hash).NextU64();
+}
+
+}  // namespace
+
 Random& RunRandom() {
     static Random random;
     return random;
@@ -63,6 +90,19 @@ Random& RunRandom() {
 
 void SeedRunRandom(std::uint64_t seed) {
     RunRandom().Seed(seed);
+    Streams& streams = AllStreams();
+    streams.runSeed = seed;
+    for (auto& [name, stream] : streams.byName)
+        stream.Seed(StreamSeed(seed, name));
+}
+
+Random& RunStream(std::string_view name) {
+    Streams& streams = AllStreams();
+    auto it = streams.byName.find(name);
+    if (it == streams.byName.end())
+        it = streams.byName.emplace(std::string(name), Random(StreamSeed(streams.runSeed, name)))
+                 .first;
+    return it->second;
 }
 
 }  // namespace platform

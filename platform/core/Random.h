@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -26,6 +27,13 @@ private:
 // The run's seeded source (--seed): every random draw of the game that has no source of its own
 // handed in takes from it.
 Random& RunRandom();
+// Seeds the run's source and every stream below.
 void SeedRunRandom(std::uint64_t seed);
+
+// A source of its own for a consumer whose draws come at moments the run does not fix (the
+// music picks its next track after however long the waits for the game server's answers took):
+// seeded from the run's seed and `name`, it replays with the run and takes nothing from
+// RunRandom, so the dice stay the same whenever it draws. One stream per name.
+Random& RunStream(std::string_view name);
 
 }  // namespace platform

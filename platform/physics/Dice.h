@@ -15,13 +15,15 @@ class BoxCollider;
 class PhysicsWorld;
 class RigidBody;
 
-// Materials and body of small dice (2 cm) thrown onto a board of boxes, measured over 1,000
-// throws: one lively bounce tumbles a die enough for fair faces, the damping stops it flat within
-// a second. The mass suits a push of a few newtons over one frame (a toss of up to a metre per
-// second); a 10 g die would fly off the board.
+// Materials and body of dice of 2 to 4.5 cm thrown onto a board of boxes, measured over 1,000s
+// of throws: one lively bounce tumbles a die enough for fair faces, the damping stops it flat
+// within a second. A larger die rocks longer on an edge before it falls flat; a bounce of 0.5
+// rather than 0.6 leaves a 4.4 cm die still moving at one second about as rarely as a 2.5 cm one
+// (about one die in 2,000). The mass suits a push of a few newtons over one frame (a toss of up
+// to a metre per second); a 10 g die would fly off the board.
 struct DiceSettings {
     float friction = 0.5f;     // dice and board alike; contacts combine by product
-    float restitution = 0.6f;  // dice and board alike
+    float restitution = 0.5f;  // dice and board alike
     float bounceThreshold = 1.0f;
     float mass = 0.1f;
     float linearDamping = 0.6f;

@@ -21,26 +21,21 @@ constexpr float kShadowMargin = 0.01f;
 void GlRendererImpl::AddMaterial(Hasher& h, const Material* m) {
     h.Add(m);
     if (!m) return;
-    h.Add(m->baseColor);
-    h.Add(m->specular);
-    h.Add(m->shininess);
-    h.Add(m->metallic);
-    h.Add(m->emission);
-    h.Add(m->transparent);
-    h.Add(m->unlit);
-    h.Add(m->receiveShadows);
-    h.Add(m->texture.get());
+    h.Add(m->baseColor, m->specular, m->shininess, m->metallic, m->emission, m->transparent,
+          m->unlit, m->receiveShadows, m->texture.get());
     if (m->texture) h.Add(m->texture->version());
+}
+
+void GlRendererImpl::AddRenderer(Hasher& h, const MeshRenderer& r) {
+    h.Add(r.mesh.get(), r.mesh->version(), r.receiveShadows);
+    for (const auto& m : r.materials)
+        AddMaterial(h, m.get());
 }
 
 std::uint64_t GlRendererImpl::LookHash(const MeshRenderer& r, const Instance& inst) {
     Hasher h;
-    h.Add(r.mesh.get());
-    h.Add(r.mesh->version());
-    h.Add(r.receiveShadows);
+    AddRenderer(h, r);
     h.Add(r.castShadows);
-    for (const auto& m : r.materials)
-        AddMaterial(h, m.get());
     h.Add(inst);
     return h.value;
 }
@@ -48,24 +43,12 @@ std::uint64_t GlRendererImpl::LookHash(const MeshRenderer& r, const Instance& in
 std::uint64_t GlRendererImpl::ViewHash(glm::ivec2 size, const glm::vec4& bg, bool haveCamera,
                                        const DirectionalLight* light) const {
     Hasher h;
-    h.Add(size);
-    h.Add(bg);
-    h.Add(haveCamera);
-    h.Add(viewCovered_);
-    if (haveCamera) {
-        h.Add(viewProj_);
-        h.Add(cameraPos_);
-    }
-    if (light) {
-        h.Add(light->Direction());
-        h.Add(light->color * light->intensity);
-        h.Add(light->ambientSky);
-        h.Add(light->ambientGround);
-        h.Add(light->shadowStrength);
-        h.Add(light->shadows);
-        h.Add(light->shadowExtent);
-        h.Add(light->shadowFocus);
-    }
+    h.Add(size, bg, haveCamera, viewCovered_);
+    if (haveCamera) h.Add(viewProj_, cameraPos_);
+    if (light)
+        h.Add(light->Direction(), light->color * light->intensity, light->ambientSky,
+              light->ambientGround, light->shadowStrength, light->shadows, light->shadowExtent,
+              light->shadowFocus);
     return h.value;
 }
 

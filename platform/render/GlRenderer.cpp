@@ -510,29 +510,14 @@ void GlRendererImpl::DrawScene(bool haveCamera, const DirectionalLight* light, b
 
 std::uint64_t GlRendererImpl::SceneInputsHash(glm::ivec2 size, const glm::vec4& bg, bool haveCamera,
                                               const DirectionalLight* light) const {
+    // The view, the light and the size decide it as they decide the partial redraws'.
     Hasher h;
-    h.Add(size);
-    h.Add(bg);
+    h.Add(ViewHash(size, bg, haveCamera, light));
     if (haveCamera) {
-        h.Add(viewProj_);
-        h.Add(cameraPos_);
-        if (light) {
-            h.Add(ShadowInputsHash(*light));
-            h.Add(light->Direction());
-            h.Add(light->color * light->intensity);
-            h.Add(light->ambientSky);
-            h.Add(light->ambientGround);
-            h.Add(light->shadowStrength);
-            h.Add(light->shadows);
-        }
+        if (light) h.Add(ShadowInputsHash(*light));
         for (const auto* list : {&opaque_, &transparent_}) {
             for (const Group& g : *list) {
-                const MeshRenderer& r = *g.first;
-                h.Add(r.mesh.get());
-                h.Add(r.mesh->version());
-                h.Add(r.receiveShadows);
-                for (const auto& m : r.materials)
-                    AddMaterial(h, m.get());
+                AddRenderer(h, *g.first);
                 for (const Instance& i : g.instances)
                     h.Add(i);
             }

@@ -179,6 +179,8 @@ private:
     static std::uint64_t LookHash(const MeshRenderer& r, const Instance& inst);
     // What of a material shows in a picture, for the hashes that tell whether one changed.
     static void AddMaterial(Hasher& h, const Material* m);
+    // What of a mesh renderer shows, besides where it stands.
+    static void AddRenderer(Hasher& h, const MeshRenderer& r);
     std::uint64_t ViewHash(glm::ivec2 size, const glm::vec4& bg, bool haveCamera,
                            const DirectionalLight* light) const;
     // The screen rectangle of a box and, for a shadow caster, of the shadow it can throw.

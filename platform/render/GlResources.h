@@ -128,10 +128,10 @@ struct Hasher {
         for (std::size_t i = 0; i < n; ++i)
             value = (value ^ b[i]) * 1099511628211ull;
     }
-    template <typename T>
-    void Add(const T& v) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        AddBytes(&v, sizeof v);
+    template <typename... T>
+    void Add(const T&... v) {
+        static_assert((std::is_trivially_copyable_v<T> && ...));
+        (AddBytes(&v, sizeof v), ...);
     }
 };
 

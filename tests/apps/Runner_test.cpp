@@ -691,10 +691,9 @@ TEST(Runner, AFreshRunRegistersWithTheEmbeddedServerAndAWinReachesItsRatings) {
     TempDir dir;
     const std::string data = (dir / "data").string();
     const std::string log = (dir / "game.log").string();
-    // Seed 3 wins its classic match for the scripted player. The music's picks draw from the
-    // same seeded source as the dice, so the number of tracks is part of the outcome.
+    // Seed 4 wins its classic match for the scripted player.
     const Outcome run = RunGame(dir, "win",
-                                {"--headless", "--autoplay", "1", "--seed", "3", "--game-type", "1",
+                                {"--headless", "--autoplay", "1", "--seed", "4", "--game-type", "1",
                                  "--data-dir", data, "--log", log});
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_NE(run.out.find("\"winner\":1"), std::string::npos) << run.out;

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -589,6 +591,89 @@ TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
     EXPECT_FLOAT_EQ(s.Number("today_wins"), 1.0f) << "the first win of a new day";
     EXPECT_FLOAT_EQ(s.Number("last_win_date"), dayCode());
     EXPECT_EQ(s.Wins(2), 3);
+}
+
+// The writes of each transaction committed on a connection, as SQL with its values.
+struct CommitTrace {
+    std::vector<std::vector<std::string>> commits;
+    std::vector<std::string> open;
+
+    sqlite3* db;
+
+    explicit CommitTrace(sqlite3* connection) : db(connection) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Step, this);
+    }
+    ~CommitTrace() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+    CommitTrace(const CommitTrace&) = delete;
+    CommitTrace& operator=(const CommitTrace&) = delete;
+    static int Step(unsigned, void* self, void* statement, void*) {
+        auto& trace = *static_cast<CommitTrace*>(self);
+        auto* stmt = static_cast<sqlite3_stmt*>(statement);
+        char* expanded = sqlite3_expanded_sql(stmt);
+        std::string sql = expanded ? expanded : "";
+        sqlite3_free(expanded);
+        if (sql.rfind("BEGIN", 0) == 0) {
+            trace.open.clear();
+        } else if (sql.rfind("COMMIT", 0) == 0) {
+            trace.commits.push_back(std::move(trace.open));
+        } else if (!sqlite3_stmt_readonly(stmt)) {
+            trace.open.push_back(std::move(sql));
+        }
+        return 0;
+    }
+    // The commits with a write that holds `part`.
+    std::vector<std::vector<std::string>> With(const std::string& part) const {
+        std::vector<std::vector<std::string>> found;
+        for (const auto& commit : commits) {
+            for (const std::string& sql : commit) {
+                if (sql.find(part) != std::string::npos) {
+                    found.push_back(commit);
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+    static bool Holds(const std::vector<std::string>& commit, const std::string& part) {
+        for (const std::string& sql : commit) {
+            if (sql.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(GameSceneTest, TheEndOfARoundAndTheEndOfAMatchEachWriteInOneCommit) {
+    auto trace = std::make_unique<CommitTrace>(s.metrics->connection->handle());
+    GameController& gc =
+        s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {1, 10, 1}, {2, 20, 15}}, 12));
+    s.Throw(1, 2);
+    s.Move(12, 0);
+    s.Move(11, 0);
+    // The round ends as the computer's turn passes back: its position, the match's record and
+    // the dice tally of both throws.
+    for (int i = 0; i < 600 && gc.match().currentPlayer != 1; ++i)
+        s.Seconds(0.05);
+    ASSERT_EQ(gc.match().currentPlayer, 1);
+    ASSERT_FALSE(gc.gameOverShowed());
+    const auto round = trace->With("'dice_stats'");
+    ASSERT_EQ(round.size(), 1u);
+    for (const char* part : {"\"SavedGames\"", "\"MatchRecords\""})
+        EXPECT_TRUE(CommitTrace::Holds(round[0], part)) << part;
+    trace.reset();
+
+    CommitTrace end(s.metrics->connection->handle());
+    GameController& last = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 11, 1}, {2, 20, 15}}, 13));
+    s.Throw(1, 2);
+    s.Move(12, 0);
+    s.Move(11, 0);
+    s.Seconds(1.0);
+    ASSERT_TRUE(last.gameOverShowed());
+    const auto ended = end.With("DELETE FROM \"SavedGames\"");
+    ASSERT_EQ(ended.size(), 1u);
+    for (const char* part : {"\"GameStats\"", "'wins'", "'today_wins'", "\"MatchRecords\"",
+                             "'dice_stats'", "'unsent_wins'"})
+        EXPECT_TRUE(CommitTrace::Holds(ended[0], part)) << part;
+    EXPECT_EQ(end.commits.back(), ended[0]) << "nothing of the end written after it";
 }
 
 TEST_F(GameSceneTest, TheRecordsOfAMatchEndAreWrittenTogetherOrNotAtAll) {

@@ -174,6 +174,23 @@ void OpenAndCheck(MenuScene& s, Labels& labels, DRAFT& opener, const Window& w) 
                     r.y + r.height <= s.world.screenHeight)
             << w.name << " at " << s.world.screenWidth << "×" << s.world.screenHeight << ": " << r.x
             << ", " << r.y << ", " << r.width << " × " << r.height;
+        // Its buttons stand on the frame's wood with at least the brass rim's width (17 units)
+        // of wood again between them and the rim; the close button alone stands out of the
+        // corner.
+        const float unit =
+            r.width / frame->GetComponent<platform::ui::RectTransform>()->rect().width;
+        const float keep = 2.0f * 17.0f * unit;
+        const Rect wood{r.x + keep, r.y + keep, r.width - 2.0f * keep, r.height - 2.0f * keep};
+        for (auto* button : frame->GetComponentsInChildren<platform::ui::Button>()) {
+            SceneObject& b = button->object();
+            if (b.name() == "ButtonClose") continue;
+            const Rect at = InWorld(b, b.GetComponent<platform::ui::RectTransform>()->rect());
+            EXPECT_TRUE(at.x >= wood.x && at.y >= wood.y &&
+                        at.x + at.width <= wood.x + wood.width &&
+                        at.y + at.height <= wood.y + wood.height)
+                << w.name << " at " << s.world.screenWidth << "×" << s.world.screenHeight << ": "
+                << PathOf(b) << " reaches the frame's rim";
+        }
     }
     labels.Check(window, w.name);
     if (window) s.world.Destroy(window);

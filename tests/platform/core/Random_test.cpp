@@ -68,5 +68,28 @@ TEST(Random, UnseededRunsDifferAndTheLoggedSeedReplaysThem) {
     EXPECT_EQ(StartRun(42).logged, "42");
 }
 
+// A stream's draws, however many and whenever they come, leave the run's source as it was, and
+// replay with the run's seed; two names never share a sequence.
+TEST(Random, AStreamTakesNothingFromTheRunsSourceAndReplaysWithItsSeed) {
+    const auto draws = [](Random& r) {
+        std::vector<std::uint64_t> out;
+        for (int i = 0; i < 4; ++i)
+            out.push_back(r.NextU64());
+        return out;
+    };
+    SeedRunRandom(11);
+    const auto alone = draws(RunRandom());
+    SeedRunRandom(11);
+    const auto music = draws(RunStream("music"));
+    const auto other = draws(RunStream("other"));
+    EXPECT_EQ(draws(RunRandom()), alone);
+    EXPECT_NE(music, other);
+    EXPECT_NE(music, alone);
+    SeedRunRandom(11);
+    EXPECT_EQ(draws(RunStream("music")), music);
+    SeedRunRandom(12);
+    EXPECT_NE(draws(RunStream("music")), music);
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 
-// A board with rims and two 2 cm dice thrown the way the game throws them: from above the board,
-// in a random orientation, with a small push. Shared by the dice tests and the dice benchmarks.
+// A board with rims and two dice of the game's size thrown the way the game throws them: from
+// above the board, in a random orientation, with a small push. Shared by the dice tests and the
+// dice benchmarks.
 
 #include <array>
 #include <cmath>
@@ -19,7 +20,8 @@
 
 namespace platform::physics::testing {
 
-constexpr float kDieSize = 0.02f;
+// The game's dice: big enough to read at a glance on a 720p screen.
+constexpr float kDieSize = 0.044f;
 constexpr double kFrame = 1.0 / 60.0;
 
 // Outward face normals in the die's local space, index = value shown on top (0 unused):
@@ -43,7 +45,7 @@ struct DiceRig {
     std::array<SceneObject*, 2> dice{};
     std::array<RigidBody*, 2> bodies{};
 
-    explicit DiceRig(const DiceSettings& s = {}) : settings(s) {
+    explicit DiceRig(const DiceSettings& s = {}, float dieSize = kDieSize) : settings(s) {
         s.ApplyToWorld(PhysicsWorld::Of(world));
         SceneObject* board = world.CreateObject("Board");
         // The playing surface at y = 0, rims round it.
@@ -54,7 +56,7 @@ struct DiceRig {
         AddBox(board, "RimFar", {1.0f, 0.08f, 0.04f}, {0.0f, 0.015f, -0.47f});
         for (int i = 0; i < 2; ++i) {
             SceneObject* die = world.CreateObject(i == 0 ? "Dice1" : "Dice2");
-            auto* collider = die->AddComponent<BoxCollider>(glm::vec3(kDieSize));
+            auto* collider = die->AddComponent<BoxCollider>(glm::vec3(dieSize));
             bodies[i] = die->AddComponent<RigidBody>();
             s.ApplyToDie(*collider, *bodies[i]);
             bodies[i]->isKinematic = true;

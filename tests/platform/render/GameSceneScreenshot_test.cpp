@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -208,14 +209,25 @@ TEST(GameSceneScreenshot, ShowsTheBoardItsCheckersTheDiceAndTheirReadout) {
         }
         ASSERT_EQ(dice.size(), 2u);
 
-        // Between the points' tips every column shows the teal felt of the field, lit.
+        // Between the points' tips every column shows the teal felt of the field, lit, but
+        // where a die or its shadow lies.
+        const glm::vec3 light = world.Find("Light")->Rotation() * glm::vec3(0.0f, 0.0f, -1.0f);
+        std::vector<std::pair<glm::vec2, float>> covered;
+        for (platform::SceneObject* die : world.FindAllWithTag("Dice")) {
+            const glm::vec3 at = die->Position();
+            const float reach =
+                1.5f * glm::length(OnScreen(world, at + glm::vec3(singleplayer::kDieSize, 0, 0)) -
+                                   OnScreen(world, at));
+            covered.emplace_back(OnScreen(world, at), reach);
+            covered.emplace_back(OnScreen(world, at - light * (at.y / light.y)), reach);
+        }
         int fieldSamples = 0;
         for (int c = 1; c <= 12; ++c) {
             const glm::vec2 p =
                 OnScreen(world, world.Find("Column" + std::to_string(c))->Position());
             bool underADie = false;
-            for (glm::vec2 d : dice)
-                underADie = underADie || glm::length(p - d) < 12.0f;
+            for (const auto& [d, reach] : covered)
+                underADie = underADie || glm::length(p - d) < reach;
             if (underADie) continue;
             ++fieldSamples;
             const glm::ivec3 m = shot.Mean(p, 2);
@@ -236,6 +248,19 @@ TEST(GameSceneScreenshot, ShowsTheBoardItsCheckersTheDiceAndTheirReadout) {
         EXPECT_EQ(chips.size(), 30u);
         for (platform::SceneObject* chip : chips) {
             const glm::vec2 p = OnScreen(world, chip->FindChild("Mesh")->Position());
+            // A die that came to rest on a checker hides it, and so does the count on a stack.
+            bool hidden = false;
+            for (glm::vec2 d : dice)
+                hidden = hidden || glm::length(p - d) < 14.0f;
+            for (int k = 1; k <= 6; ++k) {
+                const std::string count = "StackCount" + std::to_string(k);
+                platform::SceneObject* badge = world.Find(count);
+                if (!badge || !badge->activeInHierarchy()) continue;
+                const glm::vec4 r = OnScreen(world, count);
+                hidden = hidden || (p.x >= r.x - 4 && p.x <= r.x + r.z + 4 && p.y >= r.y - 4 &&
+                                    p.y <= r.y + r.w + 4);
+            }
+            if (hidden) continue;
             const glm::ivec3 m = shot.Mean(p, 1);
             if (chip->name() == singleplayer::kWhiteChipTemplate) {
                 EXPECT_TRUE(m.r > 200 && m.g > 200 && m.b > 200)
