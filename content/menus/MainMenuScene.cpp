@@ -13,6 +13,7 @@
 #include "app/Settings.h"
 #include "app/Variables.h"
 #include "content/game/GameWindows.h"
+#include "content/menus/HistoryWindows.h"
 #include "content/menus/MenuArt.h"
 #include "content/menus/ProgressionWindows.h"
 #include "content/menus/RatingsWindows.h"
@@ -458,6 +459,9 @@ void Build(World& world) {
 
 void RegisterScene(World& world) {
     world.RegisterScene(kSceneName, [](World& w) { Build(w); });
+    // The analysis of a match is also asked for from the result window of a match, in a run
+    // that may never have shown the menu.
+    RegisterHistoryWindows(world);
 }
 
 }  // namespace menus
