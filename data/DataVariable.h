@@ -32,11 +32,13 @@ public:
     // The largest whole float below 2^31: a count never passes it, so WholeNumber always gives
     // a stored count back exactly.
     static constexpr std::int32_t kMaxCount = 2147483520;
-    // The one way a count changes: `count + amount`, held between 0 and kMaxCount, so a counter
-    // neither wraps nor goes below nothing.
-    static std::int32_t AddedCount(std::int64_t count, std::int64_t amount) {
+    // The one way a count changes: `count + amount`, held between 0 and `most`, so a counter
+    // neither wraps nor goes below nothing. A count in a whole-number column of a row may reach
+    // the largest 32-bit value.
+    static std::int32_t AddedCount(std::int64_t count, std::int64_t amount,
+                                   std::int32_t most = kMaxCount) {
         const std::int64_t sum = std::max<std::int64_t>(count, 0) + amount;
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, kMaxCount));
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, most));
     }
 
     static constexpr const char* kTableName = "Variables";

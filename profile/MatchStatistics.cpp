@@ -1,5 +1,6 @@
 #include "profile/MatchStatistics.h"
 
+#include <limits>
 #include <string>
 
 #include "data/DataManager.h"
@@ -9,13 +10,15 @@
 
 namespace {
 
+constexpr int32_t kMaxRowCount = std::numeric_limits<int32_t>::max();
+
 // Adds to the games and wins of every GameStats row of the type, or adds the row.
 void CountInGameStats(DataManager& metrics, int32_t gameType, int32_t games, int32_t wins) {
     auto rows = metrics.FindAll<MetricsTypes::GameStats>(
         [gameType](const MetricsTypes::GameStats& g) { return g.game_type_id == gameType; });
     for (auto& row : rows) {
-        row->games = DataVariable::AddedCount(row->games, games);
-        row->wins = DataVariable::AddedCount(row->wins, wins);
+        row->games = DataVariable::AddedCount(row->games, games, kMaxRowCount);
+        row->wins = DataVariable::AddedCount(row->wins, wins, kMaxRowCount);
         metrics.UpdateRowData(row);
     }
     if (rows.empty()) {
