@@ -214,6 +214,27 @@ private:
     sql::Connection& c_;
 };
 
+// A read on a pooled reader that sees one snapshot throughout; ended when left without Commit,
+// so that the reader goes back to the pool outside any transaction.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sql::Connection& c) : c_(c) { c_.Execute("BEGIN"); }
+    ~ReadTransaction() {
+        if (!c_.InTransaction()) return;
+        try {
+            c_.Rollback();
+        } catch (const sql::Error&) {
+            // Nothing was written; the snapshot ends with the connection's next statement.
+        }
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+    void Commit() { c_.Commit(); }
+
+private:
+    sql::Connection& c_;
+};
+
 std::int64_t Integer(const std::optional<sql::Value>& v) {
     if (!v) return 0;
     if (const auto* n = std::get_if<std::int64_t>(&*v)) return *n;
@@ -466,22 +487,29 @@ std::vector<BestResult> SqliteStore::BestResults(std::int32_t gameType, std::int
     });
 }
 
-std::vector<RatingRow> SqliteStore::Ranking(const PeriodKey& period, std::int32_t limit) {
+std::vector<std::vector<RatingRow>> SqliteStore::Rankings(std::span<const PeriodKey> periods,
+                                                          std::int32_t limit) {
     return Guarded([&] {
         ReadLease reader(*this);
-        const auto rows = reader->Query<ScoreRow>(
-            std::string("SELECT ") + std::string(kScoreColumns) +
-                " FROM period_scores s JOIN players p ON p.id = s.player_id "
-                "WHERE s.period = ? AND s.period_start = ? "
-                "ORDER BY s.points DESC, s.wins DESC, s.last_win_at, s.player_id LIMIT ?",
-            {PeriodText(period), period.start, std::int64_t{limit}});
-        std::vector<RatingRow> ranking;
-        ranking.reserve(rows.size());
-        for (const ScoreRow& r : rows) {
-            ranking.push_back(r.ToRating());
-            ranking.back().place = static_cast<std::int32_t>(ranking.size());
+        // One read transaction: its snapshot holds for every table.
+        ReadTransaction t(*reader);
+        std::vector<std::vector<RatingRow>> rankings;
+        for (const PeriodKey& period : periods) {
+            const auto rows = reader->Query<ScoreRow>(
+                std::string("SELECT ") + std::string(kScoreColumns) +
+                    " FROM period_scores s JOIN players p ON p.id = s.player_id "
+                    "WHERE s.period = ? AND s.period_start = ? "
+                    "ORDER BY s.points DESC, s.wins DESC, s.last_win_at, s.player_id LIMIT ?",
+                {PeriodText(period), period.start, std::int64_t{limit}});
+            std::vector<RatingRow>& ranking = rankings.emplace_back();
+            ranking.reserve(rows.size());
+            for (const ScoreRow& r : rows) {
+                ranking.push_back(r.ToRating());
+                ranking.back().place = static_cast<std::int32_t>(ranking.size());
+            }
         }
-        return ranking;
+        t.Commit();
+        return rankings;
     });
 }
 
