@@ -170,7 +170,7 @@ void AnalysisWndUIE::Show(const rules::MatchAnalysis& analysis) {
                            d.best.empty() ? "–" : d.best, OneDecimal(d.loss)});
         }
         SetText("Worst" + std::to_string(i + 1), line);
-        const std::string button = "Worst" + std::to_string(i + 1) + "Replay";
+        const std::string button = "Worst" + std::to_string(i + 1) + "ReplayButton";
         if (children().ContainsKey(button))
             children().at(button)->object().SetActive(i < worst.size() && record_);
     }

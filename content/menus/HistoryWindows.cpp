@@ -107,9 +107,9 @@ SceneObject* BuildAnalysis(World& world, SceneObject* parent) {
                        TextAlignment::Center, cream)
             ->minFontSize = 22.0f;
         // The decision on the board, at the throw it was taken on.
-        ButtonUIE* replay = kit::MakeButton(world, frame, "Worst" + std::to_string(i) + "Replay",
-                                            Localized("watch_replay", "Replay"), {565, y},
-                                            {230, 70}, kit::ButtonStyle::Wood);
+        ButtonUIE* replay = kit::MakeButton(
+            world, frame, "Worst" + std::to_string(i) + "ReplayButton",
+            Localized("watch_replay", "Replay"), {565, y}, {230, 70}, kit::ButtonStyle::Wood);
         replay->OnTap.Add([ref, i](ButtonUIE*) {
             if (ref) ref->OpenWorst(static_cast<std::size_t>(i - 1));
         });

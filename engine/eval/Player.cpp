@@ -130,13 +130,17 @@ std::vector<RankedPlay> rankPlays(const Evaluator& evaluator, const rules::Match
 }
 
 SearchBudget bestSearch(int32_t gameType) {
-    return gameType == 2 ? SearchBudget{6, 0.12f, 20000} : SearchBudget{6, 0.12f, 20000};
+    // Classic: the best eight through the replies, the closest four of them a throw deeper, which
+    // the outside judge found worth about one thousandth a decision. 60,000 positions keep its
+    // slowest decision near 300 ms on one core. The long game's throws cost several times as
+    // many positions, so it looks through the replies only.
+    return gameType == 2 ? SearchBudget{6, 0.12f, 20000} : SearchBudget{8, 0.14f, 60000, 4, 0.06f};
 }
 
 const Level& level(int32_t number) {
-    // The noise of each level was set from the outside judge's loss per decision of earlier
-    // settings (0.16, 0.08, 0.035 and none), so that the levels step from about the rule table's
-    // error rate down to the best.
+    // The noise of each level is set by the outside judge's loss per decision, so that the levels
+    // step from about the rule table's error rate down to the best, each about 1.6 times the
+    // next one's.
     static const Level levels[kLevels] = {
         Level{1, "Novice", {}, {}, 0.078f},
         Level{2, "Casual", {}, {}, 0.048f},

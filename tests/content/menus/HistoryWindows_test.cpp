@@ -113,8 +113,8 @@ TEST(HistoryWindows, AnAnalysisRunsBesideTheFramesIsShownAndIsKeptWithTheMatch) 
     // after it.
     const auto worst = kept->Worst(1);
     ASSERT_FALSE(worst.empty());
-    ASSERT_TRUE(s.Find("Worst1Replay"));
-    TapButton(s, "Worst1Replay");
+    ASSERT_TRUE(s.Find("Worst1ReplayButton"));
+    TapButton(s, "Worst1ReplayButton");
     ReplayScreen* replay = ReplayOf(s.world);
     ASSERT_NE(replay, nullptr);
     EXPECT_EQ(replay->cursor()->frame().turn, worst[0].turn);

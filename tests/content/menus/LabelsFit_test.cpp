@@ -24,6 +24,7 @@
 #include "data/MetricsTypes.h"
 #include "engine/MatchRecorder.h"
 #include "engine/rules/MoveJudge.h"
+#include "matchscreen/ReplayScreen.h"
 #include "platform/core/Paths.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -36,6 +37,7 @@
 #include "screens/DRAFT.h"
 #include "screens/MatchHistoryWndUIE.h"
 #include "tests/content/menus/MenuScene.h"
+#include "tests/engine/rules/PlayedMatch.h"
 #include "ui/WindowFactory.h"
 
 namespace {
@@ -248,6 +250,29 @@ void CheckHistoryWindows(MenuScene& s, Labels& labels) {
     s.Frames(2);
 }
 
+// The replay of a match over the menu, at its start, at a throw of each side and at its end,
+// with the throw, the move in notation and the position text at their longest there.
+void CheckReplay(MenuScene& s, Labels& labels) {
+    rules::testing::PlayedMatch played;
+    rules::testing::playMatch(3, 1, played);
+    ASSERT_TRUE(ReplayScreen::Open(s.world, played.record));
+    s.Frames(3);
+    SceneObject* hud = s.Find("ReplayHUD");
+    ASSERT_NE(hud, nullptr);
+    auto* replay = s.Find(ReplayScreen::kSceneName)->GetComponent<ReplayScreen>();
+    labels.Check(hud, "replay at the start");
+    replay->NextTurn();
+    replay->NextTurn();
+    labels.Check(hud, "replay at a throw");
+    replay->NextTurn();
+    replay->Next();
+    labels.Check(hud, "replay after a move");
+    replay->End();
+    labels.Check(hud, "replay at the end");
+    replay->Back();
+    s.Frames(3);
+}
+
 // One screen size each, so that the sizes are checked side by side.
 class LabelsFit : public ::testing::TestWithParam<std::pair<int, int>> {};
 
@@ -284,6 +309,7 @@ TEST_P(LabelsFit, EveryScreenInEveryLanguage) {
                                     Window{"TaskWindowUIE", 0}, Window{"DialogGameWindowUIE", 1}})
                 OpenAndCheck(s, labels, *opener, w);
             CheckHistoryWindows(s, labels);
+            CheckReplay(s, labels);
 
             s.variables->CurrentGameType = 1;
             s.world.LoadScene(singleplayer::kSceneName);
