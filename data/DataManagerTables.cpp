@@ -301,6 +301,8 @@ void DataManager::Flush() {
         if (transaction) transaction->Commit();
     } catch (const std::exception& e) {
         NoteUnsaved(e.what());
+        // On a full disk the log's own space, once copied into the file, takes the next ones.
+        if (connection) connection->CheckpointSoon();
         return;
     }
     keptRows_.clear();
