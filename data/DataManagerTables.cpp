@@ -275,7 +275,8 @@ void DataManager::RunGroup(const std::function<void()>& writes) {
 }
 
 void DataManager::Flush() {
-    if (keptRows_.empty() && keptVariables_.empty()) return;
+    // A group half applied is never written: it goes with its end.
+    if (groupDepth_ || (keptRows_.empty() && keptVariables_.empty())) return;
     const bool retrying = !unsavedReason_.empty();
     try {
         sql::Connection& db = Db();
