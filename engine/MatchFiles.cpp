@@ -59,4 +59,12 @@ std::string Write(const std::filesystem::path& file, const rules::MatchRecord& r
     return {};
 }
 
+std::string SaveInDataFolder(const std::filesystem::path& dataFolder,
+                             const rules::MatchRecord& record, std::filesystem::path& written) {
+    const std::filesystem::path dir = dataFolder / "matches";
+    if (std::string problem = WritableFolderProblem(dir); !problem.empty()) return problem;
+    written = NextExportPath(dir, record);
+    return Write(written, record);
+}
+
 }  // namespace matchfiles

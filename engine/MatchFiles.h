@@ -20,4 +20,9 @@ std::filesystem::path NextExportPath(const std::filesystem::path& dir,
 // Empty on success, else why it failed.
 std::string Write(const std::filesystem::path& file, const rules::MatchRecord& record);
 
+// Writes the match file under `dataFolder`/matches, the one place the game saves one on the
+// player's request; `written` gets its path. Empty on success, else why it failed.
+std::string SaveInDataFolder(const std::filesystem::path& dataFolder,
+                             const rules::MatchRecord& record, std::filesystem::path& written);
+
 }  // namespace matchfiles

@@ -97,7 +97,7 @@ bool AwardWnd::DefineAward() {
     const std::optional<std::int32_t> id = DrawId(count, source);
     if (!id) {
         // Nothing to draw from: the keys spent on the opening come back.
-        progression::AddToNumber(*G::O->Metrics, "keys", G::O->Settings->keysToOpenChest);
+        G::O->Metrics->AddToCount("keys", G::O->Settings->keysToOpenChest);
         platform::log::Line("Chest: the ", chip ? "chips" : "avatars", " table has ", count,
                             " rows, too few to draw an award; the keys are given back");
         return false;
@@ -157,6 +157,7 @@ platform::Routine AwardWnd::Appearance() {
     children().at("Sparks")->object().SetActive(true);
     PlayState(children().at("SparksRight"), "SparksRightRotate");
     PlayState(children().at("SparksLeft"), "SparksLeftRotate");
-    StartRoutine(Transition::MoveRect(children().at("GetButtonGroup")->rectTransform(),
-                                      getButtonPosition, 0.2f));
+    KorviObject* get = children().at("GetButtonGroup");
+    StartRoutine(Transition::MoveRect(get->rectTransform(), getButtonPosition, 0.2f));
+    if (auto* group = get->canvasGroup()) StartRoutine(Transition::FadeIn(group, 0.2f));
 }

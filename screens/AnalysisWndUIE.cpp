@@ -9,6 +9,7 @@
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
 #include "engine/TrainedOpponent.h"
+#include "matchscreen/ReplayScreen.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
@@ -79,14 +80,15 @@ void AnalysisWndUIE::ShowMatch(int32_t rowId) {
         platform::log::Line("Match records: ", e.what());
     }
     if (!row) return;
+    std::string error;
+    record_ = rules::parseRecordText(row->record.value_or(""), &error);
     if (row->analysis) {
         if (auto kept = rules::parseAnalysisText(*row->analysis)) {
             Show(*kept);
             return;
         }
     }
-    std::string error;
-    auto record = rules::parseRecordText(row->record.value_or(""), &error);
+    const auto& record = record_;
     if (!record) {
         platform::log::Line("Match record ", rowId, " not read: ", error);
         return;
@@ -99,7 +101,7 @@ void AnalysisWndUIE::ShowMatch(int32_t rowId) {
     // The thread owns its copy of the record and its own judge; it shares only the counters
     // and the result, handed over under the lock.
     std::shared_ptr<const rules::MoveJudge> judge = BestJudge(record->gameType);
-    worker_ = std::thread([this, judge, record = std::move(*record)] {
+    worker_ = std::thread([this, judge, record = *record] {
         rules::MatchAnalysis analysis =
             rules::analyseMatch(record, *judge, 1, [this](std::size_t done, std::size_t) {
                 done_ = done;
@@ -138,6 +140,11 @@ void AnalysisWndUIE::OnUpdate() {
     }
 }
 
+void AnalysisWndUIE::OpenWorst(std::size_t i) {
+    if (i >= worst_.size() || !record_) return;
+    ReplayScreen::Open(world(), *record_, worst_[i].turn);
+}
+
 void AnalysisWndUIE::Show(const rules::MatchAnalysis& analysis) {
     SetText("ProgressText", "");
     if (analysis.counted[0] == 0) {
@@ -151,7 +158,8 @@ void AnalysisWndUIE::Show(const rules::MatchAnalysis& analysis) {
         const char* key = rules::errorBandKey(analysis.errorRate[0]);
         SetText("BandText", Localized(key, key));
     }
-    const std::vector<rules::Decision> worst = analysis.Worst(1);
+    worst_ = analysis.Worst(1);
+    const std::vector<rules::Decision>& worst = worst_;
     SetText("WorstTitle", worst.empty() ? "" : Localized("worst_title", "The costliest decisions"));
     for (std::size_t i = 0; i < 5; ++i) {
         std::string line;
@@ -162,6 +170,9 @@ void AnalysisWndUIE::Show(const rules::MatchAnalysis& analysis) {
                            d.best.empty() ? "–" : d.best, OneDecimal(d.loss)});
         }
         SetText("Worst" + std::to_string(i + 1), line);
+        const std::string button = "Worst" + std::to_string(i + 1) + "ReplayButton";
+        if (children().ContainsKey(button))
+            children().at(button)->object().SetActive(i < worst.size() && record_);
     }
     const KorviChildren& map = children();
     if (map.ContainsKey("ProgressFill")) {

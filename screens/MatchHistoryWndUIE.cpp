@@ -11,6 +11,7 @@
 #include "data/MetricsTypes.h"
 #include "engine/MatchFiles.h"
 #include "engine/rules/MatchRecord.h"
+#include "matchscreen/ReplayScreen.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -95,27 +96,39 @@ void MatchHistoryWndUIE::ShowPage(std::size_t first) {
     if (map.ContainsKey("NewerButton")) map.at("NewerButton")->object().SetActive(first_ > 0);
 }
 
-void MatchHistoryWndUIE::Save(int row) {
+std::optional<rules::MatchRecord> MatchHistoryWndUIE::RecordOf(int row,
+                                                               std::string& problem) const {
     const std::size_t k = first_ + static_cast<std::size_t>(row);
     const auto data = k < ids_.size() ? Row(ids_[k]) : nullptr;
-    if (!data) return;
-    std::string error;
-    const auto record = rules::parseRecordText(data->record.value_or(""), &error);
-    const auto* device = world().GetService<platform::device::Device>();
-    std::string problem = !record ? error : (!device ? "no data folder" : "");
-    std::filesystem::path file;
-    if (problem.empty()) {
-        const std::filesystem::path dir = device->DataFolder() / "matches";
-        problem = matchfiles::WritableFolderProblem(dir);
-        if (problem.empty()) {
-            file = matchfiles::NextExportPath(dir, *record);
-            problem = matchfiles::Write(file, *record);
-        }
+    if (!data) {
+        problem = "no such match";
+        return std::nullopt;
     }
+    return rules::parseRecordText(data->record.value_or(""), &problem);
+}
+
+void MatchHistoryWndUIE::Save(int row) {
+    std::string problem;
+    const auto record = RecordOf(row, problem);
+    const auto* device = world().GetService<platform::device::Device>();
+    if (record && !device) problem = "no data folder";
+    std::filesystem::path file;
+    if (record && device)
+        problem = matchfiles::SaveInDataFolder(device->DataFolder(), *record, file);
     platform::log::Line(problem.empty() ? "Match saved to " + file.string() : problem);
     SetText("StatusText", problem.empty()
                               ? Filled(Localized("saved_to", "Saved to @@"), file.string())
                               : Filled(Localized("save_failed", "Not saved: @@"), problem));
+}
+
+void MatchHistoryWndUIE::Replay(int row) {
+    std::string problem;
+    auto record = RecordOf(row, problem);
+    if (!record) {
+        platform::log::Line("Match record not read: ", problem);
+        return;
+    }
+    ReplayScreen::Open(world(), std::move(*record));
 }
 
 void MatchHistoryWndUIE::Analyse(int row) {

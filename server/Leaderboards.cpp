@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/json/Writer.h"
@@ -101,6 +102,9 @@ const Pieces& AnswerPieces() {
 }  // namespace
 
 struct Leaderboards::Tables {
+    // A requester's own row in each table, as answer text; empty where the requester is listed
+    // or has no points.
+    using OwnRows = std::array<std::string, 4>;
     struct Table {
         PeriodKey key;
         // The rows' answer text, joined by commas.
@@ -113,6 +117,10 @@ struct Leaderboards::Tables {
     std::int64_t dayEnd = 0;
     std::array<Table, 4> tables;
     std::size_t bytes = 0;
+    // Requesters' own rows, read once for these tables: nothing a row shows changes without
+    // changing the store's ratings version too, which makes new tables.
+    mutable std::mutex ownMutex;
+    mutable std::unordered_map<std::int32_t, std::shared_ptr<const OwnRows>> own;
 };
 
 Leaderboards::Leaderboards(Store& store) : store_(store) {}
@@ -125,10 +133,15 @@ std::shared_ptr<const Leaderboards::Tables> Leaderboards::Build(std::uint64_t ve
     built->version = version;
     built->dayStart = PeriodOf(Period::Day, now).start;
     built->dayEnd = now + SecondsToEndOfDay(now);
+    std::vector<PeriodKey> keys;
+    for (Period p : kPeriods)
+        keys.push_back(PeriodOf(p, now));
+    // All four at one moment: every win of the day is in each of them or in none.
+    const auto rankings = store_.Rankings(keys, kRatingRows);
     for (std::size_t i = 0; i < kPeriods.size(); ++i) {
         Tables::Table& table = built->tables[i];
-        table.key = PeriodOf(kPeriods[i], now);
-        for (const RatingRow& row : store_.Ranking(table.key, kRatingRows)) {
+        table.key = keys[i];
+        for (const RatingRow& row : rankings[i]) {
             if (!table.rows.empty()) table.rows += AnswerPieces().comma;
             AnswerPieces().row.Append(row, table.rows);
             table.players.push_back(row.playerId);
@@ -142,32 +155,46 @@ std::shared_ptr<const Leaderboards::Tables> Leaderboards::Current(std::int64_t n
     // Read before the tables, so that a win committed while they are built makes them stale.
     const std::uint64_t version = store_.RatingsVersion();
     std::lock_guard lock(mutex_);
-    if (!tables_ || tables_->version != version || now < tables_->dayStart ||
+    // Tables made by another answer since the version was read are as new or newer.
+    if (!tables_ || tables_->version < version || now < tables_->dayStart ||
         now >= tables_->dayEnd) {
         tables_ = Build(version, now);
     }
     return tables_;
 }
 
+std::shared_ptr<const Leaderboards::Tables::OwnRows> Leaderboards::OwnRowsOf(
+    const Tables& tables, std::int32_t playerId) {
+    {
+        std::lock_guard lock(tables.ownMutex);
+        if (const auto it = tables.own.find(playerId); it != tables.own.end()) return it->second;
+    }
+    // Where the tables do not list the requester, in one read.
+    std::vector<PeriodKey> unlisted;
+    std::vector<std::size_t> slots;
+    for (std::size_t i = 0; i < kPeriods.size(); ++i) {
+        const auto& players = tables.tables[i].players;
+        if (std::find(players.begin(), players.end(), playerId) != players.end()) continue;
+        unlisted.push_back(tables.tables[i].key);
+        slots.push_back(i);
+    }
+    auto rows = std::make_shared<Tables::OwnRows>();
+    if (!unlisted.empty()) {
+        const auto read = store_.RanksOf(unlisted, playerId);
+        for (std::size_t j = 0; j < slots.size(); ++j)
+            if (read[j]) AnswerPieces().row.Append(*read[j], (*rows)[slots[j]]);
+    }
+    std::lock_guard lock(tables.ownMutex);
+    // Many requesters between two wins are rare; without a bound a flood of ids would grow it.
+    if (tables.own.size() >= kOwnRowsKept) tables.own.clear();
+    tables.own.emplace(playerId, rows);
+    return rows;
+}
+
 std::string Leaderboards::Answer(std::int32_t playerId, std::int64_t now) {
     const std::shared_ptr<const Tables> tables = Current(now);
-    // The requester's own rows, where the tables do not list the requester, in one read.
-    std::array<std::optional<RatingRow>, 4> own;
-    if (playerId >= 2) {
-        std::vector<PeriodKey> unlisted;
-        std::vector<std::size_t> slots;
-        for (std::size_t i = 0; i < kPeriods.size(); ++i) {
-            const auto& players = tables->tables[i].players;
-            if (std::find(players.begin(), players.end(), playerId) != players.end()) continue;
-            unlisted.push_back(tables->tables[i].key);
-            slots.push_back(i);
-        }
-        if (!unlisted.empty()) {
-            auto rows = store_.RanksOf(unlisted, playerId);
-            for (std::size_t j = 0; j < slots.size(); ++j)
-                own[slots[j]] = std::move(rows[j]);
-        }
-    }
+    const std::shared_ptr<const Tables::OwnRows> own =
+        playerId >= 2 ? OwnRowsOf(*tables, playerId) : nullptr;
 
     const Pieces& p = AnswerPieces();
     std::string body;
@@ -179,9 +206,9 @@ std::string Leaderboards::Answer(std::int32_t playerId, std::int64_t now) {
         const Tables::Table& table = tables->tables[i];
         body += p.tableOpen[i];
         body += table.rows;
-        if (own[i]) {
+        if (own && !(*own)[i].empty()) {
             if (!table.rows.empty()) body += p.comma;
-            p.row.Append(*own[i], body);
+            body += (*own)[i];
         }
         body += p.tableClose;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -11,10 +13,15 @@ namespace server {
 
 // Rows of each rating table; the player's own row follows when it is placed lower.
 inline constexpr std::int32_t kRatingRows = 100;
+// Requesters whose own rows are kept with one version's tables at most.
+inline constexpr std::size_t kOwnRowsKept = 10'000;
 
 // The getLeaderboards answer. The four tables are kept as finished answer text until the store's
-// ratings change or a period ends, so that an answer costs only the requester's own row and the
-// countdown. Safe to call from several threads at once.
+// ratings version changes or a period ends, and so is each requester's own row beneath them, so
+// that between two changes an answer costs the store nothing but the version, and the answer
+// only its copying and the countdown. A change makes new tables at the next answer; an answer
+// under way keeps the tables it started with, so that no answer mixes two versions' tables.
+// Safe to call from several threads at once.
 class Leaderboards {
 public:
     explicit Leaderboards(Store& store);
@@ -29,6 +36,8 @@ private:
     struct Tables;
     std::shared_ptr<const Tables> Current(std::int64_t now);
     std::shared_ptr<const Tables> Build(std::uint64_t version, std::int64_t now);
+    std::shared_ptr<const std::array<std::string, 4>> OwnRowsOf(const Tables& tables,
+                                                                std::int32_t playerId);
 
     Store& store_;
     std::mutex mutex_;

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -109,6 +111,11 @@ constexpr const char* kKeepalivesCount = "2";
 constexpr const char* kStatementTimeout = "SET statement_timeout = '8s'";
 // What store calls made outside any request (start-up, grant) may take together.
 constexpr auto kCallBudget = std::chrono::seconds(8);
+// Every change of the ratings counter is announced on the channel bg_ratings, with the
+// counter's new value, by the statement that makes it.
+constexpr const char* kListen = "LISTEN bg_ratings";
+// How long the listening connection waits before it tries again once it is lost.
+constexpr auto kListenRetry = std::chrono::seconds(1);
 
 [[noreturn]] void Fail(const std::string& what) {
     throw StoreError("Game server database: " + what);
@@ -255,11 +262,23 @@ public:
         const PGTransactionStatusType s = PQtransactionStatus(c_);
         return s == PQTRANS_INTRANS || s == PQTRANS_INERROR;
     }
+    int Socket() const { return PQsocket(c_); }
+    // Reads what has arrived and hands each notice's text to `take`; false once the connection
+    // is lost.
+    template <typename Take>
+    bool TakeNotices(Take&& take) {
+        if (!PQconsumeInput(c_)) return false;
+        while (PGnotify* notice = PQnotifies(c_)) {
+            take(std::string_view(notice->extra ? notice->extra : ""));
+            PQfreemem(notice);
+        }
+        return PQstatus(c_) == CONNECTION_OK;
+    }
 
 private:
     // Transaction control and settings run as they are.
     static bool Preparable(std::string_view sql) {
-        for (std::string_view plain : {"BEGIN", "COMMIT", "ROLLBACK", "SET ", "CREATE "})
+        for (std::string_view plain : {"BEGIN", "COMMIT", "ROLLBACK", "SET ", "CREATE ", "LISTEN "})
             if (sql.starts_with(plain)) return false;
         return true;
     }
@@ -448,6 +467,13 @@ std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect(Deadline deadl
 }
 
 PostgresStore::PostgresStore(std::string connection) : connection_(std::move(connection)) {
+    Migrate();
+    wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wake_ < 0) Fail("cannot make an event: " + std::string(strerror(errno)));
+    listener_ = std::thread([this] { Listen(); });
+}
+
+void PostgresStore::Migrate() {
     // Servers starting together wait for the first one's migration.
     const RequestDeadline deadline(std::chrono::seconds(60));
     Lease c(*this);
@@ -469,7 +495,61 @@ PostgresStore::PostgresStore(std::string connection) : connection_(std::move(con
     t.Commit();
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() {
+    stopping_ = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+    listener_.join();
+    close(wake_);
+}
+
+void PostgresStore::NoteVersion(std::int64_t value) {
+    std::int64_t known = knownVersion_.load();
+    while (known < value && !knownVersion_.compare_exchange_weak(known, value)) {
+    }
+}
+
+std::int64_t PostgresStore::CounterNow(Connection& c) {
+    if (listening_) return knownVersion_.load();
+    const std::int64_t value = c.Exec("SELECT value FROM ratings_counter").Int(0, 0);
+    NoteVersion(value);
+    return value;
+}
+
+bool PostgresStore::WaitForWake(std::chrono::milliseconds timeout, int socket) {
+    pollfd waits[2] = {{wake_, POLLIN, 0}, {socket, POLLIN, 0}};
+    const int ready = poll(waits, socket < 0 ? 1 : 2,
+                           timeout.count() < 0 ? -1 : static_cast<int>(timeout.count()));
+    return stopping_ || (ready > 0 && (waits[0].revents & POLLIN));
+}
+
+void PostgresStore::Listen() {
+    while (!stopping_) {
+        try {
+            std::unique_ptr<Connection> c = Connect(std::chrono::steady_clock::now() + kCallBudget);
+            c->Exec(kListen);
+            // Read after listening, so that no change falls between the two.
+            NoteVersion(c->Exec("SELECT value FROM ratings_counter").Int(0, 0));
+            const auto take = [this](std::string_view text) {
+                std::int64_t value = 0;
+                const auto [end, ec] =
+                    std::from_chars(text.data(), text.data() + text.size(), value);
+                if (ec == std::errc{} && end == text.data() + text.size()) NoteVersion(value);
+            };
+            // Notices may have come with the answers above, already read from the socket.
+            if (c->TakeNotices(take)) {
+                listening_ = true;
+                while (!WaitForWake(std::chrono::milliseconds(-1), c->Socket()) &&
+                       c->TakeNotices(take)) {
+                }
+            }
+        } catch (const StoreError&) {
+            // Unreachable for now: calls read the counter themselves until the next try.
+        }
+        listening_ = false;
+        if (stopping_ || WaitForWake(kListenRetry, -1)) return;
+    }
+}
 
 std::int32_t PostgresStore::CreatePlayer(std::int64_t now, const std::string& tokenHash) {
     Lease c(*this);
@@ -543,12 +623,16 @@ std::optional<ProfileSync> PostgresStore::SyncProfile(const ProfileReport& r) {
         "WHERE player_id = $10 AND delivered_at IS NULL RETURNING id, level, keys), "
         "counter AS (UPDATE ratings_counter SET value = value + 1 WHERE EXISTS (SELECT 1 FROM "
         "changed WHERE old_name <> name OR old_level <> $3 OR old_avatar <> $1 OR "
-        "old_quest <> $4) RETURNING value) "
+        "old_quest <> $4) RETURNING value), "
+        "notice AS (SELECT pg_notify('bg_ratings', value::text) FROM counter) "
         "SELECT name, (SELECT count(*) FROM taken), (SELECT coalesce(sum(keys), 0) FROM taken), "
-        "(SELECT level FROM taken WHERE level > 0 ORDER BY id DESC LIMIT 1) FROM changed",
+        "(SELECT level FROM taken WHERE level > 0 ORDER BY id DESC LIMIT 1), "
+        "(SELECT value FROM counter), (SELECT count(*) FROM notice) FROM changed",
         {Int(r.avatar), Int(r.keys), Int(r.level), Int(r.questId), r.gameVersion, r.platform,
          r.version, Int(r.now), r.name, player});
     if (changed.rows() == 0) return std::nullopt;
+    // Committed with the statement: this process's next tables show it.
+    if (!changed.IsNull(0, 4)) NoteVersion(changed.Int(0, 4));
     ProfileSync sync;
     sync.name = std::string(changed.Text(0, 0));
     if (changed.Int(0, 1) > 0) {
@@ -592,18 +676,22 @@ bool PostgresStore::RecordWin(const WinReport& w, std::span<const PeriodKey> per
     }
     names += '}';
     starts += '}';
-    // The counter's row is taken last and held only for this statement and the commit.
-    c->Exec(
-        "WITH counter AS (UPDATE ratings_counter SET value = value + 1 RETURNING value) "
+    // The counter's row is taken last and held only for this statement and the commit, which
+    // also sends the notice.
+    const auto scored = c->Exec(
+        "WITH counter AS (UPDATE ratings_counter SET value = value + 1 RETURNING value), "
+        "notice AS (SELECT pg_notify('bg_ratings', value::text) FROM counter) "
         "INSERT INTO period_scores (period, period_start, player_id, points, wins, last_win_at, "
         "changed_at) "
         "SELECT k.period, k.start, $3, $4, 1, $5, counter.value "
-        "FROM counter, unnest($1::text[], $2::bigint[]) AS k (period, start) "
+        "FROM counter, notice, unnest($1::text[], $2::bigint[]) AS k (period, start) "
         "ON CONFLICT (period, period_start, player_id) DO UPDATE SET "
         "points = period_scores.points + excluded.points, wins = period_scores.wins + 1, "
-        "last_win_at = excluded.last_win_at, changed_at = excluded.changed_at",
+        "last_win_at = excluded.last_win_at, changed_at = excluded.changed_at "
+        "RETURNING changed_at",
         {names, starts, player, Int(w.points), Int(w.wonAt)});
     t.Commit();
+    if (scored.rows() > 0) NoteVersion(scored.Int(0, 0));
     return true;
 }
 
@@ -623,21 +711,40 @@ std::vector<BestResult> PostgresStore::BestResults(std::int32_t gameType, std::i
     return results;
 }
 
-std::vector<RatingRow> PostgresStore::Ranking(const PeriodKey& period, std::int32_t limit) {
+std::vector<std::vector<RatingRow>> PostgresStore::Rankings(std::span<const PeriodKey> periods,
+                                                            std::int32_t limit) {
     Lease c(*this);
-    const auto r = c->Exec(
-        "SELECT s.player_id, p.name, p.level, p.avatar, p.quest_id, s.wins, s.points "
-        "FROM period_scores s JOIN players p ON p.id = s.player_id "
-        "WHERE s.period = $1 AND s.period_start = $2 "
-        "ORDER BY s.points DESC, s.wins DESC, s.last_win_at, s.player_id LIMIT $3",
-        {PeriodText(period), Int(period.start), Int(limit)});
-    std::vector<RatingRow> ranking;
-    ranking.reserve(static_cast<std::size_t>(r.rows()));
-    for (int i = 0; i < r.rows(); ++i) {
-        ranking.push_back({i + 1, r.Int32(i, 0), std::string(r.Text(i, 1)), r.Int32(i, 2),
-                           r.Int32(i, 3), r.Int32(i, 4), r.Int32(i, 5), r.Int32(i, 6)});
+    std::string names = "{", starts = "{";
+    for (const PeriodKey& key : periods) {
+        if (names.size() > 1) {
+            names += ',';
+            starts += ',';
+        }
+        names += PeriodText(key);
+        starts += std::to_string(key.start);
     }
-    return ranking;
+    names += '}';
+    starts += '}';
+    // One statement, so one snapshot for every table; each table is a walk of its index.
+    const auto r = c->Exec(
+        "SELECT k.i, s.player_id, p.name, p.level, p.avatar, p.quest_id, s.wins, s.points "
+        "FROM unnest($1::text[], $2::bigint[]) WITH ORDINALITY AS k (period, start, i) "
+        "CROSS JOIN LATERAL (SELECT player_id, wins, points, last_win_at FROM period_scores "
+        "WHERE period = k.period AND period_start = k.start "
+        "ORDER BY points DESC, wins DESC, last_win_at, player_id LIMIT $3) AS s "
+        "JOIN players p ON p.id = s.player_id "
+        "ORDER BY k.i, s.points DESC, s.wins DESC, s.last_win_at, s.player_id",
+        {names, starts, Int(limit)});
+    std::vector<std::vector<RatingRow>> rankings(periods.size());
+    for (int i = 0; i < r.rows(); ++i) {
+        const std::int64_t table = r.Int(i, 0) - 1;
+        if (table < 0 || table >= static_cast<std::int64_t>(rankings.size())) continue;
+        std::vector<RatingRow>& ranking = rankings[static_cast<std::size_t>(table)];
+        ranking.push_back({static_cast<std::int32_t>(ranking.size() + 1), r.Int32(i, 1),
+                           std::string(r.Text(i, 2)), r.Int32(i, 3), r.Int32(i, 4), r.Int32(i, 5),
+                           r.Int32(i, 6), r.Int32(i, 7)});
+    }
+    return rankings;
 }
 
 void PostgresStore::CatchUp(Connection& c, std::span<const PeriodKey> wanted) {
@@ -696,8 +803,18 @@ std::vector<std::optional<RankIndex::Placed>> PostgresStore::FindPlaces(
 }
 
 std::optional<std::int32_t> PostgresStore::PlaceOf(const PeriodKey& period, std::int32_t playerId) {
+    if (listening_) {
+        // Nothing has changed since the memory was brought up to date: no connection needed.
+        std::lock_guard lock(ranksMutex_);
+        const PeriodRanks& ranks = ranks_[Slot(period.period)];
+        if (ranks.key == period && knownVersion_.load() <= ranksVersion_) {
+            const auto placed = ranks.index.Find(playerId);
+            if (!placed) return std::nullopt;
+            return placed->place;
+        }
+    }
     Lease c(*this);
-    const std::int64_t version = c->Exec("SELECT value FROM ratings_counter").Int(0, 0);
+    const std::int64_t version = CounterNow(*c);
     const auto placed = FindPlaces(*c, version, {&period, 1}, playerId).front();
     if (!placed) return std::nullopt;
     return placed->place;
@@ -711,6 +828,7 @@ std::vector<std::optional<RatingRow>> PostgresStore::RanksOf(std::span<const Per
         "SELECT c.value, p.name, p.level, p.avatar, p.quest_id FROM ratings_counter c "
         "LEFT JOIN players p ON p.id = $1",
         {Int(playerId)});
+    NoteVersion(shown.Int(0, 0));
     const auto places = FindPlaces(*c, shown.Int(0, 0), periods, playerId);
     std::vector<std::optional<RatingRow>> rows(periods.size());
     if (shown.IsNull(0, 1)) return rows;
@@ -729,8 +847,9 @@ std::vector<std::optional<RatingRow>> PostgresStore::RanksOf(std::span<const Per
 }
 
 std::uint64_t PostgresStore::RatingsVersion() {
+    if (listening_) return static_cast<std::uint64_t>(knownVersion_.load());
     Lease c(*this);
-    return static_cast<std::uint64_t>(c->Exec("SELECT value FROM ratings_counter").Int(0, 0));
+    return static_cast<std::uint64_t>(CounterNow(*c));
 }
 
 bool PostgresStore::QueueDelivery(std::int32_t playerId, const Delivery& d, std::int64_t now) {

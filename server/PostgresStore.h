@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/RankIndex.h"
@@ -24,8 +26,12 @@ namespace server {
 // Every win and every change a rating shows takes the next value of one counter row, held until
 // commit, so the counter's order is the order in which those changes became visible. Each
 // process keeps every rating's order in memory, like SqliteStore, and brings it up to date from
-// the rows changed since the counter value it last saw; the counter is also RatingsVersion, so
-// the rating tables of every process follow a win recorded by any of them at once.
+// the rows changed since the counter value it last saw. The counter is also RatingsVersion: each
+// change announces its value to every process through the database (LISTEN/NOTIFY), which one
+// connection per process waits for, so that a request learns of changes without asking. A
+// process sees its own changes from the moment they commit, and those of other processes as
+// soon as the database's notice arrives (well under a millisecond on one machine); while the
+// listening connection is down, every call reads the counter itself, as it did before.
 class PostgresStore final : public Store {
 public:
     // The schema version this server writes.
@@ -50,7 +56,8 @@ public:
     std::optional<ProfileSync> SyncProfile(const ProfileReport& report) override;
     bool RecordWin(const WinReport& win, std::span<const PeriodKey> periods) override;
     std::vector<BestResult> BestResults(std::int32_t gameType, std::int32_t limit) override;
-    std::vector<RatingRow> Ranking(const PeriodKey& period, std::int32_t limit) override;
+    std::vector<std::vector<RatingRow>> Rankings(std::span<const PeriodKey> periods,
+                                                 std::int32_t limit) override;
     std::optional<std::int32_t> PlaceOf(const PeriodKey& period, std::int32_t playerId) override;
     std::vector<std::optional<RatingRow>> RanksOf(std::span<const PeriodKey> periods,
                                                   std::int32_t playerId) override;
@@ -68,6 +75,16 @@ private:
                                                              std::span<const PeriodKey> periods,
                                                              std::int32_t playerId);
     void CatchUp(Connection& c, std::span<const PeriodKey> wanted);
+    void Migrate();
+    // The listening connection's thread: follows the counter from the database's notices,
+    // connecting again whenever the connection is lost, until the store goes.
+    void Listen();
+    // True when woken to stop; waits for the socket (or -1: nothing) to have input meanwhile.
+    bool WaitForWake(std::chrono::milliseconds timeout, int socket);
+    // Raises the counter value known to this process to `value`.
+    void NoteVersion(std::int64_t value);
+    // The counter's value: the one known while the listening connection works, else read.
+    std::int64_t CounterNow(Connection& c);
 
     struct PeriodRanks {
         std::optional<PeriodKey> key;
@@ -83,6 +100,14 @@ private:
     std::array<PeriodRanks, 4> ranks_;
     // The counter value the memory reflects.
     std::int64_t ranksVersion_ = -1;
+    // The highest counter value this process knows to be committed.
+    std::atomic<std::int64_t> knownVersion_{-1};
+    // Whether the listening connection is up, so that knownVersion_ follows every change.
+    std::atomic<bool> listening_{false};
+    std::atomic<bool> stopping_{false};
+    // Wakes the listening thread to stop.
+    int wake_ = -1;
+    std::thread listener_;
 };
 
 }  // namespace server

@@ -45,7 +45,8 @@ public:
     std::optional<ProfileSync> SyncProfile(const ProfileReport& report) override;
     bool RecordWin(const WinReport& win, std::span<const PeriodKey> periods) override;
     std::vector<BestResult> BestResults(std::int32_t gameType, std::int32_t limit) override;
-    std::vector<RatingRow> Ranking(const PeriodKey& period, std::int32_t limit) override;
+    std::vector<std::vector<RatingRow>> Rankings(std::span<const PeriodKey> periods,
+                                                 std::int32_t limit) override;
     std::optional<std::int32_t> PlaceOf(const PeriodKey& period, std::int32_t playerId) override;
     std::vector<std::optional<RatingRow>> RanksOf(std::span<const PeriodKey> periods,
                                                   std::int32_t playerId) override;

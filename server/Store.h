@@ -133,8 +133,14 @@ public:
     virtual bool RecordWin(const WinReport& win, std::span<const PeriodKey> periods) = 0;
     // The results of one game type with the fewest dice throws, then the shortest time.
     virtual std::vector<BestResult> BestResults(std::int32_t gameType, std::int32_t limit) = 0;
+    // The first `limit` places of each period, in their order, all read at one moment: a win
+    // recorded meanwhile is in every table or in none.
+    virtual std::vector<std::vector<RatingRow>> Rankings(std::span<const PeriodKey> periods,
+                                                         std::int32_t limit) = 0;
     // The first `limit` places of the period.
-    virtual std::vector<RatingRow> Ranking(const PeriodKey& period, std::int32_t limit) = 0;
+    std::vector<RatingRow> Ranking(const PeriodKey& period, std::int32_t limit) {
+        return Rankings({&period, 1}, limit).front();
+    }
     // The player's row in each of the periods, in their order: none where the player has no
     // points.
     virtual std::vector<std::optional<RatingRow>> RanksOf(std::span<const PeriodKey> periods,

@@ -11,15 +11,15 @@
 #   - the learning curves of the training runs (bench/eval-curve-*.csv).
 # Not run by CTest. Needs a build with the benchmarks:
 #   cmake --preset release -DBG_BUILD_BENCHMARKS=ON && cmake --build --preset release
-# BG_BUILD_DIR (default build/release), BG_JUDGE_GAMES (games per level, default 120, about 3,000
-# decisions), BG_JUDGE_GNUBG_GAMES (default 800), BG_JUDGE_LONG_GAMES (default 1000), BG_JOBS
+# BG_BUILD_DIR (default build/release), BG_JUDGE_GAMES (games per level, default 240, about 3,000
+# judged decisions of the best level), BG_JUDGE_GNUBG_GAMES (default 800), BG_JUDGE_LONG_GAMES (default 1000), BG_JOBS
 # (parallel processes, default 6).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BG_BUILD_DIR:-$root/build/release}
 bin=$build/bin
 weights=$build/share/backgammon/eval
-games=${BG_JUDGE_GAMES:-120}
+games=${BG_JUDGE_GAMES:-240}
 gnubgGames=${BG_JUDGE_GNUBG_GAMES:-800}
 longGames=${BG_JUDGE_LONG_GAMES:-1000}
 jobs=${BG_JOBS:-6}
@@ -38,11 +38,14 @@ fi
 cp "$bin/bench_eval_match" "$work/bench_eval_match"
 match=$work/bench_eval_match
 
-# Decisions of one side in classic games against the strong player, judged in `jobs` pieces.
+# Decisions of one side in classic games against the strong player (or against $3), judged in
+# `jobs` pieces; more arguments go to the match program.
 decisions() {
-    local name=$1 side=$2
-    "$match" --game-type 1 --side "$side" --against strong --games "$games" \
-        --seed 31 --threads "$jobs" --weights-dir "$weights" --decisions "$work/$name.lines" >/dev/null
+    local name=$1 side=$2 against=${3:-strong}
+    shift $(($# < 3 ? $# : 3))
+    "$match" --game-type 1 --side "$side" --against "$against" --games "$games" \
+        --seed 31 --threads "$jobs" --weights-dir "$weights" --decisions "$work/$name.lines" \
+        "$@" >/dev/null
     split -n "l/$jobs" -d "$work/$name.lines" "$work/$name.part."
     for part in "$work/$name".part.*; do
         JUDGE_MODE=decisions JUDGE_IN="$part" JUDGE_OUT="$part.json" JUDGE_DIR="$root/tools/judge" \
@@ -88,6 +91,10 @@ for side in 1 2 3 4 5 strong; do
     decisions "side-$side" "$side"
     row[$side]=$(cat "$work/side-$side.row")
 done
+# The rule table plays colour 2 only: its decisions in games against the strong player.
+echo "judging the rule table" >&2
+decisions side-table strong table --record-second
+row[table]=$(cat "$work/side-table.row")
 
 echo "the best level against gnubg 0-ply ($gnubgGames games)" >&2
 per=$(((gnubgGames + jobs - 1) / jobs))
@@ -139,6 +146,7 @@ exactly the plays this game's rules allow:
 | Level 4 (Expert) | ${row[4]} |
 | Level 5 (Master) | ${row[5]} |
 | Hand-written strong player | ${row[strong]} |
+| Rule table (Standard) | ${row[table]} |
 
 | What | Measured |
 |---|---|

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     std::string decisions;
     bool times = false;
     bool serve = false;
+    std::string search;
+    bool recordSecond = false;
     app.add_option("--game-type", gameType)->check(CLI::Range(1, 2));
     app.add_option("--side", side, "1...5, strong or table: plays colour 1");
     app.add_option("--against", against, "1...5, strong or table: plays colour 2");
@@ -68,7 +70,23 @@ int main(int argc, char** argv) {
     app.add_option("--decisions", decisions, "file for the first side's decisions");
     app.add_flag("--times", times, "time the first side's decisions");
     app.add_flag("--serve", serve, "answer positions on stdin instead of playing games");
+    app.add_flag("--record-second", recordSecond,
+                 "time and write the second side's decisions instead of the first's: how the "
+                 "rule table, which plays colour 2 only, is judged");
+    app.add_option("--search", search,
+                   "look,window,positions[,deep,deepWindow]: the first side's search instead of "
+                   "its level's, to try one before a level takes it");
     CLI11_PARSE(app, argc, argv);
+    std::optional<eval::SearchBudget> trial;
+    if (!search.empty()) {
+        eval::SearchBudget b;
+        if (std::sscanf(search.c_str(), "%d,%f,%ld,%d,%f", &b.lookAhead, &b.window, &b.positions,
+                        &b.deepLook, &b.deepWindow) < 3) {
+            std::cerr << "bench_eval_match: --search wants look,window,positions[,deep,window]\n";
+            return 1;
+        }
+        trial = b;
+    }
 
     std::string error;
     std::shared_ptr<const eval::Evaluator> evaluator =
@@ -81,7 +99,9 @@ int main(int argc, char** argv) {
             std::cerr << "bench_eval_match: no evaluator\n";
             std::exit(1);
         }
-        return eval::trainedPolicy(evaluator, std::stoi(name));
+        eval::Level lvl = eval::level(std::stoi(name));
+        if (trial && name == side) lvl.classicSearch = lvl.longSearch = *trial;
+        return eval::trainedPolicy(evaluator, lvl);
     };
     if (against != "table" && side == "table") {
         std::cerr << "bench_eval_match: the rule table plays colour 2 only\n";
@@ -118,6 +138,7 @@ int main(int argc, char** argv) {
     auto work = [&](int32_t t) {
         const eval::TurnPolicy first = policy(side);
         const eval::TurnPolicy second = policy(against);
+        const eval::TurnPolicy& watched = recordSecond ? second : first;
         for (int32_t g = t; g < games; g += threads) {
             const bool recording = times || out.is_open();
             std::vector<double> mine;
@@ -127,7 +148,7 @@ int main(int argc, char** argv) {
                 std::vector<eval::Play> plays;
                 if (out.is_open()) plays = eval::legalPlays(s);
                 const auto start = std::chrono::steady_clock::now();
-                first(s, random);
+                watched(s, random);
                 mine.push_back(std::chrono::duration<double, std::milli>(
                                    std::chrono::steady_clock::now() - start)
                                    .count());
@@ -142,7 +163,9 @@ int main(int argc, char** argv) {
                 }
             };
             platform::Random random(seed * 1000003ull + static_cast<uint64_t>(g));
-            const int32_t w = eval::playGame(gameType, recording ? timed : first, second, random);
+            const eval::TurnPolicy& one = recording && !recordSecond ? timed : first;
+            const eval::TurnPolicy& two = recording && recordSecond ? timed : second;
+            const int32_t w = eval::playGame(gameType, one, two, random);
             std::lock_guard<std::mutex> guard(lock);
             ++played;
             if (w == 1) ++won;

@@ -199,12 +199,12 @@ SceneObject* BuildChip(World& world, SceneObject* parent, const Looks& looks, in
     renderer->mesh = looks.checkerMesh;
     const std::size_t fallback = color == 1 ? 0 : 1;
     if (fallback < looks.checkerSets.size()) renderer->SetMaterial(looks.checkerSets[fallback]);
-    // A lifted checker is drawn as its glow alone: wide and bright enough to find at a glance
-    // on a tall stack, and all the way through its flight.
+    // A lifted checker keeps its own colour inside an outline wide and bright enough to find at
+    // a glance on a tall stack, all the way through its flight. No inner glow: tinting the
+    // surface toward the outline's gold washes a dark checker out into a ring of light.
     auto* glow = mesh->AddComponent<HighlightEffect>();
     glow->outlineColor = {1.0f, 0.55f, 0.08f, 1.0f};
     glow->outlineWidth = 0.016f;
-    glow->SetInnerGlow(0.55f, {1.0f, 0.86f, 0.45f, 1.0f});
     c->MeshObject = mesh;
     return chip;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 
@@ -11,15 +13,23 @@
 #include "content/ui/UiArt.h"
 #include "content/ui/UiKit.h"
 #include "data/LocalizationManager.h"
+#include "engine/GameController.h"
+#include "engine/MatchFiles.h"
+#include "engine/MatchRecorder.h"
 #include "matchscreen/DialogGameWindowUIE.h"
 #include "matchscreen/GameOverWndUIE.h"
+#include "matchscreen/ReplayScreen.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Text.h"
+#include "screens/AnalysisWndUIE.h"
 #include "ui/ButtonUIE.h"
 #include "ui/ConfirmWndUIE.h"
+#include "ui/WindowFactory.h"
 
 namespace singleplayer {
 namespace {
@@ -234,10 +244,22 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
         BuildRow(world, table, i, 270.0f - float(i - 1) * 112.0f, width);
 
     ButtonUIE* left = kit::MakeButton(world, frame, "LeftButton", Localized("exit", "Exit"),
-                                      {-400, -545}, {540, 150}, kit::ButtonStyle::Wood);
+                                      {-730, -545}, {300, 150}, kit::ButtonStyle::Wood);
     ButtonUIE* right =
-        kit::MakeButton(world, frame, "RightButton", Localized("new_game", "New game"), {400, -545},
-                        {540, 150}, kit::ButtonStyle::Felt);
+        kit::MakeButton(world, frame, "RightButton", Localized("new_game", "New game"), {670, -545},
+                        {420, 150}, kit::ButtonStyle::Felt);
+    // The match just played, between the two ways on: its replay, its analysis and its file.
+    // Their actions need the match: the game scene connects them (ConnectResultActions).
+    const std::tuple<const char*, std::string, float, float> actions[] = {
+        {"ReplayButton", Localized("watch_replay", "Replay"), -420, 280},
+        {"AnalyseButton", Localized("analyse", "Analyse"), -120, 280},
+        {"SaveMatchButton", Localized("save_match", "Save match"), 240, 400},
+    };
+    for (const auto& [name, text, x, w] : actions)
+        kit::MakeButton(world, frame, name, text, {x, -535}, {w, 110}, kit::ButtonStyle::Wood);
+    kit::MakeLabel(world, frame, "SaveStatus", "", 26, {-40, -622}, {900, 40},
+                   TextAlignment::Center, kit::palette::Cream())
+        ->minFontSize = 18.0f;
     // Enter starts the next match, the way on the player most often takes.
     window->defaultButton = &right->object();
     platform::ObjectRef<GameOverWndUIE> ref(window);
@@ -250,6 +272,49 @@ SceneObject* BuildGameOver(World& world, SceneObject* parent) {
 }
 
 }  // namespace
+
+void ConnectResultActions(World& world, GameOverWndUIE& window, GameController& gc) {
+    const platform::ObjectRef<GameController> match(&gc);
+    const platform::ObjectRef<GameOverWndUIE> shown(&window);
+    auto on = [&](const char* name, std::function<void(GameController&, GameOverWndUIE&)> act) {
+        SceneObject* o = KorviBehavior::GetChild(name, &window.object());
+        ButtonUIE* button = o ? o->GetComponent<ButtonUIE>() : nullptr;
+        if (!button) return;
+        button->OnTap.Add([match, shown, act = std::move(act)](ButtonUIE*) {
+            if (match && shown && match->recorder()) act(*match, *shown);
+        });
+    };
+    on("ReplayButton", [&world](GameController& g, GameOverWndUIE&) {
+        ReplayScreen::Open(world, g.recorder()->record());
+    });
+    on("AnalyseButton", [&world](GameController& g, GameOverWndUIE&) {
+        const int32_t row = g.recorder()->rowId();
+        if (row <= 0) {
+            platform::log::Line("Analysis: the match's record is not in the store");
+            return;
+        }
+        if (auto* analysis = CreateWindowUnderCanvas<AnalysisWndUIE>(world, "AnalysisWndUIE")) {
+            analysis->Open();
+            analysis->ShowMatch(row);
+        }
+    });
+    on("SaveMatchButton", [&world](GameController& g, GameOverWndUIE& w) {
+        const auto* device = world.GetService<platform::device::Device>();
+        std::filesystem::path file;
+        const std::string problem = device ? matchfiles::SaveInDataFolder(
+                                                 device->DataFolder(), g.recorder()->record(), file)
+                                           : "no data folder";
+        platform::log::Line(problem.empty() ? "Match saved to " + file.string() : problem);
+        SceneObject* status = KorviBehavior::GetChild("SaveStatus", &w.object());
+        if (auto* label = status ? status->GetComponent<Text>() : nullptr) {
+            std::string text = problem.empty() ? Localized("saved_to", "Saved to @@")
+                                               : Localized("save_failed", "Not saved: @@");
+            if (auto at = text.find("@@"); at != std::string::npos)
+                text.replace(at, 2, problem.empty() ? file.string() : problem);
+            label->text = text;
+        }
+    });
+}
 
 void RegisterGameWindows(World& world) {
     world.RegisterTemplate("DialogGameWindowUIE", BuildDialog);

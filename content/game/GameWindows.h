@@ -1,5 +1,8 @@
 #pragma once
 
+class GameController;
+class GameOverWndUIE;
+
 namespace platform {
 class World;
 }
@@ -11,5 +14,7 @@ class World;
 namespace singleplayer {
 
 void RegisterGameWindows(platform::World& world);
+// The result window's Replay, Analyse and Save match, for the match `gc` has just ended.
+void ConnectResultActions(platform::World& world, GameOverWndUIE& window, GameController& gc);
 
 }  // namespace singleplayer

@@ -105,32 +105,35 @@ void BuildReplay(World& world) {
                               {520.0f, 300.0f});
     Panel(info, kPanel);
     replay->throwText =
-        Label(world, "ThrowText", info, "", {0.5f, 1.0f}, {0.0f, -50.0f}, {480.0f, 80.0f}, 52.0f);
+        Label(world, "ThrowText", info, "", {0.5f, 1.0f}, {0.0f, -50.0f}, {420.0f, 80.0f}, 52.0f);
     replay->throwText->bold = true;
     replay->moverText =
-        Label(world, "MoverText", info, "", {0.5f, 1.0f}, {0.0f, -125.0f}, {480.0f, 60.0f}, 38.0f);
+        Label(world, "MoverText", info, "", {0.5f, 1.0f}, {0.0f, -125.0f}, {420.0f, 60.0f}, 38.0f);
     replay->pipsText[0] =
-        Label(world, "PlayerPips", info, "", {0.5f, 0.0f}, {0.0f, 95.0f}, {480.0f, 50.0f}, 34.0f);
+        Label(world, "PlayerPips", info, "", {0.5f, 0.0f}, {0.0f, 95.0f}, {420.0f, 50.0f}, 34.0f);
     replay->pipsText[1] =
-        Label(world, "ComputerPips", info, "", {0.5f, 0.0f}, {0.0f, 40.0f}, {480.0f, 50.0f}, 34.0f);
+        Label(world, "ComputerPips", info, "", {0.5f, 0.0f}, {0.0f, 40.0f}, {420.0f, 50.0f}, 34.0f);
     for (ui::Text* t :
          {replay->throwText, replay->moverText, replay->pipsText[0], replay->pipsText[1]}) {
         t->wordWrapping = false;
         t->minFontSize = 24.0f;
     }
 
-    // The turn's moves in notation and where the replay stands, over the board.
+    // The turn's moves in notation, where the replay stands and the position text, over the
+    // board's far side.
     SceneObject* band =
-        UiBox(world, "MoveBand", hud, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -40.0f}, {760.0f, 160.0f});
+        UiBox(world, "MoveBand", hud, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {860.0f, 200.0f});
     Panel(band, kPanel);
     replay->moveText =
-        Label(world, "MoveText", band, "", {0.5f, 1.0f}, {0.0f, -50.0f}, {720.0f, 84.0f}, 52.0f);
+        Label(world, "MoveText", band, "", {0.5f, 1.0f}, {0.0f, -45.0f}, {820.0f, 76.0f}, 52.0f);
     replay->moveText->bold = true;
     replay->stepText =
-        Label(world, "StepText", band, "", {0.5f, 0.0f}, {0.0f, 32.0f}, {720.0f, 50.0f}, 32.0f);
-    for (ui::Text* t : {replay->moveText, replay->stepText}) {
+        Label(world, "StepText", band, "", {0.5f, 1.0f}, {0.0f, -115.0f}, {820.0f, 50.0f}, 32.0f);
+    replay->positionText =
+        Label(world, "PositionText", band, "", {0.5f, 0.0f}, {0.0f, 30.0f}, {820.0f, 44.0f}, 28.0f);
+    for (ui::Text* t : {replay->moveText, replay->stepText, replay->positionText}) {
         t->wordWrapping = false;
-        t->minFontSize = 22.0f;
+        t->minFontSize = 18.0f;
     }
 
     // Back to where the replay was opened from, as the game screen's menu control stands.
@@ -139,14 +142,10 @@ void BuildReplay(World& world) {
             {1.0f, 1.0f}, {-40.0f, -40.0f}, {360.0f, 120.0f}, 40.0f, ref,
             [](ReplayScreen& r) { r.Back(); });
 
-    // The steps, along the foot of the screen, with the position text over them.
+    // The steps, along the foot of the screen, over the board's near rail rather than its
+    // points.
     SceneObject* foot = UiBox(world, "ReplayControls", hud, {0.5f, 0.0f}, {0.5f, 0.0f},
-                              {0.0f, 30.0f}, {1500.0f, 200.0f});
-    Panel(foot, kPanel);
-    replay->positionText = Label(world, "PositionText", foot, "", {0.5f, 1.0f}, {0.0f, -34.0f},
-                                 {1460.0f, 50.0f}, 30.0f);
-    replay->positionText->wordWrapping = false;
-    replay->positionText->minFontSize = 18.0f;
+                              {0.0f, 16.0f}, {1360.0f, 110.0f});
     struct Step {
         const char* name;
         std::string text;
@@ -168,7 +167,7 @@ void BuildReplay(World& world) {
     float x = -total * 0.5f;
     for (const Step& s : steps) {
         ui::Text* label = Control(world, foot, s.name, s.text, {0.5f, 0.0f}, {0.0f, 0.0f},
-                                  {x, 20.0f}, {s.width, 110.0f}, 44.0f, ref,
+                                  {x, 0.0f}, {s.width, 110.0f}, 44.0f, ref,
                                   [action = s.action](ReplayScreen& r) { (r.*action)(); });
         if (s.action == &ReplayScreen::TogglePlay) replay->playText = label;
         x += s.width + 20.0f;

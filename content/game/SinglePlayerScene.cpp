@@ -152,8 +152,12 @@ void Build(World& world) {
     auto* windows = controllerObject->AddComponent<MatchWindows>();
     windows->gameController = gc;
     windows->results = results;
-    gc->matchEnded.Add([ref = platform::ObjectRef<MatchWindows>(windows)](const MatchOutcome& o) {
-        if (ref) ref->OpenResultWindow(o);
+    gc->matchEnded.Add([&world, ref = platform::ObjectRef<MatchWindows>(windows),
+                        match = platform::ObjectRef<GameController>(gc)](const MatchOutcome& o) {
+        if (!ref) return;
+        ref->OpenResultWindow(o);
+        if (GameOverWndUIE* window = ref->resultWindow(); window && match)
+            ConnectResultActions(world, *window, *match);
     });
     controllerObject->AddComponent<DiceRecord>()->gameController = gc;
 

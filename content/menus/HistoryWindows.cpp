@@ -1,6 +1,7 @@
 #include "content/menus/HistoryWindows.h"
 
 #include <string>
+#include <utility>
 
 #include "app/Localized.h"
 #include "content/ui/UiKit.h"
@@ -36,24 +37,28 @@ SceneObject* BuildHistory(World& world, SceneObject* parent) {
         SceneObject* line =
             &kit::MakeRect(world, frame, row, {0.5f, 0.5f}, {0, y}, {1660, 96})->object();
         // The date, variant and opponent; then the result and the length.
-        kit::MakeLabel(world, line, row + "Match", "", 32, {-560, 0}, {560, 90},
+        kit::MakeLabel(world, line, row + "Match", "", 32, {-600, 0}, {450, 90},
                        TextAlignment::Center, cream)
             ->minFontSize = 20.0f;
-        kit::MakeLabel(world, line, row + "Result", "", 32, {-20, 0}, {460, 90},
+        kit::MakeLabel(world, line, row + "Result", "", 32, {-175, 0}, {370, 90},
                        TextAlignment::Center, cream)
             ->minFontSize = 20.0f;
-        ButtonUIE* analyse =
-            kit::MakeButton(world, line, row + "AnalyseButton", Localized("analyse", "Analyse"),
-                            {390, 0}, {290, 86}, kit::ButtonStyle::Wood);
-        analyse->OnTap.Add([ref, i](ButtonUIE*) {
-            if (ref) ref->Analyse(i);
-        });
-        ButtonUIE* save =
-            kit::MakeButton(world, line, row + "SaveButton", Localized("save", "Save"), {690, 0},
-                            {270, 86}, kit::ButtonStyle::Wood);
-        save->OnTap.Add([ref, i](ButtonUIE*) {
-            if (ref) ref->Save(i);
-        });
+        const std::pair<const char*, std::string> actions[] = {
+            {"ReplayButton", Localized("watch_replay", "Replay")},
+            {"AnalyseButton", Localized("analyse", "Analyse")},
+            {"SaveButton", Localized("save", "Save")},
+        };
+        for (int a = 0; a < 3; ++a) {
+            ButtonUIE* button = kit::MakeButton(
+                world, line, row + actions[a].first, actions[a].second,
+                {150.0f + 265.0f * static_cast<float>(a), 0}, {250, 86}, kit::ButtonStyle::Wood);
+            button->OnTap.Add([ref, i, a](ButtonUIE*) {
+                if (!ref) return;
+                if (a == 0) ref->Replay(i);
+                if (a == 1) ref->Analyse(i);
+                if (a == 2) ref->Save(i);
+            });
+        }
     }
     kit::MakeLabel(world, frame, "EmptyText", "", 42, {0, 100}, {1400, 90}, TextAlignment::Center,
                    brass);
@@ -95,11 +100,20 @@ SceneObject* BuildAnalysis(World& world, SceneObject* parent) {
     band->bold = true;
     kit::MakeLabel(world, frame, "WorstTitle", "", 40, {0, 40}, {1300, 70}, TextAlignment::Center,
                    brass);
+    const platform::ObjectRef<AnalysisWndUIE> ref(window);
     for (int i = 1; i <= 5; ++i) {
-        kit::MakeLabel(world, frame, "Worst" + std::to_string(i), "", 34,
-                       {0, 40.0f - 80.0f * static_cast<float>(i)}, {1350, 70},
+        const float y = 40.0f - 80.0f * static_cast<float>(i);
+        kit::MakeLabel(world, frame, "Worst" + std::to_string(i), "", 34, {-130, y}, {1130, 70},
                        TextAlignment::Center, cream)
             ->minFontSize = 22.0f;
+        // The decision on the board, at the throw it was taken on.
+        ButtonUIE* replay = kit::MakeButton(
+            world, frame, "Worst" + std::to_string(i) + "ReplayButton",
+            Localized("watch_replay", "Replay"), {565, y}, {230, 70}, kit::ButtonStyle::Wood);
+        replay->OnTap.Add([ref, i](ButtonUIE*) {
+            if (ref) ref->OpenWorst(static_cast<std::size_t>(i - 1));
+        });
+        replay->object().SetActive(false);
     }
     return &window->object();
 }

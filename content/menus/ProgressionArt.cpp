@@ -92,9 +92,11 @@ Raster DrawChest(float t) {
             return RoundedBox(p, {128, 124}, {98, 5}, 3.0f);
         },
         [](glm::vec2 p) { return BrassAt((p.y - 119.0f) / 10.0f); });
-    // The lid: its front face shrinks and rises as it tips back, its darker inside showing.
+    // The lid turns on its hinge along the chest's back edge: closed, its front face comes down
+    // to the rim; open, it stands up from the back edge of the mouth (a little over it, as the
+    // hinge does), its darker inside showing.
     const float top = 58.0f - 44.0f * t;
-    const float bottom = 120.0f - 62.0f * t;
+    const float bottom = 120.0f - 20.0f * t;
     const float half = std::max(4.0f, (bottom - top) / 2.0f);
     const glm::vec2 centre(128.0f, top + half);
     const glm::vec4 lidTint = Mix(glm::vec4(1.0f), Hex("6A5040"), t);

@@ -332,7 +332,9 @@ SceneObject* BuildNewLevel(World& world, SceneObject* parent) {
 }
 
 SceneObject* BuildAward(World& world, SceneObject* parent) {
-    auto* window = kit::MakeWindow<AwardWnd>(world, parent, "AwardWindowUIE", {1500, 1240},
+    // Tall enough that the Take button, once it has risen to its place, stands inside the
+    // frame's border.
+    auto* window = kit::MakeWindow<AwardWnd>(world, parent, "AwardWindowUIE", {1500, 1360},
                                              Localized("award_title", "Your award"));
     SceneObject* frame = kit::WindowFrameOf(window);
     RectTransform* magicRect =
@@ -401,8 +403,10 @@ SceneObject* BuildAward(World& world, SceneObject* parent) {
 
     Animated(world, magic, "Key", art::KeyDownIcon(), {0, 390}, {220, 220}, KeyAnimator(), 1.0f);
 
+    // Unseen below its place, and so not to be tapped, until it rises with the award.
     RectTransform* group =
         kit::MakeRect(world, frame, "GetButtonGroup", {0.5f, 0.5f}, {0, -900}, {560, 150});
+    group->object().AddComponent<platform::ui::CanvasGroup>()->alpha = 0.0f;
     ButtonUIE* get =
         kit::MakeButton(world, &group->object(), "GetButton", Localized("award_get", "Take"),
                         {0, 0}, {520, 140}, kit::ButtonStyle::Felt);

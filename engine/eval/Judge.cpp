@@ -13,8 +13,12 @@ public:
         : evaluator_(std::move(evaluator)) {}
 
     std::vector<rules::RankedPlay> RankPlays(const rules::MatchState& s) const override {
+        // Without the best level's deeper look: an analysis sets the played play's chance
+        // (WinChanceAfter) beside the best's, and values of two depths do not compare.
+        SearchBudget search = bestSearch(s.gameTypeID);
+        search.deepLook = 0;
         std::vector<rules::RankedPlay> out;
-        for (const RankedPlay& ranked : rankPlays(*evaluator_, s, bestSearch())) {
+        for (const RankedPlay& ranked : rankPlays(*evaluator_, s, search)) {
             rules::RankedPlay play;
             play.winChance = ranked.winChance;
             Board board;

@@ -8,7 +8,8 @@
 namespace eval {
 
 // The best level's judgement for the hint and the analysis: every play ranked by the best
-// level's search, and a play's chance by the other side's throws answered by the evaluator.
+// level's search through the other side's throws (not its deeper look), and a play's chance by
+// the other side's throws answered by the evaluator.
 std::unique_ptr<rules::MoveJudge> trainedJudge(std::shared_ptr<const Evaluator> evaluator);
 
 }  // namespace eval

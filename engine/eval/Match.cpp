@@ -65,7 +65,11 @@ TurnPolicy playsPolicy(std::function<std::size_t(const rules::MatchState&, const
 }
 
 TurnPolicy trainedPolicy(std::shared_ptr<const Evaluator> evaluator, int32_t level) {
-    auto player = std::make_shared<TrainedPlayer>(std::move(evaluator), level);
+    return trainedPolicy(std::move(evaluator), eval::level(level));
+}
+
+TurnPolicy trainedPolicy(std::shared_ptr<const Evaluator> evaluator, const Level& lvl) {
+    auto player = std::make_shared<TrainedPlayer>(std::move(evaluator), lvl);
     return [player](rules::MatchState& s, platform::Random& random) {
         moveByMove(s, [&](rules::MatchState& st) {
             const std::optional<rules::PlannedMove> plan = player->Next(st, random);

@@ -30,6 +30,7 @@ TurnPolicy playsPolicy(
 
 // A level of the trained player, asked move by move as the game asks it.
 TurnPolicy trainedPolicy(std::shared_ptr<const Evaluator> evaluator, int32_t level);
+TurnPolicy trainedPolicy(std::shared_ptr<const Evaluator> evaluator, const Level& lvl);
 
 struct GameLog {
     // The position before each throw, the player to move and its dice.

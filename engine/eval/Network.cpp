@@ -1,12 +1,9 @@
 #include "engine/eval/Network.h"
 
-#include <array>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/eval/BinaryFile.h"
 #include "engine/eval/Features.h"
 #include "platform/core/Random.h"
 
@@ -17,64 +14,11 @@ constexpr char kMagic[4] = {'B', 'G', 'N', 'W'};
 constexpr uint32_t kFormat = 1;
 constexpr std::size_t kHeaderBytes = 4 + 5 * 4 + 8;
 
-void putU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void putU64(std::string& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void putFloat(std::string& out, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    putU32(out, v);
-}
-
-uint32_t getU32(const std::string& in, std::size_t at) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
-    return v;
-}
-
-uint64_t getU64(const std::string& in, std::size_t at) {
-    return static_cast<uint64_t>(getU32(in, at)) |
-           (static_cast<uint64_t>(getU32(in, at + 4)) << 32);
-}
-
-float getFloat(const std::string& in, std::size_t at) {
-    const uint32_t v = getU32(in, at);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
-
 float sigmoid(float x) {
     return 1.0f / (1.0f + std::exp(-x));
 }
 
 }  // namespace
-
-uint32_t crc32(const void* data, std::size_t size) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
 
 Network::Gradient::Gradient(const Network& shape)
     : w1(Eigen::MatrixXf::Zero(shape.w1.rows(), shape.w1.cols())),
@@ -216,47 +160,16 @@ std::optional<Network> Network::Parse(const std::string& bytes, std::string* err
 }
 
 std::optional<Network> Network::Load(const std::string& path, std::string* error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        if (error) *error = "cannot read " + path + ": " + ec.message();
-        return std::nullopt;
-    }
-    if (size > kMaxFileBytes) {
-        if (error) *error = path + " is larger than a weights file may be";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) {
-        if (error) *error = "cannot read " + path;
-        return std::nullopt;
-    }
+    const std::optional<std::string> bytes = readBounded(path, "a weights file", error);
+    if (!bytes) return std::nullopt;
     std::string why;
-    std::optional<Network> net = Parse(bytes.str(), &why);
+    std::optional<Network> net = Parse(*bytes, &why);
     if (!net && error) *error = path + ": " + why;
     return net;
 }
 
 bool Network::Save(const std::string& path, std::string* error) const {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const std::string bytes = Serialize();
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            if (error) *error = "cannot write " + tmp;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        if (error) *error = "cannot rename " + tmp + ": " + ec.message();
-        return false;
-    }
-    return true;
+    return writeReplacing(path, Serialize(), error);
 }
 
 }  // namespace eval

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/eval/BinaryFile.h"
+
 namespace platform {
 class Random;
 }
@@ -60,11 +62,5 @@ public:
     Eigen::VectorXf w2;
     float b2 = 0.0f;
 };
-
-// CRC-32 (IEEE) of a byte range, shared by every file of the evaluator.
-uint32_t crc32(const void* data, std::size_t size);
-
-// Files of the evaluator are at most this large.
-constexpr std::size_t kMaxFileBytes = 8u << 20;
 
 }  // namespace eval

@@ -114,46 +114,6 @@ void Board::Load(const Position& p, int32_t player, int32_t die1, int32_t die2, 
     }
 }
 
-void Board::CopyFrom(const rules::MatchState& from) {
-    state.gameTypeID = from.gameTypeID;
-    state.currentPlayer = from.currentPlayer;
-    state.availableMoves = from.availableMoves;
-    state.diceValue1 = from.diceValue1;
-    state.diceValue2 = from.diceValue2;
-    state.roundNumber = from.roundNumber;
-    state.headMoves = from.headMoves;
-    state.lesserMode = from.lesserMode;
-    state.lesserDiceIndex = from.lesserDiceIndex;
-    std::size_t next = 0;
-    for (std::size_t p = 0; p < from.GameColumns.size(); ++p) {
-        rules::Stack& to = state.GameColumns[p];
-        to.clear();
-        for (const ChipData* chip : from.GameColumns[p]) {
-            if (!chip->in_game || next == chips_.size()) continue;
-            chips_[next] = *chip;
-            to.push_back(&chips_[next++]);
-        }
-    }
-}
-
-std::vector<Step> boardSteps(rules::MatchState& s) {
-    std::vector<Step> steps;
-    if (!rules::enterLesserMode(s)) return steps;
-    rules::forEachStart(s, [&](int32_t start, const ChipData& mover) {
-        for (int32_t to : rules::liftTargets(s, mover).availableColums)
-            steps.push_back(Step{start, to});
-        return false;
-    });
-    return steps;
-}
-
-void playStep(rules::MatchState& s, const Step& step) {
-    ChipData* chip = rules::topChip(s, step.from);
-    const rules::LiftTargets targets = rules::liftTargets(s, *chip);
-    s.lesserDiceIndex = targets.lesserDiceIndex;
-    rules::applyMove(s, *chip, step.to, targets.movesDetailed);
-}
-
 namespace {
 
 // What decides the rest of the turn: the board, the dice left, the head counter, the lesser rule.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/rules/Board.h"
+#include "engine/rules/MatchCopy.h"
+#include "engine/rules/Rules.h"
 
 // A board as a value: the evaluator, the search and the trainer keep thousands of positions and
 // compare them, which the rules' stacks of checker pointers are not made for. Converted to a match
@@ -37,8 +39,8 @@ struct Position {
     static Position Start(int32_t gameType);
 };
 
-// A match state with checkers of its own, built from a position and a throw.
-class Board {
+// A match state with checkers of its own, built from a position and a throw, or copied.
+class Board : public rules::MatchCopy {
 public:
     Board() = default;
     Board(const Board&) = delete;
@@ -46,21 +48,9 @@ public:
 
     // `round` matters to the long game's head rule only.
     void Load(const Position& p, int32_t player, int32_t die1, int32_t die2, int32_t round = 2);
-    // The same board and throw as `s`, checkers in the game only.
-    void CopyFrom(const rules::MatchState& s);
-
-    rules::MatchState state;
-
-private:
-    std::array<ChipData, 2 * rules::kChipsPerColor> chips_{};
 };
 
-// One move as a person makes it: lift the top checker of `from`, put it on `to`.
-struct Step {
-    int32_t from = 0;
-    int32_t to = 0;
-    bool operator==(const Step& other) const = default;
-};
+using rules::Step;
 
 // Every way a throw can be played, reduced to the positions it can end in.
 struct Play {
@@ -77,10 +67,7 @@ std::vector<Play> legalPlays(const rules::MatchState& s, int64_t* visited = null
 std::vector<Play> legalPlays(const Position& p, int32_t player, int32_t die1, int32_t die2,
                              int32_t round = 2, int64_t* visited = nullptr);
 
-// The moves the board offers the current player now, as the turn asks: switches the lesser rule
-// on in `s` when only it moves.
-std::vector<Step> boardSteps(rules::MatchState& s);
-// Makes one offered move the way the board does.
-void playStep(rules::MatchState& s, const Step& step);
+using rules::boardSteps;
+using rules::playStep;
 
 }  // namespace eval

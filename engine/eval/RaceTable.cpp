@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "engine/eval/Network.h"
+#include "engine/eval/BinaryFile.h"
 
 namespace eval {
 namespace {
@@ -35,31 +32,6 @@ int32_t splits(int32_t n, int32_t k) {
         return t;
     }();
     return table[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)];
-}
-
-void putU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-uint32_t getU32(const std::string& in, std::size_t at) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
-    return v;
-}
-
-void putFloat(std::string& out, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    putU32(out, v);
-}
-
-float getFloat(const std::string& in, std::size_t at) {
-    const uint32_t v = getU32(in, at);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
 }
 
 // Colour 1's position of a home; a checker of colour 2 on its last point keeps the game going and
@@ -226,43 +198,16 @@ std::optional<RaceTable> RaceTable::Parse(const std::string& bytes, std::string*
 }
 
 std::optional<RaceTable> RaceTable::Load(const std::string& path, std::string* error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        if (error) *error = "cannot read " + path + ": " + ec.message();
-        return std::nullopt;
-    }
-    if (size > kMaxFileBytes) {
-        if (error) *error = path + " is larger than a race table may be";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    const std::optional<std::string> bytes = readBounded(path, "a race table", error);
+    if (!bytes) return std::nullopt;
     std::string why;
-    std::optional<RaceTable> table = Parse(bytes.str(), &why);
+    std::optional<RaceTable> table = Parse(*bytes, &why);
     if (!table && error) *error = path + ": " + why;
     return table;
 }
 
 bool RaceTable::Save(const std::string& path, std::string* error) const {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        const std::string bytes = Serialize();
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            if (error) *error = "cannot write " + tmp;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        if (error) *error = "cannot rename " + tmp + ": " + ec.message();
-        return false;
-    }
-    return true;
+    return writeReplacing(path, Serialize(), error);
 }
 
 }  // namespace eval

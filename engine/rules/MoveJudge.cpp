@@ -6,40 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/rules/MatchCopy.h"
 #include "engine/rules/Rules.h"
 #include "engine/rules/StrongPlayer.h"
 
 namespace rules {
 
 namespace {
-
-// A match state with checkers of its own, to play a sequence out without touching the caller's.
-struct Copy {
-    std::array<ChipData, 2 * kChipsPerColor> chips{};
-    MatchState state;
-
-    explicit Copy(const MatchState& from) {
-        state.gameTypeID = from.gameTypeID;
-        state.currentPlayer = from.currentPlayer;
-        state.availableMoves = from.availableMoves;
-        state.diceValue1 = from.diceValue1;
-        state.diceValue2 = from.diceValue2;
-        state.roundNumber = from.roundNumber;
-        state.headMoves = from.headMoves;
-        state.lesserMode = from.lesserMode;
-        state.lesserDiceIndex = from.lesserDiceIndex;
-        std::size_t n = 0;
-        for (std::size_t p = 0; p < from.GameColumns.size(); ++p) {
-            for (const ChipData* chip : from.GameColumns[p]) {
-                if (n == chips.size()) break;
-                chips[n] = *chip;
-                state.GameColumns[p].push_back(&chips[n++]);
-            }
-        }
-    }
-    Copy(const Copy& other) : Copy(other.state) {}
-    Copy& operator=(const Copy&) = delete;
-};
 
 // Everything that decides what can still happen in the turn.
 std::string turnKey(const MatchState& s) {
@@ -60,20 +33,14 @@ double chanceOf(double score) {
 struct Leaf {
     RankedPlay play;
     double score = 0.0;
-    std::unique_ptr<Copy> end;
+    std::unique_ptr<MatchCopy> end;
 };
 
-void expand(Copy& node, RankedPlay& path, std::unordered_set<std::string>& seen,
+void expand(MatchCopy& node, RankedPlay& path, std::unordered_set<std::string>& seen,
             std::unordered_set<std::string>& ends, std::vector<Leaf>& leaves) {
     MatchState& s = node.state;
-    std::vector<std::pair<int32_t, int32_t>> steps;
-    if (winner(s) == 0 && diceLeft(s) > 0 && enterLesserMode(s)) {
-        forEachStart(s, [&](int32_t start, const ChipData& mover) {
-            for (int32_t to : liftTargets(s, mover).availableColums)
-                steps.emplace_back(start, to);
-            return false;
-        });
-    }
+    std::vector<Step> steps;
+    if (winner(s) == 0 && diceLeft(s) > 0) steps = boardSteps(s);
     if (steps.empty()) {
         const std::string key = boardKey(s);
         if (!ends.insert(key).second) return;
@@ -81,20 +48,17 @@ void expand(Copy& node, RankedPlay& path, std::unordered_set<std::string>& seen,
         leaf.play = path;
         leaf.play.endKey = key;
         leaf.score = evaluatePosition(s, s.currentPlayer);
-        leaf.end = std::make_unique<Copy>(node);
+        leaf.end = std::make_unique<MatchCopy>(node);
         leaves.push_back(std::move(leaf));
         return;
     }
-    for (const auto& [from, to] : steps) {
-        Copy child(node);
+    for (const Step& step : steps) {
+        MatchCopy child(node);
         MatchState& c = child.state;
-        ChipData* chip = topChip(c, from);
-        const LiftTargets targets = liftTargets(c, *chip);
-        c.lesserDiceIndex = targets.lesserDiceIndex;
-        const int32_t before = chip->mileage;
-        const MoveResult result = applyMove(c, *chip, to, targets.movesDetailed);
+        const int32_t before = topChip(c, step.from)->mileage;
+        const MoveResult result = playStep(c, step);
         if (!seen.insert(turnKey(c)).second) continue;
-        path.moves.push_back(RecordedMove{from, to});
+        path.moves.push_back(RecordedMove{step.from, step.to});
         path.notated.push_back(
             NotatedMove{ownPoint(before), ownPoint(result.moved->mileage), result.hit != nullptr});
         expand(child, path, seen, ends, leaves);
@@ -106,7 +70,7 @@ void expand(Copy& node, RankedPlay& path, std::unordered_set<std::string>& seen,
 class StrongPlayerJudge final : public MoveJudge {
 public:
     std::vector<RankedPlay> RankPlays(const MatchState& s) const override {
-        Copy root(s);
+        MatchCopy root(s);
         RankedPlay path;
         std::unordered_set<std::string> seen;
         std::unordered_set<std::string> ends;
@@ -130,7 +94,7 @@ public:
     }
 
     double WinChanceAfter(const MatchState& end, int32_t mover) const override {
-        Copy copy(end);
+        MatchCopy copy(end);
         copy.state.currentPlayer = mover;
         return chanceOf(scoreAfterReply(copy.state, mover));
     }

@@ -362,6 +362,24 @@ MoveResult applyMove(MatchState& s, ChipData& chip, int32_t columnId,
     return r;
 }
 
+std::vector<Step> boardSteps(MatchState& s) {
+    std::vector<Step> steps;
+    if (!enterLesserMode(s)) return steps;
+    forEachStart(s, [&](int32_t start, const ChipData& mover) {
+        for (int32_t to : liftTargets(s, mover).availableColums)
+            steps.push_back(Step{start, to});
+        return false;
+    });
+    return steps;
+}
+
+MoveResult playStep(MatchState& s, const Step& step) {
+    ChipData* chip = topChip(s, step.from);
+    const LiftTargets targets = liftTargets(s, *chip);
+    s.lesserDiceIndex = targets.lesserDiceIndex;
+    return applyMove(s, *chip, step.to, targets.movesDetailed);
+}
+
 int32_t checkersInGame(const MatchState& s, int32_t color) {
     int32_t n = 0;
     for (const Stack& stack : s.GameColumns) {

@@ -140,6 +140,21 @@ void relocate(MatchState& s, ChipData& chip, int32_t columnId);
 MoveResult applyMove(MatchState& s, ChipData& chip, int32_t columnId,
                      const MovesDetailed& movesDetailed);
 
+// --- moves as the board takes them ---
+
+// One move as a person makes it: lift the top checker of `from`, put it on `to`.
+struct Step {
+    int32_t from = 0;
+    int32_t to = 0;
+    bool operator==(const Step& other) const = default;
+};
+// The moves the board offers the current player now: every start a lift may use, each with the
+// targets its lift offers. Asked as the turn asks it, so it switches the lesser rule on in `s`
+// when only that rule moves.
+std::vector<Step> boardSteps(MatchState& s);
+// Makes one offered move the way the board does: the lift's dice for its pips, then applyMove.
+MoveResult playStep(MatchState& s, const Step& step);
+
 // --- position measures (checkers in the game only) ---
 
 // Some colour-2 checker stands in quarter q / how many do.

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/rules/MatchCopy.h"
 #include "engine/rules/Rules.h"
 #include "platform/core/Random.h"
 
@@ -15,60 +16,6 @@ namespace rules {
 namespace {
 
 constexpr double kWon = 1e6;
-
-// A match state with checkers of its own, so the search can play a sequence out without touching
-// the match. Only checkers in the game are copied: the rules never read the borne-off ones.
-struct Snapshot {
-    std::array<ChipData, 2 * kChipsPerColor> chips{};
-    MatchState state;
-
-    void CopyFrom(const MatchState& from) {
-        state.gameTypeID = from.gameTypeID;
-        state.currentPlayer = from.currentPlayer;
-        state.availableMoves = from.availableMoves;
-        state.diceValue1 = from.diceValue1;
-        state.diceValue2 = from.diceValue2;
-        state.roundNumber = from.roundNumber;
-        state.headMoves = from.headMoves;
-        state.lesserMode = from.lesserMode;
-        state.lesserDiceIndex = from.lesserDiceIndex;
-        std::size_t n = 0;
-        for (std::size_t p = 0; p < from.GameColumns.size(); ++p) {
-            Stack& to = state.GameColumns[p];
-            to.clear();
-            for (const ChipData* chip : from.GameColumns[p]) {
-                if (n == chips.size()) break;
-                chips[n] = *chip;
-                to.push_back(&chips[n++]);
-            }
-        }
-    }
-};
-
-struct Step {
-    int32_t from = 0;
-    int32_t to = 0;
-};
-
-// What the board accepts now: every start a lift may use, each with the targets its lift offers.
-std::vector<Step> boardMoves(MatchState& s) {
-    std::vector<Step> steps;
-    if (!enterLesserMode(s)) return steps;
-    forEachStart(s, [&](int32_t start, const ChipData& mover) {
-        for (int32_t to : liftTargets(s, mover).availableColums)
-            steps.push_back(Step{start, to});
-        return false;
-    });
-    return steps;
-}
-
-// The move as the board makes it: the lift's dice for its pips, then the rules' bookkeeping.
-void play(MatchState& s, const Step& step) {
-    ChipData* chip = topChip(s, step.from);
-    const LiftTargets targets = liftTargets(s, *chip);
-    s.lesserDiceIndex = targets.lesserDiceIndex;
-    applyMove(s, *chip, step.to, targets.movesDetailed);
-}
 
 // Everything that decides what can still happen in this turn: the checkers per point (a point
 // holds one colour), the dice left, the head counter and the lesser rule.
@@ -93,26 +40,26 @@ public:
     struct Leaf {
         std::size_t firstStep = 0;
         double score = 0.0;
-        std::unique_ptr<Snapshot> position;
+        std::unique_ptr<MatchCopy> position;
     };
 
     // `played` counts every move the search plays.
     TurnSearch(int32_t color, bool keepLeaves, int64_t& played)
         : color_(color), keepLeaves_(keepLeaves), played_(played) {}
 
-    // Plays every sequence from `s`; the first moves are boardMoves(s). Returns the best score.
+    // Plays every sequence from `s`; the first moves are boardSteps(s). Returns the best score.
     double Run(MatchState& s, std::vector<Step>& firstSteps) {
-        firstSteps = boardMoves(s);
+        firstSteps = boardSteps(s);
         double best = -2 * kWon;
         if (firstSteps.empty()) {
-            Snapshot& here = Child(0);
+            MatchCopy& here = Child(0);
             here.CopyFrom(s);
             return AddLeaf(here, 0);
         }
         for (std::size_t i = 0; i < firstSteps.size(); ++i) {
-            Snapshot& child = Child(0);
+            MatchCopy& child = Child(0);
             child.CopyFrom(s);
-            play(child.state, firstSteps[i]);
+            playStep(child.state, firstSteps[i]);
             ++played_;
             if (!seen_.insert(positionKey(child.state)).second) continue;
             best = std::max(best, Expand(child, 1, i));
@@ -123,15 +70,15 @@ public:
     std::vector<Leaf>& leaves() { return leaves_; }
 
 private:
-    double Expand(Snapshot& node, int depth, std::size_t first) {
+    double Expand(MatchCopy& node, int depth, std::size_t first) {
         if (winner(node.state) != 0 || diceLeft(node.state) == 0) return AddLeaf(node, first);
-        const std::vector<Step> steps = boardMoves(node.state);
+        const std::vector<Step> steps = boardSteps(node.state);
         if (steps.empty()) return AddLeaf(node, first);
         double best = -2 * kWon;
         for (const Step& step : steps) {
-            Snapshot& child = Child(depth);
+            MatchCopy& child = Child(depth);
             child.CopyFrom(node.state);
-            play(child.state, step);
+            playStep(child.state, step);
             ++played_;
             // Another order of the same moves got there first.
             if (!seen_.insert(positionKey(child.state)).second) continue;
@@ -140,19 +87,19 @@ private:
         return best;
     }
 
-    double AddLeaf(const Snapshot& node, std::size_t first) {
+    double AddLeaf(const MatchCopy& node, std::size_t first) {
         const double score = evaluatePosition(node.state, color_);
         if (keepLeaves_) {
-            Leaf leaf{first, score, std::make_unique<Snapshot>()};
+            Leaf leaf{first, score, std::make_unique<MatchCopy>()};
             leaf.position->CopyFrom(node.state);
             leaves_.push_back(std::move(leaf));
         }
         return score;
     }
 
-    Snapshot& Child(int depth) {
+    MatchCopy& Child(int depth) {
         while (pool_.size() <= static_cast<std::size_t>(depth))
-            pool_.push_back(std::make_unique<Snapshot>());
+            pool_.push_back(std::make_unique<MatchCopy>());
         return *pool_[static_cast<std::size_t>(depth)];
     }
 
@@ -160,7 +107,7 @@ private:
     bool keepLeaves_;
     int64_t& played_;
     std::unordered_set<std::string> seen_;
-    std::vector<std::unique_ptr<Snapshot>> pool_;
+    std::vector<std::unique_ptr<MatchCopy>> pool_;
     std::vector<Leaf> leaves_;
 };
 
@@ -175,7 +122,7 @@ constexpr int64_t kReplyBudget = 40000;
 // best answer to each of the 21 throws, weighted by its chance.
 double expectedAfterReply(const MatchState& end, int32_t color, int64_t& played) {
     const int32_t other = opponentOf(color);
-    Snapshot reply;
+    MatchCopy reply;
     double total = 0.0;
     for (int32_t a = 1; a <= 6; ++a) {
         for (int32_t b = a; b <= 6; ++b) {
@@ -489,7 +436,7 @@ double scoreAfterReply(const MatchState& end, int32_t color) {
 std::optional<PlannedMove> chooseStrongMove(const MatchState& s, platform::Random& random) {
     const int32_t player = s.currentPlayer;
     if (player != 1 && player != 2) return std::nullopt;
-    Snapshot root;
+    MatchCopy root;
     root.CopyFrom(s);
     int64_t played = 0;
     TurnSearch search(player, true, played);

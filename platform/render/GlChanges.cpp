@@ -102,6 +102,8 @@ ScreenRect GlRendererImpl::ProjectedRect(const Bounds& b, bool withShadow, glm::
 void GlRendererImpl::FindChanges(glm::ivec2 size, const DirectionalLight* light, bool shadows) {
     ++drawnFrame_;
     changed_ = {};
+    moving_ = {};
+    inLayer_.clear();
     float floorY = 0.0f;
     bool first = true;
     for (const DrawnItem& item : drawnItems_) {
@@ -122,6 +124,12 @@ void GlRendererImpl::FindChanges(glm::ivec2 size, const DirectionalLight* light,
         const bool same = !fresh && d.look == item.look && d.bounds.empty == item.bounds.empty &&
                           d.bounds.min == item.bounds.min && d.bounds.max == item.bounds.max;
         if (!same) changed_ = Union(changed_, Union(fresh ? ScreenRect{} : d.rect, rect));
+        // Come and still, it stands at rest: a scene mostly appears all at once and then stays.
+        if (fresh)
+            d.stillSince = drawnFrame_ - kSettleFrames;
+        else if (!same)
+            d.stillSince = drawnFrame_;
+        NoteLayer(item, d, rect);
         d.look = item.look;
         d.bounds = item.bounds;
         d.rect = rect;
@@ -136,6 +144,7 @@ void GlRendererImpl::FindChanges(glm::ivec2 size, const DirectionalLight* light,
         changed_ = Union(changed_, it->second.rect);
         it = drawn_.erase(it);
     }
+    EndLayerNotes();
     drawnItems_.clear();
 }
 

@@ -58,16 +58,17 @@ void GlRendererImpl::Collect(World& world, bool shadows) {
                     b.min -= glm::vec3(g);
                     b.max += glm::vec3(g);
                 }
-                drawnItems_.push_back({reinterpret_cast<const char*>(r) + 1, look.value, b, false});
+                drawnItems_.push_back(
+                    {reinterpret_cast<const char*>(r) + 1, look.value, b, false, nullptr});
             }
         }
         if (!r->enabled()) continue;
         const Material* first = r->MaterialFor(0);
         drawnItems_.push_back({r, LookHash(*r, inst), r->WorldBounds(),
-                               shadows && r->castShadows && !(first && first->unlit)});
+                               shadows && r->castShadows && !(first && first->unlit), r});
         if (Transparent(*r)) {
             const glm::vec3 p{inst.model[3]};
-            transparent_.push_back({r, {inst}, 0, glm::dot(p - cameraPos_, p - cameraPos_)});
+            transparent_.push_back({r, {inst}, {r}, 0, glm::dot(p - cameraPos_, p - cameraPos_)});
             continue;
         }
         Group& group = AddToGroup(opaque_, opaqueIndex, true, r, inst);
@@ -145,11 +146,12 @@ GlRendererImpl::Group& GlRendererImpl::AddToGroup(
         // A hash collision between different looks falls back to a group of its own.
         if (withLook ? SameLook(*g.first, *r) : g.first->mesh == r->mesh) {
             g.instances.push_back(inst);
+            g.members.push_back(r);
             return g;
         }
     }
     index[key] = groups.size();
-    groups.push_back({r, {inst}, 0, 0.0f});
+    groups.push_back({r, {inst}, {r}, 0, 0.0f});
     return groups.back();
 }
 

@@ -9,7 +9,9 @@
 
 namespace platform::render::gl {
 
-void GlRendererImpl::DrawMeshes(const DirectionalLight* light, bool shadows) {
+void GlRendererImpl::DrawMeshes(const std::vector<Group>& opaque,
+                                const std::vector<Group>& transparent, GLuint shadowMap,
+                                const DirectionalLight* light, bool shadows) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -18,7 +20,7 @@ void GlRendererImpl::DrawMeshes(const DirectionalLight* light, bool shadows) {
     // Groups come sorted near to far, so the depth test spares the shading of most hidden
     // pixels. (A depth pre-pass costs more than it saves on a software rasteriser.)
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, ShadowTexture());
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE0);
     ++frame_;
     light_ = light;
@@ -27,13 +29,13 @@ void GlRendererImpl::DrawMeshes(const DirectionalLight* light, bool shadows) {
 
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    for (const Group& g : opaque_)
+    for (const Group& g : opaque)
         DrawGroupLit(g, shadows);
     glDepthMask(GL_FALSE);
-    if (!transparent_.empty()) {
+    if (!transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (const Group& g : transparent_)
+        for (const Group& g : transparent)
             DrawGroupLit(g, shadows);
         glDisable(GL_BLEND);
     }

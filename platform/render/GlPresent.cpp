@@ -95,6 +95,7 @@ bool GlRendererImpl::EnsureTarget(int width, int height) {
 }
 
 void GlRendererImpl::ReleaseTarget() {
+    ReleaseLayer();  // it draws with the target's depth
     if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
     if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
     if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);

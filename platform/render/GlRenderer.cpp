@@ -385,6 +385,8 @@ void GlRendererImpl::Render(World& world) {
     transparent_.clear();
     staticCasters_.clear();
     dynamicCasters_.clear();
+    layerOpaque_.clear();
+    layerTransparent_.clear();
     casterList_.clear();
     outlines_.clear();
     particleVertices_.clear();
@@ -419,7 +421,7 @@ void GlRendererImpl::Render(World& world) {
         sceneHash_ = 0;  // what changed meanwhile is not tracked: the next drawing is whole
         // Meanwhile its meshes go up and the map of the shadows of what stands still is drawn:
         // the frame that draws the scene then costs that much less.
-        PrepareUnseen(light, shadows);
+        PrepareUnseen(light, shadows, scene, bg, viewHash);
     }
     // Particles move everywhere at once; a new target or warming left nothing to keep.
     const bool whole = redrawWhole_ || sceneHash_ == 0 || viewHash != viewHash_ || hadParticles_ ||
@@ -433,7 +435,20 @@ void GlRendererImpl::Render(World& world) {
     hadParticles_ = !particleVertices_.empty();
     sceneArea_ = 0.0;
     if (sceneRedrawn_ && !fillOnly_) {
-        DrawScene(camera != nullptr, light, shadows, bg, scene, whole ? ScreenRect{} : changed_);
+        const ScreenRect all{0, 0, scene.x, scene.y};
+        // Particles fly all over the picture: a whole drawing of its own is as cheap.
+        if (whole && camera && particleVertices_.empty() &&
+            DrawLayer(scene, bg, light, shadows, viewHash)) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, layerFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo_);
+            glBlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, scene.x, scene.y, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            const ScreenRect moving = Intersection(moving_, all);
+            if (!moving.Empty()) DrawScene(true, light, shadows, bg, scene, moving);
+        } else {
+            DrawScene(camera != nullptr, light, shadows, bg, scene,
+                      whole ? ScreenRect{} : changed_);
+        }
         const ScreenRect drawn = whole ? ScreenRect{0, 0, scene.x, scene.y}
                                        : Intersection(changed_, ScreenRect{0, 0, scene.x, scene.y});
         sceneArea_ = double(drawn.x1 - drawn.x0) * double(drawn.y1 - drawn.y0) /
@@ -459,14 +474,19 @@ void GlRendererImpl::Render(World& world) {
     SweepDeadResources();
 }
 
-void GlRendererImpl::PrepareUnseen(const DirectionalLight* light, bool shadows) {
+void GlRendererImpl::PrepareUnseen(const DirectionalLight* light, bool shadows, glm::ivec2 size,
+                                   const glm::vec4& bg, std::uint64_t viewHash) {
     for (const auto* list : {&opaque_, &transparent_})
         for (const Group& g : *list)
             Upload(g.first->mesh);
     glBindVertexArray(0);
-    if (!shadows) return;
-    UploadInstances();
-    DrawShadowMap(*light);
+    if (shadows) {
+        UploadInstances();
+        DrawShadowMap(*light);
+    }
+    // A quarter of the still layer a frame: the frame that uncovers the scene only copies it,
+    // and no frame meanwhile draws as much as a whole scene.
+    if (!fillOnly_) DrawLayer(size, bg, light, shadows, viewHash, std::max(size.y / 4, 1));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -501,7 +521,7 @@ void GlRendererImpl::DrawScene(bool haveCamera, const DirectionalLight* light, b
     // A whole-window clear costs as much as a fifth of the scene on software GL.
     glClear(viewCovered_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (haveCamera) {
-        DrawMeshes(light, shadows);
+        DrawMeshes(opaque_, transparent_, ShadowTexture(), light, shadows);
         DrawParticles(size.y);
         DrawOutlines();
     }

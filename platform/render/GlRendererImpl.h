@@ -58,7 +58,8 @@ public:
     bool Presented() const override { return presented_; }
     void ForcePresent() override { forcePresent_ = true; }
     bool CanvasCoversWindow(int width, int height) const;
-    void PrepareUnseen(const DirectionalLight* light, bool shadows);
+    void PrepareUnseen(const DirectionalLight* light, bool shadows, glm::ivec2 size,
+                       const glm::vec4& bg, std::uint64_t viewHash);
     void SetBackBufferKept(bool kept) override {
         backBufferKept_ = kept;
         forcePresent_ = true;
@@ -127,8 +128,9 @@ private:
     struct Group {
         const MeshRenderer* first = nullptr;  // mesh, materials and flags of the whole group
         std::vector<Instance> instances;
-        std::size_t offset = 0;  // first instance in the instance buffer
-        float distance = 0.0f;   // for sorting: from the camera
+        std::vector<const MeshRenderer*> members;  // one per instance
+        std::size_t offset = 0;                    // first instance in the instance buffer
+        float distance = 0.0f;                     // for sorting: from the camera
     };
     struct Outline {
         const MeshRenderer* renderer;
@@ -169,12 +171,14 @@ private:
         std::uint64_t look;
         Bounds bounds;  // in the world, outline included
         bool caster;
+        const MeshRenderer* renderer;  // none for an outline
     };
     struct Drawn {
         std::uint64_t look = 0;
         Bounds bounds;
         ScreenRect rect;
         std::uint64_t frame = 0;
+        std::uint64_t stillSince = 0;  // in drawnFrame_
     };
     static std::uint64_t LookHash(const MeshRenderer& r, const Instance& inst);
     // What of a material shows in a picture, for the hashes that tell whether one changed.
@@ -215,7 +219,33 @@ private:
     // The map the lit pass reads: the static one alone while nothing moves.
     GLuint ShadowTexture() const { return dynamicCasters_.empty() ? staticMap_ : shadowMap_; }
 
-    void DrawMeshes(const DirectionalLight* light, bool shadows);
+    void DrawMeshes(const std::vector<Group>& opaque, const std::vector<Group>& transparent,
+                    GLuint shadowMap, const DirectionalLight* light, bool shadows);
+
+    // The still layer: the picture of what has stood still for a while (the board, the table,
+    // the checkers at rest), lit and shadowed by those alone, kept between frames. A whole
+    // redraw under an unchanged view copies it and draws only around what moves (dice, a
+    // checker in flight, outlines, and the shadows they throw) instead of every pixel of the
+    // scene again: outside those rectangles a whole frame has the layer's pixels, since what
+    // moves neither covers them nor shades them. The layer is drawn again only where a thing
+    // came to rest, started to move, came or went, and whole under a new view.
+    struct LayerEntry {
+        std::uint64_t look = 0;
+        Bounds bounds;
+        ScreenRect rect;
+        bool drawn = false;   // drawn in the layer
+        bool shadow = false;  // its shadow is (in the still shadows' map)
+        std::uint64_t frame = 0;
+    };
+    // Notes what of this frame belongs in the layer, where the layer is out of date, and where
+    // what is not in it draws (moving_).
+    void NoteLayer(const DrawnItem& item, const Drawn& d, const ScreenRect& rect);
+    void EndLayerNotes();
+    // Brings the layer up to date for this frame's view, or only `rows` rows of what is out of
+    // date when that is more; false when it cannot be made.
+    bool DrawLayer(glm::ivec2 size, const glm::vec4& bg, const DirectionalLight* light,
+                   bool shadows, std::uint64_t viewHash, int rows = 0);
+    void ReleaseLayer();
     bool BuildLit(int v, std::string* error);
 
     // Makes the variant current, with this frame's camera and light on its first use.
@@ -309,6 +339,14 @@ private:
 
     GLuint instanceVbo_ = 0;
     std::vector<Group> opaque_, transparent_, staticCasters_, dynamicCasters_;
+    std::vector<Group> layerOpaque_, layerTransparent_;
+    std::unordered_map<const void*, LayerEntry> layer_;
+    std::unordered_map<const MeshRenderer*, bool> inLayer_;  // this frame's, drawn in the layer
+    ScreenRect layerDirty_, moving_;
+    bool layerWhole_ = true;
+    std::uint64_t layerView_ = 0;
+    glm::ivec2 layerSize_{0};
+    GLuint layerFbo_ = 0, layerColor_ = 0;
     std::vector<std::pair<const MeshRenderer*, Instance>> casterList_;
     struct CasterState {
         glm::mat4 model{1.0f};

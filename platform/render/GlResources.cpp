@@ -42,7 +42,8 @@ GlRendererImpl::Instance GlRendererImpl::MakeInstance(const glm::mat4& model,
 
 void GlRendererImpl::UploadInstances() {
     instanceData_.clear();
-    for (auto* list : {&opaque_, &transparent_, &staticCasters_, &dynamicCasters_}) {
+    for (auto* list : {&opaque_, &transparent_, &staticCasters_, &dynamicCasters_, &layerOpaque_,
+                       &layerTransparent_}) {
         for (Group& g : *list) {
             g.offset = instanceData_.size();
             instanceData_.insert(instanceData_.end(), g.instances.begin(), g.instances.end());

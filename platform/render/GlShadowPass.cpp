@@ -72,8 +72,14 @@ void GlRendererImpl::SplitCasters() {
     std::size_t staticSeen = 0;
     for (const auto& [r, inst] : casterList_) {
         CasterState& c = casterState_[r];
-        if (c.seen == 0 || c.model != inst.model || c.mesh != r->mesh.get() ||
-            c.version != r->mesh->version()) {
+        if (c.seen == 0) {
+            // Come and still, it stands at rest: a scene mostly appears all at once and stays.
+            c.model = inst.model;
+            c.mesh = r->mesh.get();
+            c.version = r->mesh->version();
+            c.stillSince = casterFrame_ - kSettleFrames;
+        } else if (c.model != inst.model || c.mesh != r->mesh.get() ||
+                   c.version != r->mesh->version()) {
             c.model = inst.model;
             c.mesh = r->mesh.get();
             c.version = r->mesh->version();

@@ -1,6 +1,8 @@
 #include "platform/ui/SceneDump.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -9,19 +11,42 @@
 #include "platform/core/World.h"
 #include "platform/json/Node.h"
 #include "platform/json/Writer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 
 namespace platform::ui {
 namespace {
 
-json::Node ObjectNode(const SceneObject& object) {
+json::Node ObjectNode(const World& world, const SceneObject& object) {
     json::Node node = json::Node::MakeObject();
     node.Add("name", object.name());
     node.Add("active", object.activeInHierarchy());
-    if (const Text* label = object.GetComponent<Text>()) node.Add("text", label->text);
+    Text* label = const_cast<SceneObject&>(object).GetComponent<Text>();
+    if (label) node.Add("text", label->text);
+    // Where an interface element stands on the screen and whether its text fits, for the
+    // tests and tools that check a screen's layout from the dump alone.
+    const auto* rt = object.GetComponent<RectTransform>();
+    const Canvas* canvas = object.GetComponentInParent<Canvas>();
+    if (rt && canvas) {
+        const Rect r = rt->rect();
+        const glm::vec3 a = object.TransformPoint({r.x, r.y + r.height, 0.0f});
+        const glm::vec3 b = object.TransformPoint({r.x + r.width, r.y, 0.0f});
+        json::Node box = json::Node::MakeArray();
+        for (float v : {std::min(a.x, b.x), float(world.screenHeight) - std::max(a.y, b.y),
+                        std::abs(b.x - a.x), std::abs(b.y - a.y)})
+            box.Add(json::Node::Number(std::round(v * 10.0f) / 10.0f));
+        node.Add("rect", std::move(box));
+        if (UISystem* ui = UISystem::Find(world); label && ui) {
+            const Text::Layout& layout =
+                label->LayoutIn(ui->fonts(), canvas->scaleFactor(), r.size());
+            node.Add("fits", Text::Fits(layout, r.size()));
+        }
+    }
     json::Node children = json::Node::MakeArray();
     for (const auto& child : object.Children())
-        children.Add(ObjectNode(*child));
+        children.Add(ObjectNode(world, *child));
     node.Add("children", std::move(children));
     return node;
 }
@@ -36,7 +61,7 @@ std::string SceneDump(const World& world) {
         node.Add("active", scene == world.ActiveScene());
         json::Node objects = json::Node::MakeArray();
         for (const auto& root : scene->Roots())
-            objects.Add(ObjectNode(*root));
+            objects.Add(ObjectNode(world, *root));
         node.Add("objects", std::move(objects));
         scenes.Add(std::move(node));
     }

@@ -14,7 +14,10 @@ namespace platform::ui {
 //     {"name":"...","active":true,"text":"...","children":[...]}]}]}
 // A scene is active when it is the world's active scene; an object when it is active in the
 // hierarchy. "text" is there only on objects with a text label: the label's text as set,
-// markup included. Tools and tests read windows and panels from it, so the shape is fixed.
+// markup included. An interface element under a canvas also has "rect":[x,y,width,height], its
+// layout rectangle in window pixels from the top left, and a label there "fits", whether its
+// text as laid out lies inside that rectangle without a word cut. Tools and tests read windows
+// and panels from it, so the shape is fixed.
 std::string SceneDump(const World& world);
 
 // Writes SceneDump to `file`, replacing it. False, with the reason in `error`, when it cannot.

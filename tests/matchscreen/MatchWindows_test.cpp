@@ -4,23 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Global.h"
 #include "content/game/SinglePlayerScene.h"
+#include "content/menus/HistoryWindows.h"
 #include "data/DataManager.h"
 #include "data/DictTypes.h"
 #include "data/MetricsTypes.h"
 #include "engine/ChipController.h"
 #include "engine/GameController.h"
+#include "engine/rules/PositionText.h"
 #include "matchscreen/DialogGameWindowUIE.h"
 #include "matchscreen/GameOverWndUIE.h"
 #include "matchscreen/MatchWindows.h"
+#include "matchscreen/ReplayScreen.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/device/Device.h"
 #include "platform/net/HttpSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -28,6 +34,7 @@
 #include "platform/ui/UISystem.h"
 #include "profile/HTTPClient.h"
 #include "profile/PlayerData.h"
+#include "screens/AnalysisWndUIE.h"
 #include "tests/content/game/GameScene.h"
 #include "tests/platform/net/StandInServer.h"
 #include "tests/profile/FormFields.h"
@@ -114,6 +121,47 @@ struct GameWindowsTest : ::testing::Test {
         s.Seconds(0.2);
     }
 };
+
+TEST_F(GameWindowsTest, TheResultWindowReplaysAnalysesAndSavesTheMatchJustPlayed) {
+    s.world.SetService(std::make_shared<platform::device::Device>(s.dir));
+    menus::RegisterHistoryWindows(s.world);
+    GameController& gc = WinMatch();
+    GameOverWndUIE* window = MatchWindows::Of(&gc)->resultWindow();
+    ASSERT_NE(window, nullptr);
+
+    // Saved into the data folder's "matches", and told where.
+    Tap(window, "SaveMatchButton");
+    const std::filesystem::path matches = s.dir / "matches";
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_directory(matches))
+        for (const auto& f : std::filesystem::directory_iterator(matches))
+            files.push_back(f);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".txt") << "a long match";
+    EXPECT_NE(TextOf(Child(window, "SaveStatus")).find(files[0].string()), std::string::npos);
+
+    // The replay goes over the finished board and ends where the match ended; back, the result
+    // window stands as it was.
+    Tap(window, "ReplayButton");
+    s.Frames(2);
+    platform::SceneObject* replayObject = s.world.Find(ReplayScreen::kSceneName);
+    ASSERT_NE(replayObject, nullptr);
+    ReplayScreen* replay = replayObject->GetComponent<ReplayScreen>();
+    replay->End();
+    EXPECT_EQ(replay->positionText->text, rules::positionText(rules::positionOf(gc.match())));
+    EXPECT_FALSE(window->object().activeInHierarchy());
+    replay->Back();
+    s.Frames(2);
+    EXPECT_EQ(s.world.Find(ReplayScreen::kSceneName), nullptr);
+    EXPECT_TRUE(window->object().activeInHierarchy());
+
+    // The analysis of the match's row opens over it.
+    Tap(window, "AnalyseButton");
+    platform::SceneObject* analysis = s.world.Find("AnalysisWndUIE");
+    ASSERT_NE(analysis, nullptr);
+    s.FramesUntil([&] { return !analysis->GetComponent<AnalysisWndUIE>()->rating(); });
+    EXPECT_FALSE(TextOf(KorviBehavior::GetChild("ErrorRateText", analysis)).empty());
+}
 
 TEST_F(GameWindowsTest, BothOutcomesOpenTheResultWindowWithTheirWinnerPanel) {
     for (const bool humanWins : {true, false}) {

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/json/Node.h"
+#include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 #include "tests/server/ActionsFixture.h"
 
@@ -115,6 +122,76 @@ TEST_P(LeaderboardsTest, ANewNameOrLevelOfAListedPlayerShowsInTheNextAnswer) {
     Payload(levelUp);
     ExpectFresh({id}, "level 9");
     EXPECT_EQ((*Leaderboards(0).Find("total")->AsArray())[0].Find("level")->AsInt(), 9);
+}
+
+// Answers made while wins are recorded each show one moment of the ratings: every win of the
+// day is in all four tables at once, so a table made before a win beside one made after it
+// would show.
+TEST_P(LeaderboardsTest, AnswersDuringWinsShowWholeTablesOfOneMoment) {
+    constexpr int kWinners = 24;
+    std::vector<std::int32_t> players;
+    for (int i = 0; i < kWinners; ++i)
+        players.push_back(Register());
+    std::atomic<bool> done{false};
+    std::atomic<int> reading{0};
+    std::vector<std::string> faults;
+    std::mutex faultsMutex;
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r) {
+        readers.emplace_back([&] {
+            std::size_t seen = 0;
+            // Nobody's own row, which is read for the requester after the tables.
+            const std::int32_t requester = 0;
+            const auto fault = [&](const std::string& what) {
+                std::lock_guard lock(faultsMutex);
+                faults.push_back(what);
+            };
+            ++reading;
+            // Until the writer is done, and once more after it.
+            for (bool last = false; !last;) {
+                last = done.load();
+                const server::Answer a =
+                    Send({{"action", "getLeaderboards"}, {"id", std::to_string(requester)}});
+                const auto outer = json::Parse(a.body);
+                const auto payload = outer && outer->Find("data")
+                                         ? json::Parse(outer->Find("data")->Value())
+                                         : std::nullopt;
+                if (a.status != 200 || !payload) return fault("no answer: " + a.body);
+                std::vector<std::vector<std::int32_t>> winners;
+                for (server::Period p : server::kPeriods) {
+                    const json::Node* table = payload->Find(std::string(server::PeriodName(p)));
+                    if (!table || !table->IsArray()) return fault("no table");
+                    std::vector<std::int32_t> ids;
+                    std::int32_t place = 0, points = 1 << 30;
+                    for (const json::Node& row : *table->AsArray()) {
+                        if (row.Find("id")->AsInt() != ++place ||
+                            row.Find("points")->AsInt() > points)
+                            fault("out of order in " + std::string(server::PeriodName(p)));
+                        points = row.Find("points")->AsInt();
+                        ids.push_back(row.Find("user_id")->AsInt());
+                    }
+                    std::sort(ids.begin(), ids.end());
+                    winners.push_back(std::move(ids));
+                }
+                for (const auto& w : winners)
+                    if (w != winners.front()) return fault("tables of two moments in one answer");
+                // This server's own answers never go back to an earlier moment.
+                if (winners.front().size() < seen) return fault("an earlier moment came back");
+                seen = winners.front().size();
+                if (last && seen != static_cast<std::size_t>(kWinners))
+                    fault("the last win is missing after the writer was done");
+            }
+        });
+    }
+    // The wins start once every reader is reading.
+    while (reading.load() < static_cast<int>(readers.size()))
+        std::this_thread::yield();
+    for (int i = 0; i < kWinners; ++i)
+        Payload(Win(players[static_cast<std::size_t>(i)], 1, "60", 20, i % 16));
+    done = true;
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 BG_INSTANTIATE_FOR_BOTH_STORES(LeaderboardsTest);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -149,22 +150,39 @@ TEST_F(PostgresStoreTest, TwoServerProcessesOnOneDatabaseAnswerAlike) {
     EXPECT_EQ(distinct.size(), ids.size()) << "an id was handed out twice, or a call failed";
     EXPECT_EQ(distinct.count(0), 0u) << a.Errors() << b.Errors();
 
-    // A win through one is in the other's ratings and places at once.
+    // A win shows at once in the ratings of the server that recorded it, and in the other's as
+    // soon as the database's notice reaches it.
     httplib::Client toA("127.0.0.1", portA), toB("127.0.0.1", portB);
     const std::string player = std::to_string(ids[0]);
-    ASSERT_TRUE(Payload(toB.Get(std::string(kScript) + "?action=getLeaderboards&id=" + player)));
+    const std::string ratings = std::string(kScript) + "?action=getLeaderboards&id=" + player;
+    ASSERT_TRUE(Payload(toA.Get(ratings)));
+    ASSERT_TRUE(Payload(toB.Get(ratings)));
     ASSERT_TRUE(Payload(
         toA.Post(kScript,
                  "action=iWinLocally&id=" + player +
                      "&game_type=1&game_time=60&game_dices=20&game_chips=5&token=" + tokens[0],
                  kForm)));
-    const auto boards =
-        Payload(toB.Get(std::string(kScript) + "?action=getLeaderboards&id=" + player));
-    ASSERT_TRUE(boards);
-    const json::Node* total = boards->Find("total");
-    ASSERT_TRUE(total && total->Count() == 1);
+    const auto atA = Payload(toA.Get(ratings));
+    const json::Node* total = atA ? atA->Find("total") : nullptr;
+    ASSERT_TRUE(total && total->Count() == 1) << "the win is not in its own server's ratings";
     EXPECT_EQ((*total->AsArray())[0].Find("user_id")->AsInt(), ids[0]);
     EXPECT_EQ((*total->AsArray())[0].Find("points")->AsInt(), 15);
+    // Each waits for what the other server wrote, for far longer than a notice takes.
+    const auto waitFor = [](httplib::Client& client, const std::string& path,
+                            const std::function<bool(const json::Node*)>& holds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            std::optional<json::Node> boards = Payload(client.Get(path));
+            const json::Node* total = boards ? boards->Find("total") : nullptr;
+            if (holds(total && total->Count() == 1 ? &(*total->AsArray())[0] : nullptr))
+                return true;
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::yield();
+        }
+    };
+    EXPECT_TRUE(waitFor(toB, ratings, [&](const json::Node* row) {
+        return row && row->Find("user_id")->AsInt() == ids[0] && row->Find("points")->AsInt() == 15;
+    })) << "the other server never showed the win";
 
     // A name given through the other shows in the first one's tables.
     ASSERT_TRUE(Payload(toB.Post(kScript,
@@ -174,9 +192,10 @@ TEST_F(PostgresStoreTest, TwoServerProcessesOnOneDatabaseAnswerAlike) {
                                      "&token=" +
                                      tokens[0],
                                  kForm)));
-    const auto renamed = Payload(toA.Get(std::string(kScript) + "?action=getLeaderboards&id=0"));
-    ASSERT_TRUE(renamed);
-    EXPECT_EQ((*renamed->Find("total")->AsArray())[0].Find("username")->Value(), "Ann");
+    EXPECT_TRUE(waitFor(
+        toA, std::string(kScript) + "?action=getLeaderboards&id=0",
+        [](const json::Node* row) { return row && row->Find("username")->Value() == "Ann"; }))
+        << "the first server never showed the new name";
 }
 
 TEST_F(PostgresStoreTest, ARunningServerOutlivesADatabaseRestart) {

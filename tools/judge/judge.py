@@ -6,6 +6,8 @@ the environment (gnubg hands a script none of its own):
       exactly the plays this game's rules allow (and more than one), the loss of the chosen play
       against the best: cubeless, wins only, each candidate screened at 0-ply and the best few
       and the chosen play evaluated at JUDGE_PLIES (default 2). Equity is 2p - 1.
+      JUDGE_SCREENED (default 5) is how many the screen keeps, JUDGE_PRUNE=0 turns off gnubg's
+      pruning of replies inside its deeper evaluations: what the judge's scale depends on.
 
   JUDGE_MODE=games JUDGE_SERVER="bench_eval_match ... --serve" JUDGE_GAMES=N JUDGE_SEED=S
   JUDGE_OUT=FILE.json
@@ -31,8 +33,9 @@ gnubg.command("new session")
 CUBE = gnubg.cubeinfo()
 EC0 = gnubg.evalcontext(0, 0, 1, 1, 0.0)
 PLIES = int(os.environ.get("JUDGE_PLIES", "2"))
-ECN = gnubg.evalcontext(0, PLIES, 1, 1, 0.0)
-SCREENED = 5
+PRUNE = int(os.environ.get("JUDGE_PRUNE", "1"))
+ECN = gnubg.evalcontext(0, PLIES, 1, PRUNE, 0.0)
+SCREENED = int(os.environ.get("JUDGE_SCREENED", "5"))
 
 
 def counts_of(text):

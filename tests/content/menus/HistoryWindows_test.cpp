@@ -12,6 +12,9 @@
 #include "engine/MatchRecorder.h"
 #include "engine/TrainedOpponent.h"
 #include "engine/rules/MoveJudge.h"
+#include "engine/rules/PositionText.h"
+#include "matchscreen/ReplayScreen.h"
+#include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -32,6 +35,22 @@ std::string TextOf(platform::SceneObject* root, const std::string& name) {
         if (t->object().name() == name) return t->text;
     }
     return "";
+}
+
+ReplayScreen* ReplayOf(platform::World& world) {
+    platform::SceneObject* o = world.Find(ReplayScreen::kSceneName);
+    return o ? o->GetComponent<ReplayScreen>() : nullptr;
+}
+
+// A tap on the button's middle, as a person makes it, and the frames the replay takes to open.
+void TapButton(MenuScene& s, const std::string& name) {
+    platform::SceneObject* button = s.Find(name);
+    ASSERT_NE(button, nullptr) << name;
+    auto* rt = button->GetComponent<platform::ui::RectTransform>();
+    const platform::ui::Rect r = rt->rect();
+    const glm::vec3 middle = button->TransformPoint({r.x + r.width / 2, r.y + r.height / 2, 0});
+    s.world.input().InjectTap({middle.x, s.world.screenHeight - middle.y});
+    s.Seconds(0.5);
 }
 
 TEST(HistoryWindows, AnAnalysisRunsBesideTheFramesIsShownAndIsKeptWithTheMatch) {
@@ -89,6 +108,36 @@ TEST(HistoryWindows, AnAnalysisRunsBesideTheFramesIsShownAndIsKeptWithTheMatch) 
     const auto kept = rules::parseAnalysisText(*rows[0]->analysis);
     ASSERT_TRUE(kept);
     EXPECT_NEAR(kept->errorRate[0], expected.errorRate[0], 0.05);
+
+    // A worst decision opens the replay at its throw, over the window, which is there again
+    // after it.
+    const auto worst = kept->Worst(1);
+    ASSERT_FALSE(worst.empty());
+    ASSERT_TRUE(s.Find("Worst1ReplayButton"));
+    TapButton(s, "Worst1ReplayButton");
+    ReplayScreen* replay = ReplayOf(s.world);
+    ASSERT_NE(replay, nullptr);
+    EXPECT_EQ(replay->cursor()->frame().turn, worst[0].turn);
+    EXPECT_EQ(replay->cursor()->frame().movesMade, 0u);
+    EXPECT_FALSE(window->activeInHierarchy());
+    replay->Back();
+    s.Frames(2);
+    EXPECT_EQ(ReplayOf(s.world), nullptr);
+    EXPECT_TRUE(window->activeInHierarchy());
+    s.world.Destroy(window);
+    s.Frames(2);
+
+    // A row's Replay opens its match at the start; the list is there again after it.
+    TapButton(s, "Row1ReplayButton");
+    replay = ReplayOf(s.world);
+    ASSERT_NE(replay, nullptr);
+    EXPECT_TRUE(replay->cursor()->frame().start);
+    EXPECT_EQ(replay->positionText->text, played.record.start);
+    replay->End();
+    EXPECT_EQ(replay->positionText->text, rules::positionText(played.match.state));
+    replay->Back();
+    s.Frames(2);
+    EXPECT_TRUE(history->object().activeInHierarchy());
 
     // Closed while it rates, the window stops its thread and waits for it.
     history->Analyse(0);

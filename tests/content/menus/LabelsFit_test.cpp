@@ -24,6 +24,7 @@
 #include "data/MetricsTypes.h"
 #include "engine/MatchRecorder.h"
 #include "engine/rules/MoveJudge.h"
+#include "matchscreen/ReplayScreen.h"
 #include "platform/core/Paths.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -36,6 +37,7 @@
 #include "screens/DRAFT.h"
 #include "screens/MatchHistoryWndUIE.h"
 #include "tests/content/menus/MenuScene.h"
+#include "tests/engine/rules/PlayedMatch.h"
 #include "ui/WindowFactory.h"
 
 namespace {
@@ -149,6 +151,14 @@ private:
                 << used.x << " × " << used.y << " of " << rect.width << " × " << rect.height
                 << (layout.wordCut ? ", a word cut" : "") << " at "
                 << static_cast<float>(layout.pixelSize) / layout.canvasScale;
+            // A button's name reads on one line, smaller where it must be, as every other
+            // button's does (the variant buttons' descriptions and the rating panel's text are
+            // not names).
+            const SceneObject* parent = text.object().parent();
+            EXPECT_FALSE(parent && parent->GetComponent<platform::ui::Button>() &&
+                         text.object().name() == "Label" && layout.lines.size() > 1)
+                << where_ << ": \"" << text.text << "\" (" << PathOf(text.object()) << ") takes "
+                << layout.lines.size() << " lines";
         }
         return InWorld(text.object(), text.TextRect(layout, rect));
     }
@@ -174,6 +184,23 @@ void OpenAndCheck(MenuScene& s, Labels& labels, DRAFT& opener, const Window& w) 
                     r.y + r.height <= s.world.screenHeight)
             << w.name << " at " << s.world.screenWidth << "×" << s.world.screenHeight << ": " << r.x
             << ", " << r.y << ", " << r.width << " × " << r.height;
+        // Its buttons stand on the frame's wood with at least the brass rim's width (17 units)
+        // of wood again between them and the rim; the close button alone stands out of the
+        // corner.
+        const float unit =
+            r.width / frame->GetComponent<platform::ui::RectTransform>()->rect().width;
+        const float keep = 2.0f * 17.0f * unit;
+        const Rect wood{r.x + keep, r.y + keep, r.width - 2.0f * keep, r.height - 2.0f * keep};
+        for (auto* button : frame->GetComponentsInChildren<platform::ui::Button>()) {
+            SceneObject& b = button->object();
+            if (b.name() == "ButtonClose") continue;
+            const Rect at = InWorld(b, b.GetComponent<platform::ui::RectTransform>()->rect());
+            EXPECT_TRUE(at.x >= wood.x && at.y >= wood.y &&
+                        at.x + at.width <= wood.x + wood.width &&
+                        at.y + at.height <= wood.y + wood.height)
+                << w.name << " at " << s.world.screenWidth << "×" << s.world.screenHeight << ": "
+                << PathOf(b) << " reaches the frame's rim";
+        }
     }
     labels.Check(window, w.name);
     if (window) s.world.Destroy(window);
@@ -223,6 +250,29 @@ void CheckHistoryWindows(MenuScene& s, Labels& labels) {
     s.Frames(2);
 }
 
+// The replay of a match over the menu, at its start, at a throw of each side and at its end,
+// with the throw, the move in notation and the position text at their longest there.
+void CheckReplay(MenuScene& s, Labels& labels) {
+    rules::testing::PlayedMatch played;
+    rules::testing::playMatch(3, 1, played);
+    ASSERT_TRUE(ReplayScreen::Open(s.world, played.record));
+    s.Frames(3);
+    SceneObject* hud = s.Find("ReplayHUD");
+    ASSERT_NE(hud, nullptr);
+    auto* replay = s.Find(ReplayScreen::kSceneName)->GetComponent<ReplayScreen>();
+    labels.Check(hud, "replay at the start");
+    replay->NextTurn();
+    replay->NextTurn();
+    labels.Check(hud, "replay at a throw");
+    replay->NextTurn();
+    replay->Next();
+    labels.Check(hud, "replay after a move");
+    replay->End();
+    labels.Check(hud, "replay at the end");
+    replay->Back();
+    s.Frames(3);
+}
+
 // One screen size each, so that the sizes are checked side by side.
 class LabelsFit : public ::testing::TestWithParam<std::pair<int, int>> {};
 
@@ -259,6 +309,7 @@ TEST_P(LabelsFit, EveryScreenInEveryLanguage) {
                                     Window{"TaskWindowUIE", 0}, Window{"DialogGameWindowUIE", 1}})
                 OpenAndCheck(s, labels, *opener, w);
             CheckHistoryWindows(s, labels);
+            CheckReplay(s, labels);
 
             s.variables->CurrentGameType = 1;
             s.world.LoadScene(singleplayer::kSceneName);

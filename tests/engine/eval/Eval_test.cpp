@@ -205,7 +205,7 @@ TEST(TrainedPlayer, ChoosesThePlainlyBestPlay) {
             board.Load(p, 1, c.die1, c.die2, 5);
             rules::enterLesserMode(board.state);
             const std::vector<RankedPlay> ranked =
-                rankPlays(*evaluator, board.state, level(lvl).search);
+                rankPlays(*evaluator, board.state, level(lvl).search(c.type));
             ASSERT_GT(ranked.size(), 1u) << c.name << ": the throw has one play only";
             EXPECT_TRUE(c.good(ranked.front().play.end))
                 << c.name << " (level " << lvl << "): " << show(ranked.front().play.end);
@@ -285,6 +285,32 @@ TEST(TrainedPlayer, EveryPlayReachesItsEndThroughTheBoard) {
     }
 }
 
+// The budget is what replays a match alike on every machine and what bounds a decision's time,
+// so a deeper look cut short must stop near it, whatever the throw.
+TEST(TrainedPlayer, TheSearchStopsNearItsBudgetOfPositions) {
+    SearchBudget budget{6, 1.0f, 4000, 6, 1.0f};
+    for (int32_t type : {1, 2}) {
+        auto evaluator = shipped(type);
+        ASSERT_TRUE(evaluator);
+        int64_t deepest = 0;
+        for (const auto& [position, turn] : sampledTurns(type, evaluator)) {
+            Board board;
+            board.Load(position, turn.player, turn.die1, turn.die2, 3);
+            rules::enterLesserMode(board.state);
+            int64_t evaluated = 0;
+            const std::vector<RankedPlay> ranked =
+                rankPlays(*evaluator, board.state, budget, &evaluated);
+            // Past the budget by at most the throw's own plays and one look through the 21
+            // replies, each throw of which has far fewer than 300 plays.
+            EXPECT_LE(evaluated, budget.positions + static_cast<int64_t>(ranked.size()) + 21 * 300)
+                << "type " << type << ": " << show(position);
+            deepest = std::max(deepest, evaluated);
+        }
+        // The deeper look did run somewhere, or the bound above says nothing.
+        EXPECT_GT(deepest, budget.positions) << "type " << type;
+    }
+}
+
 TEST(TrainedPlayer, ASeedReplaysTheGameAndLevelsAreOrdered) {
     auto evaluator = shipped(1);
     ASSERT_TRUE(evaluator);
@@ -302,7 +328,8 @@ TEST(TrainedPlayer, ASeedReplaysTheGameAndLevelsAreOrdered) {
     EXPECT_NE(play(11), play(12));
     for (int32_t n = 1; n < kLevels; ++n) {
         EXPECT_GE(level(n).noise, level(n + 1).noise);
-        EXPECT_LE(level(n).search.lookAhead, level(n + 1).search.lookAhead);
+        for (int32_t type : {1, 2})
+            EXPECT_LE(level(n).search(type).lookAhead, level(n + 1).search(type).lookAhead);
     }
     EXPECT_EQ(level(0).number, 1);
     EXPECT_EQ(level(9).number, kLevels);

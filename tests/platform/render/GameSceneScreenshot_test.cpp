@@ -22,9 +22,12 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "content/game/Autoplay.h"
 #include "content/game/SinglePlayerScene.h"
 #include "content/shell/ShellScenes.h"
+#include "engine/ChipController.h"
 #include "engine/GameController.h"
+#include "engine/ObjectsMovement.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
@@ -281,6 +284,94 @@ TEST(GameSceneScreenshot, ShowsTheBoardItsCheckersTheDiceAndTheirReadout) {
         EXPECT_NE(shown.find(std::to_string(gc->match().diceValue1)), std::string::npos) << shown;
         EXPECT_GT(shot.Count(OnScreen(world, "DiceText"), kInk), 40) << shown;
     }
+}
+
+// A checker picked up, the player's by a tap or the computer's by its choice, is still the
+// checker of its colour, lifted off the board, with an orange outline round it, from the lift
+// until it lands: never a ring of light over a washed-out disc.
+TEST(GameSceneScreenshot, ALiftedCheckerOfEitherSideStaysItsColourRaisedAndOutlined) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const TempDir temp;
+    ASSERT_FALSE(temp.path.empty());
+    platform::SeedRunRandom(7);
+    platform::World world;
+    world.SetService(std::make_shared<platform::device::Device>(temp.path / "player"));
+    platform::audio::AudioSystem::InstallSilent(world);
+    shell::ShellOptions shellOptions;
+    shellOptions.shippedDataDir = platform::paths::ShippedDataDir();
+    shellOptions.playerDataDir = temp.path / "player";
+    shell::RegisterScenes(world, shellOptions);
+    singleplayer::RegisterScene(world);
+    world.LoadScene(shell::kGlobalsScene);
+    platform::render::WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    std::string error;
+    auto backend = platform::render::WindowBackend::Open(world, options, &error);
+    ASSERT_TRUE(backend) << error;
+    backend->SetPacing(false);
+    auto frame = [&] {
+        backend->BeginFrame(world);
+        world.Step(1.0 / 60.0);
+        backend->EndFrame(world);
+    };
+    for (int i = 0; i < 600 && !GameSceneShown(world); ++i)
+        frame();
+    ASSERT_TRUE(GameSceneShown(world));
+    // The human side played by taps, each lifted checker held up a while before its target.
+    auto* player = world.Find("GameController")->AddComponent<singleplayer::ScriptedPlayer>();
+    player->settleFrames = 40;
+    const GameController* gc = singleplayer::FindController(world);
+
+    const Pixel orange = [](const unsigned char* p) {
+        return p[0] > 150 && p[0] > p[1] + 40 && p[1] > p[2] + 30;
+    };
+    // Both sides, each while held up and again in its flight.
+    std::set<std::pair<int, bool>> seen;
+    const ChipController* lifted = nullptr;
+    int liftedFor = 0, movingFor = 0;
+    for (int i = 0; i < 60 * 60 && seen.size() < 4; ++i) {
+        frame();
+        const ChipController* now = gc->selectedChip();
+        liftedFor = now && now == lifted ? liftedFor + 1 : 0;
+        lifted = now;
+        const auto* motion = lifted ? lifted->object().GetComponent<ObjectsMovement>() : nullptr;
+        movingFor = motion && motion->isMoving ? movingFor + 1 : 0;
+        // Half way through its flight, or held up on its point.
+        const bool flying = movingFor > 0;
+        if (flying && movingFor != 12) continue;
+        // Up from the board (the lift takes a quarter of a second) and drawn.
+        if (!lifted || liftedFor < 20) continue;
+        // On a fresh data folder the player's set is the white one, the computer's the black.
+        const int colour = lifted->object().name() == singleplayer::kWhiteChipTemplate ? 1 : 2;
+        if (!seen.insert({colour, flying}).second) continue;
+        const Picture shot = Capture(world);
+        ASSERT_EQ(shot.w, 1280);
+        const std::string what = std::string(colour == 1 ? "the player's" : "the computer's") +
+                                 (flying ? " checker in flight" : " lifted checker");
+        const platform::SceneObject* mesh = lifted->MeshObject;
+        EXPECT_GT(mesh->Position().y, singleplayer::kCheckerThickness) << what << " is not raised";
+        const glm::vec3 top =
+            mesh->Position() + glm::vec3(0.0f, singleplayer::kCheckerThickness * 0.5f, 0.0f);
+        const glm::ivec3 m = shot.Mean(OnScreen(world, top), 2);
+        if (colour == 1) {
+            EXPECT_TRUE(m.r > 190 && m.g > 180 && m.b > 150)
+                << what << " is not light: " << m.r << " " << m.g << " " << m.b;
+        } else {
+            EXPECT_TRUE(m.r < 100 && m.g < 100 && m.b < 100)
+                << what << " is not dark: " << m.r << " " << m.g << " " << m.b;
+        }
+        // The outline just outside the rim, left, right and beyond.
+        const float out = singleplayer::kCheckerRadius + 0.003f;
+        for (const glm::vec3 side :
+             {glm::vec3(out, 0, 0), glm::vec3(-out, 0, 0), glm::vec3(0, 0, out)}) {
+            const glm::vec2 p = OnScreen(world, top + side);
+            EXPECT_GE(shot.Count({p.x - 2, p.y - 2, 5, 5}, orange), 10)
+                << what << ": no outline at " << p.x << ", " << p.y;
+        }
+    }
+    EXPECT_EQ(seen.size(), 4u) << "each side's checker, held and in flight";
+    EXPECT_EQ(player->failedTaps, 0);
 }
 
 }  // namespace

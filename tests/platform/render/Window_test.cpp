@@ -65,8 +65,8 @@ bool Near(Rgb a, Rgb b, int tolerance = 3) {
 }
 
 // A 160x120 window on the offscreen driver, or null with the reason in `error`.
-std::unique_ptr<WindowBackend> OpenSmallWindow(World& world, std::string& error) {
-    WindowOptions options;
+std::unique_ptr<WindowBackend> OpenSmallWindow(World& world, std::string& error,
+                                               WindowOptions options = {}) {
     options.width = 160;
     options.height = 120;
     return WindowBackend::Open(world, options, &error);
@@ -442,12 +442,10 @@ TEST(WindowFrameStats, EachRowSaysTheShareOfTheSceneDrawnAndWhenTheFrameEnded) {
         SCOPED_TRACE(whole ? "whole" : "partial");
         World world;
         WindowOptions options;
-        options.width = 160;
-        options.height = 120;
         options.frameStats = file;
         options.redrawWhole = whole;
         std::string error;
-        auto backend = WindowBackend::Open(world, options, &error);
+        auto backend = OpenSmallWindow(world, error, options);
         ASSERT_TRUE(backend) << error;
         AddCameraAndLight(world, *backend);
         auto grey = std::make_shared<Material>();
@@ -494,6 +492,71 @@ TEST(WindowFrameStats, EachRowSaysTheShareOfTheSceneDrawnAndWhenTheFrameEnded) {
     }
     std::filesystem::remove(file);
     EXPECT_EQ(Differing(pictures[0], pictures[1]), 0u);
+}
+
+// A whole redraw copies the picture of what stands still and draws again only around what moves.
+// Frame after frame, as things start to move, come to rest, change their look, come and go, it
+// must give the pixels that redrawing around each change gives, to the last bit.
+TEST(WindowStillLayer, AWholeRedrawGivesThePixelsOfThePartialOnes) {
+    EnvVar driver{"SDL_VIDEODRIVER", "offscreen"};
+    std::vector<std::vector<Image>> runs;
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole" : "partial");
+        World world;
+        WindowOptions options;
+        options.redrawWhole = whole;
+        std::string error;
+        auto backend = OpenSmallWindow(world, error, options);
+        ASSERT_TRUE(backend) << error;
+        AddCameraAndLight(world, *backend);
+        auto grey = std::make_shared<Material>();
+        grey->baseColor = {0.7f, 0.7f, 0.7f, 1.0f};
+        auto red = std::make_shared<Material>();
+        red->baseColor = {0.8f, 0.2f, 0.2f, 1.0f};
+        auto glass = std::make_shared<Material>();
+        glass->baseColor = {0.2f, 0.4f, 0.9f, 0.5f};
+        glass->transparent = true;
+        world.CreateObject("Floor")->AddComponent<MeshRenderer>(meshes::Plane(2.0f, 2.0f), grey);
+        SceneObject* pane = world.CreateObject("Pane");
+        pane->transform.localPosition = {0.0f, 0.25f, 0.25f};
+        pane->AddComponent<MeshRenderer>(meshes::Box({0.3f, 0.2f, 0.01f}), glass);
+        SceneObject* die = world.CreateObject("Die");
+        die->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.12f)), red);
+        SceneObject* lamp = world.CreateObject("Lamp");
+        lamp->transform.localPosition = {-0.3f, 0.1f, 0.0f};
+        lamp->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.2f)), grey);
+        auto* glow = lamp->AddComponent<HighlightEffect>();
+        glow->outlineColor = {0, 1, 0, 1};
+        glow->outlineWidth = 0.02f;
+        SceneObject* leaver = world.CreateObject("Leaver");
+        leaver->transform.localPosition = {0.3f, 0.05f, 0.3f};
+        auto* leaverMesh = leaver->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.1f)), red);
+        SceneObject* late = nullptr;
+
+        std::vector<Image> frames;
+        for (int i = 0; i < 48; ++i) {
+            // Thrown, at rest long enough to join what stands still, picked up across the
+            // pane's and the lamp's shadows, at rest again.
+            if (i < 4 || (i >= 20 && i < 24))
+                die->transform.localPosition = {0.3f - 0.04f * float(i % 20),
+                                                0.5f - 0.1f * float(i % 20),
+                                                -0.2f + 0.08f * float(i % 20)};
+            glow->highlighted = i >= 14 && i < 30;
+            if (i == 27) leaverMesh->SetEnabled(false);
+            if (i == 12) {
+                late = world.CreateObject("Late");
+                late->transform.localPosition = {0.1f, 0.04f, -0.3f};
+                late->AddComponent<MeshRenderer>(meshes::Box(glm::vec3(0.08f)), grey);
+            }
+            if (i == 36) world.Destroy(late);
+            backend->EndFrame(world);
+            frames.push_back(Shown(world.screenWidth, world.screenHeight));
+        }
+        runs.push_back(std::move(frames));
+    }
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (std::size_t i = 0; i < runs[0].size(); ++i)
+        EXPECT_EQ(Differing(runs[0][i], runs[1][i]), 0u) << "frame " << i;
 }
 
 // A picture that can be painted again is not kept twice: once uploaded, the driver's copy is

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/json/Reader.h"
 #include "platform/ui/SceneDump.h"
 #include "platform/ui/Text.h"
+#include "tests/platform/ui/UiFixture.h"
 
 namespace platform::ui {
 namespace {
@@ -68,6 +70,46 @@ TEST(SceneDump, EveryLoadedSceneWithItsTreeActiveStatesAndLabelsAsSet) {
     EXPECT_EQ(children[0].Find("text")->Value(), "<b>Ход</b> <color=#FF0000>белых</color>");
     EXPECT_EQ((*children[1].Find("children")->AsArray())[0].Find("text")->Value(),
               "say \"hi\"\\\n");
+}
+
+// The first object of that name in the dump's tree, depth first.
+const json::Node* Named(const json::Node& node, const std::string& name) {
+    if (const json::Node* n = node.Find("name"); n && n->Value() == name) return &node;
+    for (const char* list : {"scenes", "objects", "children"}) {
+        const json::Node* items = node.Find(list);
+        if (!items || !items->AsArray()) continue;
+        for (const json::Node& child : *items->AsArray())
+            if (const json::Node* found = Named(child, name)) return found;
+    }
+    return nullptr;
+}
+
+TEST(SceneDump, InterfaceElementsTellWhereTheyStandAndWhetherTheirTextFits) {
+    testing::UiWorld ui(1280, 720);
+    // Half a window pixel a layout unit: 400 × 100 units in the middle of the screen.
+    RectTransform* box = ui.Box("Box", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 100});
+    Label(&box->object(), "Fits");
+    RectTransform* narrow =
+        ui.Box("Narrow", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 300}, {60, 40});
+    Label(&narrow->object(), "A sentence far too long for its box");
+    narrow->object().GetComponent<Text>()->wordWrapping = false;
+    ui.Frame();
+
+    const auto read = json::Parse(SceneDump(ui.world));
+    ASSERT_TRUE(read);
+    const json::Node* shown = Named(*read, "Box");
+    ASSERT_TRUE(shown && shown->Find("rect") && shown->Find("rect")->AsArray());
+    std::vector<double> rect;
+    for (const json::Node& v : *shown->Find("rect")->AsArray())
+        rect.push_back(v.AsDouble());
+    EXPECT_EQ(rect, (std::vector<double>{540, 335, 200, 50}));
+    ASSERT_TRUE(shown->Find("fits"));
+    EXPECT_TRUE(shown->Find("fits")->AsBool());
+    const json::Node* cut = Named(*read, "Narrow");
+    ASSERT_TRUE(cut && cut->Find("fits"));
+    EXPECT_FALSE(cut->Find("fits")->AsBool());
+    // Outside a canvas an object has neither.
+    EXPECT_FALSE(Named(*read, "Canvas")->Find("fits"));
 }
 
 TEST(SceneDump, WrittenToAFileOrAReasonWhyNot) {
