@@ -32,17 +32,6 @@ std::optional<Pending>& PendingReplay() {
     return pending;
 }
 
-std::string Filled(std::string text, std::initializer_list<std::string> values) {
-    std::size_t from = 0;
-    for (const std::string& value : values) {
-        const auto at = text.find("@@", from);
-        if (at == std::string::npos) break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
 std::string WithPips(std::string text, int32_t pips) {
     if (auto at = text.find("{pips}"); at != std::string::npos)
         text.replace(at, 6, std::to_string(pips));

@@ -6,9 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "app/G.h"
+#include "app/Global.h"
 #include "app/Localized.h"
 #include "content/game/SceneParts.h"
 #include "content/ui/UiKit.h"
+#include "data/DataManager.h"
+#include "engine/CheckerLooks.h"
 #include "engine/ChipController.h"
 #include "matchscreen/ReplayScreen.h"
 #include "platform/core/Object.h"
@@ -77,6 +81,8 @@ void BuildReplay(World& world) {
     for (SceneObject* house : zones.houses)
         if (house) house->SetActive(false);
 
+    // In the looks the player chose for its matches.
+    const std::array<int32_t, 2> chosen = ChosenCheckerLooks(G::O ? G::O->Metrics.Get() : nullptr);
     SceneObject* chips = world.CreateObject("Chips", root);
     for (int color = 1; color <= 2; ++color) {
         for (int i = 0; i < 15; ++i) {
@@ -85,7 +91,7 @@ void BuildReplay(World& world) {
             if (!chip) continue;
             chip->color = color;
             chip->id = i + 1;
-            chip->ApplyMaterial(color);
+            chip->ApplyMaterial(chosen[static_cast<std::size_t>(color - 1)]);
             replay->chips[static_cast<std::size_t>(color - 1)].push_back(chip);
         }
     }

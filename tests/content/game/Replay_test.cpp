@@ -16,6 +16,7 @@
 #include "matchscreen/ReplayScreen.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "tests/content/game/GameScene.h"
 #include "tests/engine/rules/PlayedMatch.h"
@@ -78,6 +79,14 @@ TEST(Replay, ShowsTheRecordOnTheBoardStepsByItsKeysAndGoesBackToTheMatch) {
         ReplayScreen* replay = Replay(s.world);
         ASSERT_NE(replay, nullptr);
         ASSERT_NE(replay->cursor(), nullptr);
+        // Each side's checkers in the looks they have in play.
+        for (const ChipController* played : gc.chips()) {
+            ChipController* shown =
+                replay->chips[static_cast<std::size_t>(played->color - 1)].front();
+            EXPECT_EQ(shown->meshRenderer()->materials,
+                      const_cast<ChipController*>(played)->meshRenderer()->materials)
+                << "colour " << played->color;
+        }
         // Opened at the throw of the turn asked for, over the hidden match.
         EXPECT_FALSE(game->activeInHierarchy());
         EXPECT_EQ(replay->cursor()->frame().turn, 3u);
