@@ -86,7 +86,10 @@ void ReplayScreen::OnStart() {
 void ReplayScreen::OnUpdate() {
     if (!cursor_ || leaving_) return;
     platform::Input& in = world().input();
-    const bool shift = in.ShiftHeld();
+    // Shift pressed and let go within one frame (a quick tap, a key sent by a tool) still
+    // counts for the arrow pressed with it.
+    const bool shift = in.ShiftHeld() || in.KeyPressedThisFrame(platform::keys::LeftShift) ||
+                       in.KeyPressedThisFrame(platform::keys::RightShift);
     if (in.KeyPressedThisFrame(platform::keys::Right)) shift ? NextTurn() : Next();
     if (in.KeyPressedThisFrame(platform::keys::Left)) shift ? PreviousTurn() : Previous();
     if (in.KeyPressedThisFrame(platform::keys::Home)) Home();

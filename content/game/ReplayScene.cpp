@@ -3,6 +3,7 @@
 
 #include "content/game/ReplayScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/CheckerLooks.h"
 #include "engine/ChipController.h"
 #include "matchscreen/ReplayScreen.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -33,6 +35,31 @@ using namespace parts;
 
 const glm::vec4 kPanel{0.05f, 0.04f, 0.03f, 0.6f};
 const glm::vec4 kControl{0.05f, 0.04f, 0.03f, 0.78f};
+
+// The moves' band between the throw panel and the back control where the screen is wide
+// enough for the three side by side, else under the throw panel, still over the board's far
+// side: a portrait screen leaves its top to the panels.
+class ReplayArrange : public Component {
+public:
+    ui::RectTransform* band = nullptr;
+
+protected:
+    void OnUpdate() override {
+        const auto* hud = object().GetComponent<ui::RectTransform>();
+        if (!hud || !band) return;
+        const float width = hud->rect().width;
+        if (width >= kTopRow) {
+            band->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {860.0f, 200.0f});
+        } else {
+            band->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -370.0f},
+                        {std::min(860.0f, width - 80.0f), 200.0f});
+        }
+    }
+
+private:
+    // The throw panel, the band and the back control with the margins around them.
+    static constexpr float kTopRow = 460.0f + 860.0f + 360.0f + 4.0f * 40.0f;
+};
 
 ui::Image* Panel(SceneObject* o, glm::vec4 color) {
     auto* image = o->AddComponent<ui::Image>();
@@ -130,6 +157,7 @@ void BuildReplay(World& world) {
     SceneObject* band =
         UiBox(world, "MoveBand", hud, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {860.0f, 200.0f});
     Panel(band, kPanel);
+    hud->AddComponent<ReplayArrange>()->band = band->GetComponent<ui::RectTransform>();
     replay->moveText =
         Label(world, "MoveText", band, "", {0.5f, 1.0f}, {0.0f, -45.0f}, {820.0f, 76.0f}, 52.0f);
     replay->moveText->bold = true;

@@ -101,6 +101,14 @@ TEST(Replay, ShowsTheRecordOnTheBoardStepsByItsKeysAndGoesBackToTheMatch) {
         EXPECT_EQ(replay->moveText->text, replay->cursor()->frame().moves);
         Key(s, platform::keys::Right, true);
         EXPECT_EQ(replay->cursor()->frame().turn, 4u);
+        // Shift let go in the same frame as the arrow still means a turn.
+        s.world.input().InjectKeyDown(platform::keys::LeftShift);
+        s.world.input().InjectKeyDown(platform::keys::Left);
+        s.world.input().InjectKeyUp(platform::keys::Left);
+        s.world.input().InjectKeyUp(platform::keys::LeftShift);
+        s.Frames(1);
+        EXPECT_EQ(replay->cursor()->frame().turn, 3u);
+        EXPECT_EQ(replay->cursor()->frame().movesMade, 0u);
         Key(s, platform::keys::Home);
         EXPECT_TRUE(replay->cursor()->frame().start);
         EXPECT_EQ(replay->positionText->text, played.record.start);
