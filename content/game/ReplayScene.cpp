@@ -116,8 +116,6 @@ void BuildReplay(World& world) {
             SceneObject* o = BuildChip(world, chips, *looks, color);
             auto* chip = o ? o->GetComponent<ChipController>() : nullptr;
             if (!chip) continue;
-            chip->color = color;
-            chip->id = i + 1;
             chip->ApplyMaterial(chosen[static_cast<std::size_t>(color - 1)]);
             replay->chips[static_cast<std::size_t>(color - 1)].push_back(chip);
         }
@@ -135,7 +133,7 @@ void BuildReplay(World& world) {
 
     // The throw, whose move it is and both sides' pips, where the game screen has its dice.
     SceneObject* info = UiBox(world, "ThrowPanel", hud, {0.0f, 1.0f}, {0.0f, 1.0f}, {40.0f, -40.0f},
-                              {520.0f, 300.0f});
+                              {460.0f, 300.0f});
     Panel(info, kPanel);
     replay->throwText =
         Label(world, "ThrowText", info, "", {0.5f, 1.0f}, {0.0f, -50.0f}, {420.0f, 80.0f}, 52.0f);

@@ -81,11 +81,11 @@ TEST(Replay, ShowsTheRecordOnTheBoardStepsByItsKeysAndGoesBackToTheMatch) {
         ASSERT_NE(replay->cursor(), nullptr);
         // Each side's checkers in the looks they have in play.
         for (const ChipController* played : gc.chips()) {
-            ChipController* shown =
-                replay->chips[static_cast<std::size_t>(played->color - 1)].front();
+            const int32_t color = gc.record(*played).color;
+            ChipController* shown = replay->chips[static_cast<std::size_t>(color - 1)].front();
             EXPECT_EQ(shown->meshRenderer()->materials,
                       const_cast<ChipController*>(played)->meshRenderer()->materials)
-                << "colour " << played->color;
+                << "colour " << color;
         }
         // Opened at the throw of the turn asked for, over the hidden match.
         EXPECT_FALSE(game->activeInHierarchy());
