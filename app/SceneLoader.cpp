@@ -104,12 +104,7 @@ void SceneLoader::OnSceneLoaded() {
     world().SetActiveScene(nextSceneName);
     ProgressListeners.Raise(nextSceneName, 1.0f);
     if (unloadLoadingScene) {
-        PerformWithDelay(delayBeforHideLoadingScene, [this] {
-            world().UnloadSceneAsync(loadingSceneName);
-            world().ReleaseUnusedResources();
-            loading.op.reset();
-            throughLoadingScene_ = false;
-        });
+        StartRoutine(HideLoadingScene());
     } else {
         // The loading scene stays, but the loader must not refuse every later Load.
         loading.op.reset();
@@ -117,6 +112,16 @@ void SceneLoader::OnSceneLoaded() {
     }
     OnSceneChanged.Raise(prevSceneName, nextSceneName);
     platform::log::Write("Loading completed");
+}
+
+platform::Routine SceneLoader::HideLoadingScene() {
+    co_await platform::Wait{delayBeforHideLoadingScene};
+    while (holdLoadingScene && holdLoadingScene())
+        co_await platform::NextFrame{};
+    world().UnloadSceneAsync(loadingSceneName);
+    world().ReleaseUnusedResources();
+    loading.op.reset();
+    throughLoadingScene_ = false;
 }
 
 void SceneLoader::Unsubscribe() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     // Seconds between the activation of the new scene and the removal of the loading scene.
     float delayBeforHideLoadingScene = 0.0f;
     bool unloadLoadingScene = true;
+    // Asked each frame once that delay is over: while it answers true the loading scene stays,
+    // still preparing what the new scene's first frames would otherwise stall on.
+    std::function<bool()> holdLoadingScene;
 
     // --- listeners ---
     OnSceneChangedEvent OnSceneChanged;
@@ -53,6 +57,7 @@ private:
     void OnSceneLoadedDirect(const std::string& scene);
     void OnLoadingSceneShowed(const std::string& scene);
     platform::Routine StartLoading();
+    platform::Routine HideLoadingScene();
     void OnAsyncOperationCompleted();
     void OnSceneLoaded();
     void ReportProgress(float progress);

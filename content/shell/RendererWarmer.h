@@ -10,7 +10,9 @@
 // a piece a frame.
 class RendererWarmer : public platform::Component {
 public:
-    // Per loading frame: the bar still moves, a few times a second.
+    // Per loading frame: the bar still moves, a few times a second. Less would spread the
+    // compiles over the frames that build the next scene, and each warmed copy of the window
+    // makes the scene's next picture a whole one.
     double budgetMs = 120.0;
     // Each call does one piece and answers whether more is left.
     std::vector<std::function<bool(platform::World&)>> preparations;
@@ -18,6 +20,12 @@ public:
     // picture, they would only hold it back, and wait for the next loading screen instead.
     std::function<bool(platform::World&)> wanted;
 
+    // Whether its last frame left work to do.
+    bool Busy() const { return busy_; }
+
 protected:
     void OnUpdate() override;
+
+private:
+    bool busy_ = false;
 };

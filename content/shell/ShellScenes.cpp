@@ -112,6 +112,12 @@ void BuildGlobals(platform::World& world, const ShellOptions& options) {
     auto* loader = managers->AddComponent<::SceneLoader>();
     loader->loadingSceneName = kLoadingScene;
     loader->delayBeforHideLoadingScene = kLoadingSceneHideDelay;
+    // The new scene's first frames would compile what the warming has not.
+    loader->holdLoadingScene = [&world] {
+        for (const RendererWarmer* w : world.FindComponents<RendererWarmer>())
+            if (w->Busy()) return true;
+        return false;
+    };
 
     managers->AddComponent<platform::audio::AudioSource>();
     auto* audio = managers->AddComponent<::SimpleAudioManager>();

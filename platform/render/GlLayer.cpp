@@ -47,7 +47,7 @@ void GlRendererImpl::EndLayerNotes() {
 }
 
 bool GlRendererImpl::DrawLayer(glm::ivec2 size, const glm::vec4& bg, const DirectionalLight* light,
-                               bool shadows, std::uint64_t viewHash) {
+                               bool shadows, std::uint64_t viewHash, int rows) {
     if (!layerFbo_ || layerSize_ != size) {
         ReleaseLayer();
         glGenFramebuffers(1, &layerFbo_);
@@ -75,10 +75,14 @@ bool GlRendererImpl::DrawLayer(glm::ivec2 size, const glm::vec4& bg, const Direc
         layerWhole_ = true;
     }
     const ScreenRect all{0, 0, size.x, size.y};
-    const ScreenRect only = layerWhole_ ? all : Intersection(layerDirty_, all);
+    ScreenRect only = layerWhole_ ? all : Intersection(layerDirty_, all);
     layerWhole_ = false;
     layerDirty_ = {};
     if (only.Empty()) return true;
+    if (rows > 0 && only.y1 - only.y0 > rows) {
+        layerDirty_ = {only.x0, only.y0 + rows, only.x1, only.y1};
+        only.y1 = only.y0 + rows;
+    }
 
     // This frame's groups with what does not stand still left out.
     layerOpaque_.clear();

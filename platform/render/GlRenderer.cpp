@@ -421,7 +421,7 @@ void GlRendererImpl::Render(World& world) {
         sceneHash_ = 0;  // what changed meanwhile is not tracked: the next drawing is whole
         // Meanwhile its meshes go up and the map of the shadows of what stands still is drawn:
         // the frame that draws the scene then costs that much less.
-        PrepareUnseen(light, shadows);
+        PrepareUnseen(light, shadows, scene, bg, viewHash);
     }
     // Particles move everywhere at once; a new target or warming left nothing to keep.
     const bool whole = redrawWhole_ || sceneHash_ == 0 || viewHash != viewHash_ || hadParticles_ ||
@@ -474,14 +474,19 @@ void GlRendererImpl::Render(World& world) {
     SweepDeadResources();
 }
 
-void GlRendererImpl::PrepareUnseen(const DirectionalLight* light, bool shadows) {
+void GlRendererImpl::PrepareUnseen(const DirectionalLight* light, bool shadows, glm::ivec2 size,
+                                   const glm::vec4& bg, std::uint64_t viewHash) {
     for (const auto* list : {&opaque_, &transparent_})
         for (const Group& g : *list)
             Upload(g.first->mesh);
     glBindVertexArray(0);
-    if (!shadows) return;
-    UploadInstances();
-    DrawShadowMap(*light);
+    if (shadows) {
+        UploadInstances();
+        DrawShadowMap(*light);
+    }
+    // A quarter of the still layer a frame: the frame that uncovers the scene only copies it,
+    // and no frame meanwhile draws as much as a whole scene.
+    if (!fillOnly_) DrawLayer(size, bg, light, shadows, viewHash, std::max(size.y / 4, 1));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -58,7 +58,8 @@ public:
     bool Presented() const override { return presented_; }
     void ForcePresent() override { forcePresent_ = true; }
     bool CanvasCoversWindow(int width, int height) const;
-    void PrepareUnseen(const DirectionalLight* light, bool shadows);
+    void PrepareUnseen(const DirectionalLight* light, bool shadows, glm::ivec2 size,
+                       const glm::vec4& bg, std::uint64_t viewHash);
     void SetBackBufferKept(bool kept) override {
         backBufferKept_ = kept;
         forcePresent_ = true;
@@ -240,9 +241,10 @@ private:
     // what is not in it draws (moving_).
     void NoteLayer(const DrawnItem& item, const Drawn& d, const ScreenRect& rect);
     void EndLayerNotes();
-    // Brings the layer up to date for this frame's view; false when it cannot be made.
+    // Brings the layer up to date for this frame's view, or only `rows` rows of what is out of
+    // date when that is more; false when it cannot be made.
     bool DrawLayer(glm::ivec2 size, const glm::vec4& bg, const DirectionalLight* light,
-                   bool shadows, std::uint64_t viewHash);
+                   bool shadows, std::uint64_t viewHash, int rows = 0);
     void ReleaseLayer();
     bool BuildLit(int v, std::string* error);
 

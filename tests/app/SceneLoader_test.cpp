@@ -108,12 +108,15 @@ TEST_F(SceneLoaderTest, LoadingSceneWayReportsRisingProgressAndRemovesItselfAfte
     EXPECT_EQ(values.back(), 1.0f);
     EXPECT_EQ(std::count(values.begin(), values.end(), 1.0f), 1);
 
-    // During the delay the loading scene stays and Load is ignored.
+    // During the delay, and then for as long as the hold answers true, the loading scene stays
+    // and Load is ignored.
     const double shownAt = world.time().time;
+    loader->holdLoadingScene = [&] { return world.time().time - shownAt < 3.0; };
     loader->Load("SinglePlayer");
     while (world.FindScene("LoadingScene") && world.time().time - shownAt < 5.0)
         world.Step(kStep);
-    EXPECT_NEAR(world.time().time - shownAt, 2.0, 2.5 * kStep);
+    EXPECT_NEAR(world.time().time - shownAt, 3.0, 2.5 * kStep);
+    loader->holdLoadingScene = nullptr;
     EXPECT_THAT(SceneNames(), ElementsAre("DontDestroyOnLoad", "MainMenu"));
     EXPECT_EQ(world.ActiveSceneName(), "MainMenu");
     EXPECT_THAT(changes, ElementsAre("Globals>MainMenu"));
