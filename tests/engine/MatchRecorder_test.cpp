@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -95,6 +96,53 @@ TEST(MatchRecorder, AMatchFromAGivenPositionIsRecordedFromItAndLeavesTheSavedGam
     // The computer to move in a bear-off race with a checker of the player's on the bar.
     const std::string position = "C2/-3,-3,-3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,2,3,4,5/1,0";
     PlayAndReplay(1, 5, position);
+}
+
+TEST(MatchRecorder, AResumedMatchGoesOnInItsOwnRecord) {
+    platform::SeedRunRandom(8);
+    GameScene scene;
+    // Kept across the scene's reload, as the player is.
+    scene.world.CreateObject("Player")->AddComponent<singleplayer::ScriptedPlayer>();
+    scene.Start(1);
+    auto playUntil = [&](const std::function<bool()>& done) {
+        for (int frame = 0; frame < 60 * 60 * 60 && !done(); ++frame)
+            scene.world.Step(singleplayer::testing::kFrame);
+        return done();
+    };
+    // Left after some rounds have been saved with their record.
+    ASSERT_TRUE(playUntil([&] {
+        const auto rows = Rows(*scene.metrics);
+        return rows.size() == 1 && rows[0]->turns >= 12;
+    }));
+    const auto left = Rows(*scene.metrics).front();
+    const auto before = rules::parseRecordText(left->record.value_or(""));
+    ASSERT_TRUE(before);
+    ASSERT_EQ(left->result, 0);
+
+    scene.world.LoadScene(singleplayer::kSceneName);
+    scene.Frames(2);
+    GameController* gc = scene.gc();
+    ASSERT_TRUE(gc && gc->resumedMatch());
+    ASSERT_TRUE(playUntil([&] { return gc->gameOverShowed(); }));
+    scene.Frames(2);
+
+    const auto rows = Rows(*scene.metrics);
+    ASSERT_EQ(rows.size(), 1u) << "no second record for the same match";
+    EXPECT_EQ(rows[0]->id, left->id);
+    EXPECT_NE(rows[0]->result, 0);
+    std::string error;
+    const auto record = rules::parseRecordText(rows[0]->record.value_or(""), &error);
+    ASSERT_TRUE(record) << error;
+    EXPECT_EQ(record->start, before->start);
+    ASSERT_GT(record->turns.size(), before->turns.size());
+    for (std::size_t t = 0; t < before->turns.size(); ++t) {
+        EXPECT_EQ(record->turns[t].die1, before->turns[t].die1) << "turn " << t + 1;
+        EXPECT_EQ(record->turns[t].moves.size(), before->turns[t].moves.size()) << "turn " << t + 1;
+    }
+    rules::OwnedMatch replayed(1);
+    ASSERT_TRUE(rules::replay(*record, replayed, nullptr, &error)) << error;
+    EXPECT_EQ(rules::positionText(replayed.state), rules::positionText(gc->match()));
+    EXPECT_TRUE(scene.scriptErrors.empty());
 }
 
 TEST(MatchRecorder, TheStoreKeepsTheNewestRecordsAndDropsTheOldest) {
