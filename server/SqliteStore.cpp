@@ -107,6 +107,40 @@ struct ShownRow : sql::Record {
     }
 };
 
+// Everything a sync writes, and whether a grant waits.
+struct SyncedRow : sql::Record {
+    std::string name;
+    std::int32_t avatar = 0;
+    std::int32_t keys = 0;
+    std::int32_t level = 0;
+    std::int32_t quest_id = 0;
+    std::string game_version;
+    std::string platform;
+    std::string version;
+    std::int64_t last_seen_at = 0;
+    std::int32_t waiting = 0;
+    static constexpr const char* kTableName = "players";
+    static void DescribeFields(sql::FieldList<SyncedRow>& f) {
+        f.Add("name", &SyncedRow::name)
+            .Add("avatar", &SyncedRow::avatar)
+            .Add("keys", &SyncedRow::keys)
+            .Add("level", &SyncedRow::level)
+            .Add("quest_id", &SyncedRow::quest_id)
+            .Add("game_version", &SyncedRow::game_version)
+            .Add("platform", &SyncedRow::platform)
+            .Add("version", &SyncedRow::version)
+            .Add("last_seen_at", &SyncedRow::last_seen_at)
+            .Add("waiting", &SyncedRow::waiting);
+    }
+    // Whether writing the report would change nothing and hand nothing over.
+    bool Holds(const ProfileReport& r) const {
+        return (!r.name || *r.name == name) && avatar == r.avatar && keys == r.keys &&
+               level == r.level && quest_id == r.questId && game_version == r.gameVersion &&
+               platform == r.platform && version == r.version && last_seen_at == r.now &&
+               waiting == 0;
+    }
+};
+
 struct DeliveryRow : sql::Record {
     std::int32_t level = 0;
     std::int32_t keys = 0;
@@ -374,6 +408,18 @@ bool SqliteStore::PlayerExists(std::int32_t playerId) {
 
 std::optional<ProfileSync> SqliteStore::SyncProfile(const ProfileReport& r) {
     return Guarded([&]() -> std::optional<ProfileSync> {
+        {
+            // A game sends the same report again and again within a second: when writing it
+            // would change nothing, a reader answers and the one writer is left to the writes.
+            ReadLease reader(*this);
+            const auto stored = reader->QueryFirst<SyncedRow>(
+                "SELECT name, avatar, keys, level, quest_id, game_version, platform, version, "
+                "last_seen_at, EXISTS (SELECT 1 FROM deliveries WHERE player_id = p.id AND "
+                "delivered_at IS NULL) AS waiting FROM players p WHERE id = ?",
+                {std::int64_t{r.playerId}});
+            if (!stored) return std::nullopt;
+            if (stored->Holds(r)) return ProfileSync{stored->name, std::nullopt};
+        }
         std::lock_guard lock(writeMutex_);
         WriteTransaction t(*writer_);
         const std::int64_t player{r.playerId};

@@ -12,9 +12,13 @@
 # as the server, with synchronous_commit off: like SQLite's write-ahead log with synchronous
 # NORMAL, a power cut can lose the last moments but never corrupts. wrk (2 threads, 16
 # connections, DURATION, default 8s) runs on two other cores: getLeaderboards and getUserData of
-# one player in the middle of the ratings, then iWinLocally of random players. nginx, when
-# installed, serves the server's own getLeaderboards answer as a static file on the same two
-# cores as the server. Every process started here is stopped on exit.
+# one player in the middle of the ratings, then iWinLocally of random players. nginx serves the
+# server's own getLeaderboards answer, the very same bytes, as a static file on the same two
+# cores as the server. The machine may be shared, so each store is measured in BENCH_ROUNDS
+# rounds (default 3) of nginx, getLeaderboards and getUserData one after another, and each
+# request's ratio is to the nginx run of its own round; the table gives the median and the
+# range of the rounds, and the load average before and after each store. Every process started
+# here is stopped on exit.
 set -euo pipefail
 
 if [[ $# -lt 1 || $# -gt 2 ]]; then
@@ -24,6 +28,7 @@ fi
 server_bin="$1/bin/backgammon-server"
 duration="${2:-8s}"
 players="${BENCH_PLAYERS:-100000}"
+rounds="${BENCH_ROUNDS:-3}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 if [[ ! -x "$server_bin" ]]; then
@@ -32,6 +37,11 @@ if [[ ! -x "$server_bin" ]]; then
 fi
 if ! command -v wrk > /dev/null; then
     echo "bench-server: wrk is not installed (apt-get install wrk)" >&2
+    exit 1
+fi
+nginx_bin="$(command -v nginx || { [[ -x /usr/sbin/nginx ]] && echo /usr/sbin/nginx; } || true)"
+if [[ -z "$nginx_bin" ]]; then
+    echo "bench-server: nginx is not installed (apt-get install nginx-light): it is the baseline" >&2
     exit 1
 fi
 pg_bin="$(ls -d /usr/lib/postgresql/*/bin 2> /dev/null | sort -V | tail -n 1 || true)"
@@ -162,7 +172,6 @@ bench_store() {
 
     echo "$store: filling $players players over HTTP..." >&2
     local fill_start=$SECONDS
-    mkdir -p "$work/www"
     read -r player token < <(python3 "$here/bench-server-fill.py" 127.0.0.1 "$port" \
         "$players" "$work/www/leaderboards.json" "$work/tokens")
     if [[ -z "$token" ]]; then
@@ -199,38 +208,34 @@ request = function()
 end
 EOF
 
-    local url="http://127.0.0.1:$port/velmo/user_data.php" rate p50 p99 failed request
-    echo "$store: measuring getLeaderboards, getUserData and iWinLocally, $duration each..." >&2
-    for request in leaderboards:getLeaderboards userdata:getUserData win:iWinLocally; do
-        read -r rate p50 p99 failed < <(measure "$url" "$work/${request%%:*}.lua")
-        echo "$store ${request#*:} $rate $p50 $p99 $failed" >> "$work/rows"
+    local url="http://127.0.0.1:$port/velmo/user_data.php" rate p50 p99 failed request round
+    local nginx_url="http://127.0.0.1:$nginx_port/leaderboards.json"
+    echo "$store: before: $(cut -d' ' -f1-3 /proc/loadavg)" >> "$work/loads"
+    echo "$store: $rounds rounds of nginx, getLeaderboards and getUserData, $duration each..." >&2
+    for round in $(seq "$rounds"); do
+        read -r rate p50 p99 failed < <(measure "$nginx_url" "")
+        echo "$store nginx $round $rate $p50 $p99 $failed" >> "$work/rows"
+        for request in leaderboards:getLeaderboards userdata:getUserData; do
+            read -r rate p50 p99 failed < <(measure "$url" "$work/${request%%:*}.lua")
+            echo "$store ${request#*:} $round $rate $p50 $p99 $failed" >> "$work/rows"
+        done
     done
+    # Last, as the wins change the tables the static file holds.
+    echo "$store: iWinLocally, $duration..." >&2
+    read -r rate p50 p99 failed < <(measure "$url" "$work/win.lua")
+    echo "$store iWinLocally 1 $rate $p50 $p99 $failed" >> "$work/rows"
+    echo "$store: after: $(cut -d' ' -f1-3 /proc/loadavg)" >> "$work/loads"
     stop_server
 }
 
-for store in "${stores[@]}"; do
-    case "$store" in
-        sqlite) bench_store "$work/server.db" SQLite ;;
-        postgresql)
-            start_postgres
-            bench_store "$pg_uri" PostgreSQL
-            stop_postgres
-            ;;
-        *)
-            echo "bench-server: unknown store $store (sqlite, postgresql)" >&2
-            exit 2
-            ;;
-    esac
-done
-
-nginx_rate=""
-if command -v nginx > /dev/null || [[ -x /usr/sbin/nginx ]]; then
-    nginx_bin="$(command -v nginx || echo /usr/sbin/nginx)"
-    nginx_port="$(free_port)"
-    # nginx's workers may run as nobody, who must be able to read the file.
-    chmod 755 "$work" "$work/www"
-    chmod 644 "$work/www/leaderboards.json"
-    cat > "$work/nginx.conf" << EOF
+# nginx serves the answer file each store's fill writes: the same bytes the server sends.
+nginx_port="$(free_port)"
+mkdir -p "$work/www"
+echo '{}' > "$work/www/leaderboards.json"
+# nginx's workers may run as nobody, who must be able to read the file.
+chmod 755 "$work" "$work/www"
+chmod 644 "$work/www/leaderboards.json"
+cat > "$work/nginx.conf" << EOF
 worker_processes 2;
 pid $work/nginx.pid;
 error_log $work/nginx-error.log;
@@ -249,37 +254,37 @@ http {
     }
 }
 EOF
-    "${server_cpus[@]}" "$nginx_bin" -p "$work" -e "$work/nginx-error.log" -c "$work/nginx.conf" \
-        -g 'daemon off;' &
-    nginx_pid=$!
-    for _ in $(seq 100); do
-        python3 -c "import socket; socket.create_connection(('127.0.0.1', $nginx_port), 0.1)" \
-            2> /dev/null && break
-        sleep 0.1
-    done
-    echo "Measuring nginx for $duration..." >&2
-    read -r nginx_rate nginx_p50 nginx_p99 nginx_failed < <(measure \
-        "http://127.0.0.1:$nginx_port/leaderboards.json" "")
-fi
+"${server_cpus[@]}" "$nginx_bin" -p "$work" -e "$work/nginx-error.log" -c "$work/nginx.conf" \
+    -g 'daemon off;' &
+nginx_pid=$!
+for _ in $(seq 100); do
+    python3 -c "import socket; socket.create_connection(('127.0.0.1', $nginx_port), 0.1)" \
+        2> /dev/null && break
+    sleep 0.1
+done
 
-ratio() {
-    if [[ -z "$nginx_rate" ]]; then echo "-"; else awk -v a="$1" -v b="$nginx_rate" \
-        'BEGIN { printf "%.2f", a / b }'; fi
-}
+for store in "${stores[@]}"; do
+    case "$store" in
+        sqlite) bench_store "$work/server.db" SQLite ;;
+        postgresql)
+            start_postgres
+            bench_store "$pg_uri" PostgreSQL
+            stop_postgres
+            ;;
+        *)
+            echo "bench-server: unknown store $store (sqlite, postgresql)" >&2
+            exit 2
+            ;;
+    esac
+done
 
 size="$(wc -c < "$work/www/leaderboards.json")"
 echo
-echo "$players players; $pinning; wrk -t2 -c16 -d$duration; getLeaderboards answer $size bytes."
+echo "$players players; $pinning; wrk -t2 -c16 -d$duration; getLeaderboards answer $size bytes;" \
+    "$rounds rounds per store, each of nginx, getLeaderboards and getUserData in turn."
 echo
-echo "| Store | Request | req/s | p50 | p99 | failed | ratio to nginx |"
-echo "|---|---|---:|---:|---:|---:|---:|"
-while read -r store request rate p50 p99 failed; do
-    echo "| $store | $request | $rate | $p50 | $p99 | $failed | $(ratio "$rate") |"
-done < "$work/rows"
-if [[ -n "$nginx_rate" ]]; then
-    echo "| — | nginx, the same bytes as a static file | $nginx_rate | $nginx_p50 | $nginx_p99 |" \
-        "$nginx_failed | 1.00 |"
-else
-    echo
-    echo "nginx is not installed, so there is no static-file baseline (apt-get install nginx-light)."
-fi
+python3 "$here/bench-server-summary.py" "$work/rows"
+echo
+echo "Load average (1, 5, 15 min) on $(nproc) cores:"
+echo
+sed 's/^/- /' "$work/loads"

@@ -9,6 +9,10 @@ statement of the match-end writes.
 
     tools/crash-test.py --game build/release/bin/backgammon \
         --shim build/release/tests/apps/libbg_crash_shim.so --kills 200
+
+With --chains N the kills are shared out over N stores of their own, each killed in turn as the
+one store is, the N side by side: the same checks, in a fraction of the time where cores are
+spare.
 """
 
 import argparse
@@ -19,6 +23,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 
@@ -93,76 +98,107 @@ def main():
     parser.add_argument("--game", required=True, help="the backgammon executable")
     parser.add_argument("--kills", type=int, default=200)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--chains", type=int, default=1,
+                        help="stores killed side by side, each its share of the kills")
     parser.add_argument("--shim", help="the library that kills the game inside its writes; "
                         "without it every kill comes from outside")
     args = parser.parse_args()
 
     if args.shim and not os.path.isfile(args.shim):
         parser.error(f"no shim at {args.shim}")
-    rng = random.Random(args.seed)
-    failures = []
+    if args.chains < 1 or args.chains > args.kills:
+        parser.error("--chains must be from 1 to --kills")
+    kinds = [k for k in KINDS if args.shim or k not in INSIDE]
+    results = [None] * args.chains
     with tempfile.TemporaryDirectory(prefix="bg-crash-") as tmp:
-        data_dir = os.path.join(tmp, "data")
-        log = os.path.join(tmp, "run.log")
-        store = os.path.join(data_dir, "metrics.bytes")
-        before = {"games": 0, "wins": 0, "saved": 0}
-        kinds = [k for k in KINDS if args.shim or k not in INSIDE]
-        counts = {k: 0 for k in kinds}
-        for kill in range(1, args.kills + 1):
-            kind = kinds[(kill - 1) % len(kinds)]
-            counts[kind] += 1
-            matches = run_once(args.game, data_dir, log, rng.randrange(1 << 31), kind, rng,
-                               args.shim)
-            with open(log, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            problems = []
-            if "already running" in text:
-                problems.append("a lock was left behind")
-            if before["saved"] and "Saved game of type" in text and " ignored" in text:
-                problems.append("the saved game was refused at the next start")
-            if not os.path.exists(store):
-                if before["games"]:
-                    problems.append("the store is gone")
-                now = before
-            else:
-                now = read_store(store)
-                won = sum('"winner":1' in m for m in matches)
-                if now["check"] != [("ok",)]:
-                    problems.append(f"integrity_check: {now['check']}")
-                if now["var_wins"] != now["wins"]:
-                    problems.append(f"wins {now['var_wins']} vs GameStats {now['wins']}")
-                if now["games"] < before["games"] or now["wins"] < before["wins"]:
-                    problems.append(f"counts went back: {before} -> {now}")
-                # A match that ended may not have printed its line yet: one more at most.
-                if not won <= now["wins"] - before["wins"] <= won + 1:
-                    problems.append(f"wins moved by {now['wins'] - before['wins']} after "
-                                    f"{won} printed wins")
-                if kind == "after-saved-game-removal" and now["saved"] == 0:
-                    problems.append("the saved game went without its match being counted")
-                if now["games"] - before["games"] > len(matches) + 1:
-                    problems.append(f"games jumped by {now['games'] - before['games']} after "
-                                    f"{len(matches)} matches")
-            if any(name.startswith("metrics.bytes.broken-") for name in os.listdir(data_dir)):
-                problems.append("the store was found damaged and kept aside")
-            if problems:
-                failures.append(f"kill {kill} (after {len(matches)} matches): " +
-                                "; ".join(problems))
-                print(failures[-1], file=sys.stderr)
-            before = now
+        def chain(c):
+            # Kill number k (from 1) goes to chain (k - 1) % chains, so every kind is in the run.
+            numbers = range(c + 1, args.kills + 1, args.chains)
+            # One chain draws exactly what the whole run drew before there were chains.
+            seed = args.seed if args.chains == 1 else args.seed * 1000 + c
+            try:
+                results[c] = run_chain(args, kinds, numbers, random.Random(seed),
+                                       os.path.join(tmp, f"chain{c}"))
+            except Exception as e:  # reported with the others, once every chain has ended
+                results[c] = ([f"chain {c}: {e}"], {}, {"games": 0, "wins": 0})
+        threads = [threading.Thread(target=chain, args=(c,)) for c in range(args.chains)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
 
-        # The last start finishes on its own and leaves a sound store.
-        final = subprocess.run(
-            [args.game, "--headless", "--offline", "--autoplay", "1", "--seed", "1",
-             "--data-dir", data_dir], capture_output=True, text=True, timeout=120)
-        if final.returncode != 0:
-            failures.append(f"the start after the last kill ended with {final.returncode}")
-        elif read_store(store)["check"] != [("ok",)]:
-            failures.append("the store is damaged after the last run")
-
+    failures = [f for r in results for f in r[0]]
+    counts = {k: sum(r[1].get(k, 0) for r in results) for k in kinds}
+    games = sum(r[2]["games"] for r in results)
+    wins = sum(r[2]["wins"] for r in results)
+    for f in failures:
+        print(f, file=sys.stderr)
     print(f"{args.kills} kills (" + ", ".join(f"{n} {k}" for k, n in counts.items()) + "), "
-          f"{before['games']} matches counted, {before['wins']} wins; "
+          f"{games} matches counted, {wins} wins, {args.chains} stores; "
           f"{len(failures)} failures")
     return 1 if failures else 0
+
+
+def run_chain(args, kinds, numbers, rng, folder):
+    """Kills the runs numbered `numbers` one after another on one store in `folder`; returns
+    the failures, the kills of each kind and the store's last counts."""
+    failures = []
+    os.makedirs(folder)
+    data_dir = os.path.join(folder, "data")
+    log = os.path.join(folder, "run.log")
+    store = os.path.join(data_dir, "metrics.bytes")
+    before = {"games": 0, "wins": 0, "saved": 0}
+    counts = {k: 0 for k in kinds}
+    for kill in numbers:
+        kind = kinds[(kill - 1) % len(kinds)]
+        counts[kind] += 1
+        matches = run_once(args.game, data_dir, log, rng.randrange(1 << 31), kind, rng,
+                           args.shim)
+        with open(log, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        problems = []
+        if "already running" in text:
+            problems.append("a lock was left behind")
+        if before["saved"] and "Saved game of type" in text and " ignored" in text:
+            problems.append("the saved game was refused at the next start")
+        if not os.path.exists(store):
+            if before["games"]:
+                problems.append("the store is gone")
+            now = before
+        else:
+            now = read_store(store)
+            won = sum('"winner":1' in m for m in matches)
+            if now["check"] != [("ok",)]:
+                problems.append(f"integrity_check: {now['check']}")
+            if now["var_wins"] != now["wins"]:
+                problems.append(f"wins {now['var_wins']} vs GameStats {now['wins']}")
+            if now["games"] < before["games"] or now["wins"] < before["wins"]:
+                problems.append(f"counts went back: {before} -> {now}")
+            # A match that ended may not have printed its line yet: one more at most.
+            if not won <= now["wins"] - before["wins"] <= won + 1:
+                problems.append(f"wins moved by {now['wins'] - before['wins']} after "
+                                f"{won} printed wins")
+            if kind == "after-saved-game-removal" and now["saved"] == 0:
+                problems.append("the saved game went without its match being counted")
+            if now["games"] - before["games"] > len(matches) + 1:
+                problems.append(f"games jumped by {now['games'] - before['games']} after "
+                                f"{len(matches)} matches")
+        if any(name.startswith("metrics.bytes.broken-") for name in os.listdir(data_dir)):
+            problems.append("the store was found damaged and kept aside")
+        if problems:
+            failures.append(f"kill {kill} (after {len(matches)} matches): " +
+                            "; ".join(problems))
+        before = now
+
+    # The last start finishes on its own and leaves a sound store.
+    final = subprocess.run(
+        [args.game, "--headless", "--offline", "--autoplay", "1", "--seed", "1",
+         "--data-dir", data_dir], capture_output=True, text=True, timeout=120)
+    if final.returncode != 0:
+        failures.append(f"the start after the last kill ended with {final.returncode}")
+    elif read_store(store)["check"] != [("ok",)]:
+        failures.append("the store is damaged after the last run")
+    return failures, counts, before
 
 
 if __name__ == "__main__":
