@@ -212,15 +212,10 @@ void BuildGamesMenus(World& world, SceneObject* layout) {
     // Tab starts at the way into a match.
     play->object().GetComponent<platform::ui::Button>()->focusOrder = -1;
     OnTap(play, gamesMenu, [](GamesMenuUIE& m, ButtonUIE*) { m.OnMenuButtonPress(1); });
-    // The past matches, beside Quit.
+    // The past matches, beside Quit: the wider of the two, its name being the longer.
     ButtonUIE* history =
         kit::MakeButton(world, games, "HistoryButton", Localized("past_matches", "Past matches"),
-                        {-200, -260}, {380, 110}, kit::ButtonStyle::Wood);
-    // Two short lines where a language names it long.
-    if (auto* label = history->object().FindChild("Label")->GetComponent<Text>()) {
-        label->wordWrapping = true;
-        label->lineSpacing = 0.9f;
-    }
+                        {-190, -260}, {460, 110}, kit::ButtonStyle::Wood);
     history->OnTap.Add([](ButtonUIE* tapped) {
         if (auto* window =
                 CreateWindowUnderCanvas<MatchHistoryWndUIE>(tapped->world(), "MatchHistoryWndUIE"))
@@ -228,7 +223,7 @@ void BuildGamesMenus(World& world, SceneObject* layout) {
     });
     // Quitting asks first, as Esc on the menu does.
     ButtonUIE* quit = kit::MakeButton(world, games, "QuitButton", Localized("quit", "Quit"),
-                                      {200, -260}, {360, 110}, kit::ButtonStyle::Wood);
+                                      {240, -260}, {320, 110}, kit::ButtonStyle::Wood);
     quit->OnTap.Add([](ButtonUIE* tapped) {
         for (SceneObject* o = &tapped->object(); o; o = o->parent()) {
             if (auto* screen = o->GetComponent<MainMenuScreen>()) {

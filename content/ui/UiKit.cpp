@@ -152,6 +152,8 @@ TabsViewUIE* MakeTabs(World& world, SceneObject* parent, const std::string& name
             MakeLabel(world, &tab->object(), "Label", labels[static_cast<std::size_t>(i - 1)],
                       40.0f, {0, -4}, {tabW - 20.0f, tabH - 20.0f});
         label->bold = true;
+        // One line, as on every button; a long name comes out smaller.
+        label->wordWrapping = false;
         label->minFontSize = 28.0f;
         tab->object().AddComponent<platform::ui::Button>()->onClick.Add(
             [ref = platform::ObjectRef<TabsViewUIE>(tabs), i] {

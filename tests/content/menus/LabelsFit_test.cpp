@@ -151,6 +151,14 @@ private:
                 << used.x << " × " << used.y << " of " << rect.width << " × " << rect.height
                 << (layout.wordCut ? ", a word cut" : "") << " at "
                 << static_cast<float>(layout.pixelSize) / layout.canvasScale;
+            // A button's name reads on one line, smaller where it must be, as every other
+            // button's does (the variant buttons' descriptions and the rating panel's text are
+            // not names).
+            const SceneObject* parent = text.object().parent();
+            EXPECT_FALSE(parent && parent->GetComponent<platform::ui::Button>() &&
+                         text.object().name() == "Label" && layout.lines.size() > 1)
+                << where_ << ": \"" << text.text << "\" (" << PathOf(text.object()) << ") takes "
+                << layout.lines.size() << " lines";
         }
         return InWorld(text.object(), text.TextRect(layout, rect));
     }
