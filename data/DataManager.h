@@ -83,6 +83,9 @@ public:
     // written.
     template <typename V>
     void SetVariable(const std::string& name, const V& value);
+    // Adds `amount` (less than 0 to take away) to the count a variable's number holds, read as
+    // DataVariable::WholeNumber and kept as DataVariable::AddedCount does; the text stays.
+    void AddToCount(const std::string& name, std::int32_t amount);
     void UpdateVariableCache(const DataVariable& var);
 
     // --- groups of writes ---

@@ -110,6 +110,12 @@ void DataManager::StoreVariable(const DataVariable& var) {
     Record({}, [this, var] { WriteVariable(var, StoredVariable(var.name).has_value()); });
 }
 
+void DataManager::AddToCount(const std::string& name, std::int32_t amount) {
+    DataVariable var = GetVariable(name);
+    var.number = static_cast<float>(DataVariable::AddedCount(var.WholeNumber(), amount));
+    SetVariable(var);
+}
+
 void DataManager::UpdateVariableCache(const DataVariable& var) {
     auto entry = cache_.find(kVariables);
     if (entry == cache_.end()) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -28,12 +29,16 @@ public:
         if (number <= -2147483648.0f) return -2147483647 - 1;
         return static_cast<std::int32_t>(number);
     }
-    // One more than a counter in `number`; stops at the largest whole float below 2^31, so it
-    // never passes what WholeNumber can give back exactly.
-    static float CountedUp(float number) {
-        constexpr double kMax = 2147483520.0;
-        const double v = std::isnan(number) || number < 0.0f ? 0.0 : std::trunc(number);
-        return static_cast<float>(v + 1.0 > kMax ? kMax : v + 1.0);
+    // The largest whole float below 2^31: a count never passes it, so WholeNumber always gives
+    // a stored count back exactly.
+    static constexpr std::int32_t kMaxCount = 2147483520;
+    // The one way a count changes: `count + amount`, held between 0 and `most`, so a counter
+    // neither wraps nor goes below nothing. A count in a whole-number column of a row may reach
+    // the largest 32-bit value.
+    static std::int32_t AddedCount(std::int64_t count, std::int64_t amount,
+                                   std::int32_t most = kMaxCount) {
+        const std::int64_t sum = std::max<std::int64_t>(count, 0) + amount;
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, most));
     }
 
     static constexpr const char* kTableName = "Variables";

@@ -97,7 +97,7 @@ bool AwardWnd::DefineAward() {
     const std::optional<std::int32_t> id = DrawId(count, source);
     if (!id) {
         // Nothing to draw from: the keys spent on the opening come back.
-        progression::AddToNumber(*G::O->Metrics, "keys", G::O->Settings->keysToOpenChest);
+        G::O->Metrics->AddToCount("keys", G::O->Settings->keysToOpenChest);
         platform::log::Line("Chest: the ", chip ? "chips" : "avatars", " table has ", count,
                             " rows, too few to draw an award; the keys are given back");
         return false;

@@ -10,20 +10,15 @@
 
 namespace {
 
-// A counter stops at the largest 32-bit value instead of wrapping to a negative one.
-int32_t Added(int32_t counter, int32_t more) {
-    const int64_t sum = int64_t{counter} + more;
-    return sum > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                     : static_cast<int32_t>(sum);
-}
+constexpr int32_t kMaxRowCount = std::numeric_limits<int32_t>::max();
 
 // Adds to the games and wins of every GameStats row of the type, or adds the row.
 void CountInGameStats(DataManager& metrics, int32_t gameType, int32_t games, int32_t wins) {
     auto rows = metrics.FindAll<MetricsTypes::GameStats>(
         [gameType](const MetricsTypes::GameStats& g) { return g.game_type_id == gameType; });
     for (auto& row : rows) {
-        row->games = Added(row->games, games);
-        row->wins = Added(row->wins, wins);
+        row->games = DataVariable::AddedCount(row->games, games, kMaxRowCount);
+        row->wins = DataVariable::AddedCount(row->wins, wins, kMaxRowCount);
         metrics.UpdateRowData(row);
     }
     if (rows.empty()) {
@@ -35,19 +30,13 @@ void CountInGameStats(DataManager& metrics, int32_t gameType, int32_t games, int
     }
 }
 
-void AddToVariable(DataManager& metrics, const std::string& name, int32_t amount) {
-    DataVariable v = metrics.GetVariable(name);
-    v.number = static_cast<float>(Added(v.WholeNumber(), amount));
-    metrics.SetVariable(v);
-}
-
 // The counters of a match against a level of the trained player, per game type and level.
 void CountLevel(DataManager& metrics, int32_t gameType, rules::OpponentKind opponent, int32_t games,
                 int32_t wins) {
     const std::string key =
         std::to_string(gameType) + "_" + std::to_string(rules::opponentLevel(opponent));
-    if (games) AddToVariable(metrics, "level_games_" + key, games);
-    if (wins) AddToVariable(metrics, "level_wins_" + key, wins);
+    if (games) metrics.AddToCount("level_games_" + key, games);
+    if (wins) metrics.AddToCount("level_wins_" + key, wins);
 }
 
 }  // namespace
@@ -90,15 +79,11 @@ void MatchStatistics::RecordWin(DataManager& metrics, int32_t gameType,
         CountInGameStats(metrics, gameType, 0, 1);
     }
 
-    DataVariable wins = metrics.GetVariable("wins");
-    wins.number = DataVariable::CountedUp(wins.number);
-    metrics.SetVariable(wins);
+    metrics.AddToCount("wins", 1);
 
     const int32_t today = progression::DayCode(Korvi::Utils::UNIXTime::Today());
     if (progression::IsWinDay(metrics, today)) {
-        DataVariable todayWins = metrics.GetVariable("today_wins");
-        todayWins.number = DataVariable::CountedUp(todayWins.number);
-        metrics.SetVariable(todayWins);
+        metrics.AddToCount("today_wins", 1);
     } else {
         progression::StoreWinDay(metrics, today);
         metrics.SetVariable("today_wins", 1);

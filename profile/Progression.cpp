@@ -61,10 +61,4 @@ std::int32_t Number(DataManager& store, const std::string& name) {
     return static_cast<std::int32_t>(store.GetVariable(name).number);
 }
 
-void AddToNumber(DataManager& store, const std::string& name, std::int32_t delta) {
-    DataVariable var = store.GetVariable(name);
-    var.number = static_cast<float>(static_cast<std::int32_t>(var.number) + delta);
-    store.SetVariable(var);
-}
-
 }  // namespace progression

@@ -45,7 +45,5 @@ bool IsWinDay(DataManager& store, std::int32_t dayCode);
 
 // The number part of a variable, truncated toward zero.
 std::int32_t Number(DataManager& store, const std::string& name);
-// Adds `delta` to the number part of a variable.
-void AddToNumber(DataManager& store, const std::string& name, std::int32_t delta);
 
 }  // namespace progression

@@ -79,7 +79,7 @@ void TaskWindowUIE::OnButtonPress(ButtonTag buttonTag) {
 }
 
 void TaskWindowUIE::GiveReward() {
-    progression::AddToNumber(*G::O->Metrics, "keys", reward);
+    G::O->Metrics->AddToCount("keys", reward);
 }
 
 void TaskWindowUIE::OnStart() {

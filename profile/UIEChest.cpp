@@ -85,7 +85,7 @@ void UIEChest::UpdateState() {
 void UIEChest::Open() {
     isOpening = true;
     SetButtonClickable(false);
-    progression::AddToNumber(*G::O->Metrics, "keys", -G::O->Settings->keysToOpenChest);
+    G::O->Metrics->AddToCount("keys", -G::O->Settings->keysToOpenChest);
     if (ImageAnimation* animation = ChestAnimation()) animation->Play();
 }
 

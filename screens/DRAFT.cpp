@@ -82,6 +82,5 @@ void DRAFT::TestMessage(const std::string& message) {
 void DRAFT::AddToVariable(const std::string& variableName) {
     if (!G::O || !G::O->Metrics) return;
     DataManager& metrics = *G::O->Metrics;
-    const float value = metrics.GetVariable(variableName).number;
-    metrics.SetVariable(variableName, value + static_cast<float>(increaseCurrencyStep));
+    metrics.AddToCount(variableName, increaseCurrencyStep);
 }

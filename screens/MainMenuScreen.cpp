@@ -51,8 +51,7 @@ void MainMenuScreen::AskToQuit() {
 void MainMenuScreen::OnStart() {
     if (!G::O || !G::O->Metrics) return;
     DataManager& metrics = *G::O->Metrics;
-    metrics.SetVariable("main_menu_counter",
-                        metrics.GetVariable("main_menu_counter").number + 1.0f);
+    metrics.AddToCount("main_menu_counter", 1);
     if (LayoutManager* layouts = layoutManager.Get()) screenLayout = layouts->GetCurrentLayout();
     KorviObject* layout = screenLayout.Get();
     const bool russian = G::O->L10n && G::O->L10n->lang() == Language::Russian;
@@ -73,7 +72,7 @@ void MainMenuScreen::CheckLevel() {
         progression::Number(metrics, "level"));
     if (!level) return;
     metrics.SetVariable("level", *level);
-    progression::AddToNumber(metrics, "keys", G::O->Settings->keysForNewLevel);
+    metrics.AddToCount("keys", G::O->Settings->keysForNewLevel);
     if (auto* window = CreateWindowUnderCanvas<WindowUIE>(world(), "NewLevelWndUIE"))
         window->Open();
 }

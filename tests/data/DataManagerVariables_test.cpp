@@ -198,9 +198,7 @@ TEST(DataManagerVariables, GroupsTheFileRefusesShowAtOnceAndAddUpWhenItTakesThem
     auto run = StartWith(
         file, {{"wins", 0, std::nullopt}, {"games", 0, std::nullopt}, {"keys", 0, std::nullopt}});
     DataManager& store = *run->store;
-    const auto countUp = [&store](const char* name) {
-        store.SetVariable(name, DataVariable::CountedUp(store.GetVariable(name).number));
-    };
+    const auto countUp = [&store](const char* name) { store.AddToCount(name, 1); };
     const auto match = [&] {
         countUp("games");
         countUp("wins");
@@ -228,3 +226,37 @@ TEST(DataManagerVariables, GroupsTheFileRefusesShowAtOnceAndAddUpWhenItTakesThem
 }
 
 }  // namespace
+
+// Every stored count grows and shrinks through AddToCount: a damaged or huge stored number must
+// neither wrap nor go below nothing, and the variable's text is not its to change.
+TEST(DataManagerVariables, ACountAddsUpInsideItsRangeAndKeepsTheText) {
+    constexpr float kMax = static_cast<float>(DataVariable::kMaxCount);
+    struct Case {
+        float stored;
+        std::int32_t amount;
+        float after;
+    };
+    const Case cases[] = {
+        {4.0f, 1, 5.0f},
+        {12.0f, -5, 7.0f},
+        {3.0f, -5, 0.0f},
+        {2.9f, 1, 3.0f},
+        {-7.0f, 1, 1.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 2, 2.0f},
+        {kMax, 1, kMax},
+        {3.0e9f, 10, kMax},
+        {kMax - 128.0f, std::numeric_limits<std::int32_t>::max(), kMax},
+    };
+    TempDir dir;
+    const auto file = dir / "vars.bytes";
+    auto run = StartWith(file, {{"keys", 0, "kept"}});
+    ASSERT_TRUE(run->errors.empty()) << run->errors.front();
+    DataManager& store = *run->store;
+    for (const Case& c : cases) {
+        store.SetVariable("keys", c.stored);
+        store.AddToCount("keys", c.amount);
+        EXPECT_EQ(store.GetVariable("keys").number, c.after) << c.stored << " + " << c.amount;
+        EXPECT_EQ(store.GetVariable("keys").text, "kept");
+    }
+    EXPECT_EQ(StoredRow(file, "keys")->number, kMax);
+}
