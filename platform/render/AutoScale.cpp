@@ -31,11 +31,13 @@ void AutoScale::AddFrame(double ms, bool whole) {
     ++frames_;
     if (whole) wholeMs_[level_] = ms;
     recent_.push_back(ms);
-    // The median, so that one slow frame (a texture upload, the system's hiccup) moves nothing.
+    // Most of the last frames over the budget, so that one slow frame (a texture upload, the
+    // system's hiccup) or a short run of them (a checker lifted, its hints shown) moves nothing.
     if (recent_.size() >= kLowerWindow && level_ + 1 < kLevels.size()) {
+        constexpr std::size_t kFewestOver = (kLowerWindow - 1) / 2;
         std::vector<double> last(recent_.end() - long(kLowerWindow), recent_.end());
-        std::nth_element(last.begin(), last.begin() + long(kLowerWindow / 2), last.end());
-        if (last[kLowerWindow / 2] > budgetMs_) {
+        std::nth_element(last.begin(), last.begin() + long(kFewestOver), last.end());
+        if (last[kFewestOver] > budgetMs_) {
             const int fails = std::min(++failures_[level_], 6);
             retryAt_[level_] = frames_ + long(kRaiseWindow) * (2L << fails);
             Move(level_ + 1);

@@ -276,9 +276,11 @@ void GlRendererImpl::WarmOne() {
                                           std::chrono::steady_clock::now() - start)
                                           .count());
             }
-            // A whole frame of the game's scene costs about this many copies on software GL,
-            // where the fill rate decides it; on a graphics card both are nearly free.
-            constexpr double kWholeFrameInCopies = 13.0;
+            // A whole frame of the game's scene, the still layer's copy, what moves drawn over
+            // it and the copy into the window, costs about this many copies on software GL,
+            // where the fill rate decides it; on a graphics card both are nearly free. (The
+            // layer itself is drawn under the loading screen.)
+            constexpr double kWholeFrameInCopies = 2.5;
             autoScale_.Expect(best * kWholeFrameInCopies);
             // The first frame with a camera makes the target at its scale; a full-size one
             // kept meanwhile would add itself to the memory the next scene's pictures need.
