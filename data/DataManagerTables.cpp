@@ -275,7 +275,8 @@ void DataManager::RunGroup(const std::function<void()>& writes) {
 }
 
 void DataManager::Flush() {
-    if (keptRows_.empty() && keptVariables_.empty()) return;
+    // A group half applied is never written: it goes with its end.
+    if (groupDepth_ || (keptRows_.empty() && keptVariables_.empty())) return;
     const bool retrying = !unsavedReason_.empty();
     try {
         sql::Connection& db = Db();
@@ -301,6 +302,8 @@ void DataManager::Flush() {
         if (transaction) transaction->Commit();
     } catch (const std::exception& e) {
         NoteUnsaved(e.what());
+        // On a full disk the log's own space, once copied into the file, takes the next ones.
+        if (connection) connection->CheckpointSoon();
         return;
     }
     keptRows_.clear();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/rules/Board.h"
 #include "ui/KorviBehavior.h"
 
 namespace platform {
@@ -19,10 +19,14 @@ class MeshRenderer;
 }  // namespace render
 }  // namespace platform
 
-// One checker of the match. Its rule fields (colour, id, mileage, position, in-game) come from
-// ChipData, so the controller's stacks hold the scene's checkers themselves.
-class ChipController : public KorviBehavior, public ChipData {
+// The look of one checker: the scene object, its animations and materials. Its rule fields
+// (colour, id, mileage, position) are the match's: `index` says which of the match's checker
+// records it shows (GameController::record), so nothing holding a scene checker can move it on
+// the board.
+class ChipController : public KorviBehavior {
 public:
+    // The checker's record in the match that placed it; -1 for a checker no match owns.
+    int32_t index = -1;
     // Plays "ChipUp", "ChipHold", "ChipDown".
     platform::animation::Animator* animator = nullptr;
     // The visible checker: renderer and highlight effect.

@@ -156,12 +156,18 @@ public:
     float gameTime() const { return gameTime_; }
     int32_t diceDrops() const { return diceDrops_; }
     const ChipController* selectedChip() const { return selectedChip_; }
+    // The record of the lifted checker; null when none is lifted.
+    const ChipData* lifted() const { return selectedChip_ ? &record(*selectedChip_) : nullptr; }
     // The lifted checker's targets.
     const std::vector<int32_t>& availableColums() const { return availableColums_; }
     // The computer's chosen move, between its choice and the move.
     const std::optional<MoveVariant>& currentAutoMove() const { return currentAutoMove_; }
     // The 30 checkers in scene order, read only.
     const std::vector<const ChipController*>& chips() const { return chipsView_; }
+    // The match's record of a scene checker: its colour, id, mileage and place.
+    const ChipData& record(const ChipController& chip) const;
+    // The scene checker that shows a record of this match's stacks; null for any other.
+    const ChipController* checkerOf(const ChipData* record) const;
     // Index = column number; element 0 repeats column 1.
     const std::vector<platform::SceneObject*>& Columns() const { return columns_; }
     // Index = point; element 0 repeats point 1.
@@ -305,9 +311,15 @@ private:
 
     rules::MatchState match_;
     MatchPhase phase_ = MatchPhase::OpeningRoll;
-    std::vector<ChipData*> ChipsData() const;
+    // The records of chips_, in its order, as the rules take them.
+    std::vector<ChipData*> ChipsData();
+    ChipData& Record(const ChipController& chip);
+    ChipController* CheckerOf(const ChipData* record) const;
     static const glm::quat& FlatRotation();
     std::vector<ChipController*> chips_;
+    // The match's checkers as the rules see them: records_[i] is what chips_[i] shows. Made once
+    // at set-up and never resized, so the stacks' pointers into it stay valid.
+    std::vector<ChipData> records_;
     std::vector<const ChipController*> chipsView_;
     std::vector<rules::Snapshot> undo_;
     // The human's throw of the round in play, saved with the round's position so a restart plays

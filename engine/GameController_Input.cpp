@@ -23,11 +23,6 @@
 
 namespace {
 
-ChipController* AsController(ChipData* chip) {
-    // Every checker in the controller's stacks is a scene checker.
-    return static_cast<ChipController*>(chip);
-}
-
 bool Contains(const std::vector<int32_t>& list, int32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -86,22 +81,24 @@ void GameController::Tap(glm::vec2 pointer) {
 
 void GameController::ColumnSelector(int32_t columnId) {
     if (columnId < 1 || columnId > 26) return;
-    const bool busy = !rules::checkAvailability(match_, selectedChip_, columnId);
+    const bool busy = !rules::checkAvailability(
+        match_, selectedChip_ ? &Record(*selectedChip_) : nullptr, columnId);
     const bool listed = Contains(availableColums_, columnId);
     platform::log::Line("COLUMN SELECTED:", columnId, " busy: ", busy ? "true" : "false",
                         " available: ", listed ? "true" : "false");
 
-    ChipController* top = AsController(rules::topChip(match_, columnId));
-    const bool ownTop = top && top->color == match_.currentPlayer && takeAvailable_;
+    ChipController* top = CheckerOf(rules::topChip(match_, columnId));
+    const ChipData* topRecord = rules::topChip(match_, columnId);
+    const bool ownTop = top && topRecord->color == match_.currentPlayer && takeAvailable_;
     // Only the human's taps while its dice are in are told why they did nothing.
     auto refuse = [this](TapRefusal why) {
         if (match_.currentPlayer == 1 && takeAvailable_) tapRefused.Raise(why);
     };
     if (top) {
-        if (!selectedChip_ || selectedChip_->chipPosition == columnId) {
+        if (!selectedChip_ || Record(*selectedChip_).chipPosition == columnId) {
             if (ownTop) {
                 ChipSelector(top);
-            } else if (!selectedChip_ && top->color != match_.currentPlayer) {
+            } else if (!selectedChip_ && topRecord->color != match_.currentPlayer) {
                 refuse(TapRefusal::ComputerCheckers);
             }
             return;
@@ -125,11 +122,11 @@ void GameController::ColumnSelector(int32_t columnId) {
 void GameController::MakeMove(ChipController& chip, int32_t columnId) {
     const int32_t player = match_.currentPlayer;
     if (player == 1) undo_.push_back(rules::takeSnapshot(match_, ChipsData()));
-    const rules::MoveResult move = rules::applyMove(match_, chip, columnId, MovesDetailed_);
+    const rules::MoveResult move = rules::applyMove(match_, Record(chip), columnId, MovesDetailed_);
     boardLocked_ = true;
     Landing landing;
     landing.moved = &chip;
-    if (move.hit) landing.hit = AsController(move.hit);
+    if (move.hit) landing.hit = CheckerOf(move.hit);
     landing.winner = move.winner;
     const double now = MatchClock();
     landing.putDownAt = now + Paced(pacing::kFlight);
@@ -171,19 +168,19 @@ platform::Routine GameController::EndMatch(Landing move) {
 }
 
 void GameController::Animate(const rules::MoveResult& move) {
-    ChipController& chip = *AsController(move.moved);
+    ChipController& chip = *CheckerOf(move.moved);
     platform::SceneObject& o = chip.object();
     glm::quat rotation = o.Rotation();
-    if (move.hit) kickChip(*AsController(move.hit), rotation);
+    if (move.hit) kickChip(*CheckerOf(move.hit), rotation);
 
     glm::vec3 destination;
     if (move.borneOff) {
         // Into its colour's tray, next to those borne off before it.
         int32_t out = 0;
-        for (const ChipController* c : chips_) {
-            if (c->color == chip.color && !c->in_game) ++out;
+        for (const ChipData& c : records_) {
+            if (c.color == move.moved->color && !c.in_game) ++out;
         }
-        destination = TrayPlace(chip.color == 1 ? 1 : 2, out - 1);
+        destination = TrayPlace(move.moved->color == 1 ? 1 : 2, out - 1);
         rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     } else {
         // On top of the checkers already there.
@@ -208,7 +205,7 @@ void GameController::Fly(ChipController& chip, const glm::vec3& destination,
 }
 
 void GameController::ShowTargets(ChipController& chip) {
-    const rules::LiftTargets targets = rules::liftTargets(match_, chip);
+    const rules::LiftTargets targets = rules::liftTargets(match_, Record(chip));
     availableColums_ = targets.availableColums;
     MovesDetailed_ = targets.movesDetailed;
     match_.lesserDiceIndex = targets.lesserDiceIndex;
@@ -232,13 +229,14 @@ void GameController::ShowTargets(ChipController& chip) {
 }
 
 void GameController::ChipSelector(ChipController* chipObject) {
-    platform::log::Line("CHIP SELECTED:", chipObject ? chipObject->id : 0);
+    const ChipData* tapped = chipObject ? &Record(*chipObject) : nullptr;
+    platform::log::Line("CHIP SELECTED:", tapped ? tapped->id : 0);
     const bool foundKicked = rules::hasKickedChip(match_);
     const bool wasLifted = chipObject && chipObject == selectedChip_;
     ChipController* toLift = nullptr;
     for (ChipController* chip : chips_) {
         if (chip == chipObject && chip != selectedChip_ &&
-            (!foundKicked || rules::isBar(chip->chipPosition))) {
+            (!foundKicked || rules::isBar(tapped->chipPosition))) {
             toLift = chip;
             continue;
         }
@@ -264,9 +262,9 @@ void GameController::ChipSelector(ChipController* chipObject) {
     }
     // Putting the lifted checker down again is no news; a lift, or a checker that may not be
     // lifted now, is.
-    if (chipObject && chipObject->color == match_.currentPlayer && !wasLifted) {
+    if (tapped && tapped->color == match_.currentPlayer && !wasLifted) {
         const int32_t targets = toLift ? static_cast<int32_t>(availableColums_.size()) : 0;
-        checkerTapped.Raise(CheckerTapped{chipObject->chipPosition, toLift != nullptr, targets});
+        checkerTapped.Raise(CheckerTapped{tapped->chipPosition, toLift != nullptr, targets});
     }
 }
 
@@ -277,8 +275,9 @@ void GameController::kickChip(ChipController& chip, const glm::quat& rotation) {
     CallAfter(Paced(pacing::kHold), [kicked = platform::ObjectRef<ChipController>(&chip)] {
         if (kicked && kicked->isTaken) kicked->PlayAnimation("ChipHold");
     });
-    platform::log::Line("NEED TO KICK CHIP: ", chip.id, " KICK TO ROW: ", chip.chipPosition);
-    Fly(chip, StackPlace(chip.chipPosition, rules::stackSize(match_, chip.chipPosition) - 1),
+    const ChipData& kicked = Record(chip);
+    platform::log::Line("NEED TO KICK CHIP: ", kicked.id, " KICK TO ROW: ", kicked.chipPosition);
+    Fly(chip, StackPlace(kicked.chipPosition, rules::stackSize(match_, kicked.chipPosition) - 1),
         rotation);
 }
 
@@ -290,10 +289,6 @@ void GameController::PutDown(ChipController* chip) {
         PlaySound("boom");
     }
     chip->ShowLifted(false);
-}
-
-std::vector<ChipData*> GameController::ChipsData() const {
-    return {chips_.begin(), chips_.end()};
 }
 
 bool GameController::canUndo() const {
@@ -321,7 +316,7 @@ void GameController::UndoMove() {
     for (int32_t p = 1; p < rules::kPositions; ++p) {
         rules::Stack& stack = match_.GameColumns[static_cast<std::size_t>(p)];
         for (std::size_t i = 0; i < stack.size(); ++i) {
-            ChipController& chip = *AsController(stack[i]);
+            ChipController& chip = *CheckerOf(stack[i]);
             const glm::vec3 place = StackPlace(p, i);
             if (glm::distance(chip.object().Position(), place) > 1e-4f)
                 Fly(chip, place, FlatRotation());

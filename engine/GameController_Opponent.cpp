@@ -18,7 +18,7 @@ std::optional<MoveVariant> GameController::checkAllMoves() {
     const MoveVariant* chosen = rules::pickFinalist(best, Rng());
     if (!chosen) return std::nullopt;
     selectedChip_ = nullptr;
-    ChipSelector(static_cast<ChipController*>(rules::topChip(match_, chosen->startPosition)));
+    ChipSelector(CheckerOf(rules::topChip(match_, chosen->startPosition)));
     currentAutoMove_ = *chosen;
     return *chosen;
 }
@@ -43,13 +43,13 @@ std::optional<MoveVariant> GameController::PlannedChoice(
     const std::optional<rules::PlannedMove>& plan) {
     if (!plan) return std::nullopt;
     selectedChip_ = nullptr;
-    ChipSelector(static_cast<ChipController*>(rules::topChip(match_, plan->from)));
+    ChipSelector(CheckerOf(rules::topChip(match_, plan->from)));
     if (!selectedChip_) return std::nullopt;
     // Described as the rule table describes its choices: the lift's dice for the move's pips.
     MoveVariant chosen;
     chosen.startPosition = plan->from;
     chosen.endPosition = plan->to;
-    chosen.moveLength = rules::movePips(match_, *selectedChip_, plan->to);
+    chosen.moveLength = rules::movePips(match_, Record(*selectedChip_), plan->to);
     if (auto it = MovesDetailed_.find(chosen.moveLength); it != MovesDetailed_.end())
         chosen.detailed = it->second;
     currentAutoMove_ = chosen;

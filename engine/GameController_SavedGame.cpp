@@ -32,7 +32,9 @@ void GameController::saveGameState() {
         return;
     }
     if (!metrics) return;
-    std::vector<const ChipData*> entries(chips_.begin(), chips_.end());
+    std::vector<const ChipData*> entries;
+    for (const ChipData& chip : records_)
+        entries.push_back(&chip);
     rules::SavedExtras extras;
     extras.roundThrow = roundThrow_;
     // Only a level is written down: a match against the standard opponent saves the plain text

@@ -206,6 +206,8 @@ void GameController::GenerateChips() {
         platform::log::Line("GameController: no checker container in the scene");
         return;
     }
+    // The record each new checker starts with; set-up then gives it its place.
+    std::vector<std::pair<const ChipController*, ChipData>> made;
     auto create = [&](const std::string& templateName, int32_t color, int32_t id) {
         if (!world().HasTemplate(templateName)) return;
         platform::SceneObject* o = world().Instantiate(templateName, ChipContainer);
@@ -213,10 +215,12 @@ void GameController::GenerateChips() {
         if (!chip) return;
         o->transform.localScale = glm::vec3(1.0f);
         o->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        chip->color = color;
-        chip->mileage = 0;
-        chip->id = id;
-        chip->in_game = false;
+        ChipData record;
+        record.color = color;
+        record.id = id;
+        record.mileage = 0;
+        record.in_game = false;
+        made.emplace_back(chip, record);
         if (color == 2) {
             o->SetPosition(InTray(StartZones[0], true, id - 1));
             chip->ApplyMaterial(Player2Material);
@@ -234,6 +238,40 @@ void GameController::GenerateChips() {
         if (auto* chip = o->GetComponent<ChipController>()) chips_.push_back(chip);
     }
     chipsView_.assign(chips_.begin(), chips_.end());
+    records_.assign(chips_.size(), ChipData{});
+    for (std::size_t i = 0; i < chips_.size(); ++i) {
+        chips_[i]->index = static_cast<int32_t>(i);
+        for (const auto& [chip, record] : made) {
+            if (chip == chips_[i]) records_[i] = record;
+        }
+    }
+}
+
+const ChipData& GameController::record(const ChipController& chip) const {
+    return records_.at(static_cast<std::size_t>(chip.index));
+}
+
+ChipData& GameController::Record(const ChipController& chip) {
+    return records_.at(static_cast<std::size_t>(chip.index));
+}
+
+const ChipController* GameController::checkerOf(const ChipData* record) const {
+    return CheckerOf(record);
+}
+
+ChipController* GameController::CheckerOf(const ChipData* record) const {
+    if (!record || records_.empty() || record < records_.data() ||
+        record >= records_.data() + records_.size())
+        return nullptr;
+    return chips_[static_cast<std::size_t>(record - records_.data())];
+}
+
+std::vector<ChipData*> GameController::ChipsData() {
+    std::vector<ChipData*> out;
+    out.reserve(records_.size());
+    for (ChipData& record : records_)
+        out.push_back(&record);
+    return out;
 }
 
 bool GameController::RestoreTables(rules::SavedGameData& tables) {
@@ -287,8 +325,9 @@ void GameController::PlaceChips() {
     // Each checker on its stack, in the stack's order; the borne-off ones in their trays.
     std::array<int32_t, 3> borneOff{};
     std::vector<std::size_t> placed(rules::kPositions, 0);
-    for (ChipController* chip : chips_) {
-        platform::SceneObject& o = chip->object();
+    for (ChipController* scene : chips_) {
+        const ChipData* chip = &record(*scene);
+        platform::SceneObject& o = scene->object();
         if (chip->in_game) {
             std::size_t& n = placed[static_cast<std::size_t>(chip->chipPosition)];
             o.transform.localRotation = kFlat;

@@ -39,7 +39,8 @@ void StackCounts::LateUpdate() {
         for (int32_t p = 1; p < rules::kPositions && used < labels.size(); ++p) {
             const rules::Stack& stack = m.GameColumns[static_cast<std::size_t>(p)];
             if (stack.size() < threshold) continue;
-            const auto* top = static_cast<const ChipController*>(stack.back());
+            const ChipController* top = gameController->checkerOf(stack.back());
+            if (!top) continue;
             const glm::vec3 over = top->object().Position() + glm::vec3(0.0f, 0.03f, 0.0f);
             const glm::vec3 s = camera->WorldToScreenPoint(over);
             const Label& label = labels[used++];

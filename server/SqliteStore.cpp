@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/sql/Connection.h"
+#include "server/Migrations.h"
 
 namespace server {
 
@@ -16,9 +17,9 @@ namespace sql = platform::sql;
 
 namespace {
 
-// Migration N takes a database of schema version N to N + 1. Append; never edit a shipped one.
-constexpr std::string_view kMigrations[] = {
-    R"sql(
+// The first step of the schema, in this dialect; the later ones are shared with the other
+// store (server/Migrations.h). Never edit a shipped step.
+constexpr std::string_view kCreateTables = R"sql(
 CREATE TABLE players (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
     name TEXT NOT NULL DEFAULT '-=Nickname=-',
@@ -69,23 +70,9 @@ CREATE TABLE deliveries (
     delivered_at INTEGER
 );
 CREATE INDEX deliveries_pending ON deliveries (player_id) WHERE delivered_at IS NULL;
-)sql",
-    R"sql(
--- Players registered before new players were named kept the game's "no name yet" text, which
--- the ratings showed as a name.
-UPDATE players SET name = 'Player_' || id WHERE name = '-=Nickname=-';
-)sql",
-    R"sql(
--- The hash of the secret handed to a player at registration; NULL for players registered
--- before, who are given one at their next sync.
-ALTER TABLE players ADD COLUMN token_hash TEXT;
--- A win the game sends again (it keeps unsent wins and sends them at its next start) is
--- counted once.
-ALTER TABLE wins ADD COLUMN win_id TEXT;
-CREATE UNIQUE INDEX wins_once ON wins (player_id, win_id) WHERE win_id IS NOT NULL;
-)sql",
-};
-static_assert(std::size(kMigrations) == SqliteStore::kSchemaVersion);
+)sql";
+constexpr auto kMigrations = SchemaSteps(kCreateTables);
+static_assert(kMigrations.size() == SqliteStore::kSchemaVersion);
 
 constexpr int kBusyTimeoutMs = 5000;
 

@@ -86,8 +86,8 @@ void ScriptedPlayer::OnUpdate() {
         return;
     }
     if (pending_) {
-        const ChipData* lifted = gc->selectedChip();
-        if (lifted && lifted == expectedChip_) {
+        const ChipController* lifted = gc->selectedChip();
+        if (lifted && &gc->record(*lifted) == expectedChip_) {
             // A bear-off goes through the bear-off column itself (for player 1 the far half of
             // column 12), which no interface element covers.
             Tap(pending_->to);
@@ -105,7 +105,7 @@ void ScriptedPlayer::OnUpdate() {
         if (++liftedFrames_ > 30) {
             liftedFrames_ = 0;
             ++failedTaps;
-            Tap(gc->selectedChip()->chipPosition);
+            Tap(gc->record(*gc->selectedChip()).chipPosition);
         }
         return;
     }

@@ -185,7 +185,6 @@ SceneObject* BuildChip(World& world, SceneObject* parent, const Looks& looks, in
     chip->SetTag("Chip");
     chip->SetLayer(kChipLayer);
     auto* c = chip->AddComponent<ChipController>();
-    c->color = color;
     c->MaterialsList = looks.checkerSets;
     chip->AddComponent<ObjectsMovement>();
     c->animator = chip->AddComponent<animation::Animator>(ChipAnimations());

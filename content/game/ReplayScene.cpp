@@ -83,8 +83,6 @@ void BuildReplay(World& world) {
             SceneObject* o = BuildChip(world, chips, *looks, color);
             auto* chip = o ? o->GetComponent<ChipController>() : nullptr;
             if (!chip) continue;
-            chip->color = color;
-            chip->id = i + 1;
             chip->ApplyMaterial(color);
             replay->chips[static_cast<std::size_t>(color - 1)].push_back(chip);
         }

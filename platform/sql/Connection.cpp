@@ -162,14 +162,15 @@ public:
     // Called by SQLite after each commit with the pages now in the log.
     static int OnCommit(void* self, sqlite3*, const char*, int pages) {
         auto* c = static_cast<Checkpointer*>(self);
-        if (pages >= c->pages_) {
-            {
-                std::lock_guard lock(c->mutex_);
-                c->wanted_ = true;
-            }
-            c->wake_.notify_one();
-        }
+        if (pages >= c->pages_) c->Wake();
         return SQLITE_OK;
+    }
+    void Wake() {
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
     }
 
 private:
@@ -238,6 +239,10 @@ bool Connection::UseWriteAheadLog(int checkpointPages) {
     // Takes the place of SQLite's own checkpoint at commit, which would wait for the disk here.
     sqlite3_wal_hook(db_, &Checkpointer::OnCommit, checkpointer_.get());
     return true;
+}
+
+void Connection::CheckpointSoon() {
+    if (checkpointer_) checkpointer_->Wake();
 }
 
 void Connection::LeaveLogOnClose() {

@@ -123,8 +123,13 @@ public:
     // moment (the log is read back at the next open) but not always a power cut, which can
     // take the last commits, never the file's consistency. False, the file left in its old
     // journal mode with every commit synced, where the file system cannot share the log's
-    // index (a network drive).
-    bool UseWriteAheadLog(int checkpointPages = 1000);
+    // index (a network drive). The log stays under some 2 MB of 4 KB pages: one as large as
+    // the free space of a small disk left every later write refused (measured on 4 MB).
+    bool UseWriteAheadLog(int checkpointPages = 512);
+    // After a commit the disk refused (it is full): the log copied into the file and started
+    // again is written from its beginning, in space it already has, and cut back. Asks the
+    // log's thread for that at once instead of at its next round; nothing without a log.
+    void CheckpointSoon();
     // Closing leaves the write-ahead log as it is instead of copying it into the file: for a
     // file found damaged, which the copy would mend with zeros past a cut end.
     void LeaveLogOnClose();

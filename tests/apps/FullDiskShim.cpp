@@ -5,8 +5,12 @@
 // from+1 to from+count fail (counting the failed ones), and any thread's write fails while
 // the frame thread's count is inside a window. BG_FULL_REPORT names a file that gets the
 // frame thread's count and the number of writes refused, when the process ends.
+// BG_FULL_CAPACITY, in bytes, makes the folder a disk of that size: a write that would make
+// its files larger than that together is refused too.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -25,11 +29,13 @@ namespace {
 struct Shim {
     std::string dir;
     std::vector<std::pair<long, long>> windows;
+    long long capacity = 0;
     std::atomic<long> count{0};
     std::atomic<long> refused{0};
 
     Shim() {
         if (const char* d = std::getenv("BG_FULL_DIR")) dir = d;
+        if (const char* c = std::getenv("BG_FULL_CAPACITY")) capacity = std::atoll(c);
         if (const char* w = std::getenv("BG_FULL_WINDOWS")) {
             const char* p = w;
             while (*p) {
@@ -61,13 +67,32 @@ struct Shim {
         path[n] = '\0';
         return std::strncmp(path, dir.c_str(), dir.size()) == 0;
     }
-    // Whether this write is refused as on a full disk.
-    bool Full(int fd) {
+    long long Used() const {
+        long long used = 0;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (const dirent* e = readdir(d)) {
+                struct stat st {};
+                if (fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+                    used += st.st_size;
+            }
+            closedir(d);
+        }
+        return used;
+    }
+    // Whether writing n bytes at `at` (-1: the file's position) is refused as on a full disk.
+    bool Full(int fd, size_t n, long long at) {
         if (!Watched(fd)) return false;
         const bool main = syscall(SYS_gettid) == getpid();
-        if (!InWindow(main ? ++count : count.load())) return false;
-        ++refused;
-        return true;
+        bool full = InWindow(main ? ++count : count.load());
+        if (!full && capacity > 0) {
+            struct stat st {};
+            if (at < 0) at = lseek(fd, 0, SEEK_CUR);
+            const long long growth =
+                fstat(fd, &st) == 0 ? at + static_cast<long long>(n) - st.st_size : 0;
+            full = growth > 0 && Used() + growth > capacity;
+        }
+        if (full) ++refused;
+        return full;
     }
 };
 
@@ -99,7 +124,7 @@ Fn Real(const char* name) {
 
 extern "C" ssize_t write(int fd, const void* buf, size_t n) {
     static const auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
-    if (TheShim().Full(fd)) {
+    if (TheShim().Full(fd, n, -1)) {
         errno = ENOSPC;
         return -1;
     }
@@ -108,7 +133,7 @@ extern "C" ssize_t write(int fd, const void* buf, size_t n) {
 
 extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
     static const auto real = Real<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    if (TheShim().Full(fd)) {
+    if (TheShim().Full(fd, n, at)) {
         errno = ENOSPC;
         return -1;
     }
@@ -117,7 +142,7 @@ extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
 
 extern "C" ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t at) {
     static const auto real = Real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-    if (TheShim().Full(fd)) {
+    if (TheShim().Full(fd, n, at)) {
         errno = ENOSPC;
         return -1;
     }
@@ -126,7 +151,10 @@ extern "C" ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t at) {
 
 extern "C" ssize_t writev(int fd, const struct iovec* iov, int n) {
     static const auto real = Real<ssize_t (*)(int, const struct iovec*, int)>("writev");
-    if (TheShim().Full(fd)) {
+    size_t bytes = 0;
+    for (int i = 0; i < n; ++i)
+        bytes += iov[i].iov_len;
+    if (TheShim().Full(fd, bytes, -1)) {
         errno = ENOSPC;
         return -1;
     }

@@ -478,11 +478,12 @@ TEST(Runner, ASlowDiskNeverHoldsUpTheFramesThread) {
     EXPECT_LE(other, 2 * 50) << "syncs in two matches";
 }
 
-// A disk that fills up now and then during 30 matches: every match is counted once, every win
-// once, and no ended match comes back as a saved game. The disk fills at counted writes of the
-// frame's thread (some 10,000 in this run), so each run meets it at the same moments; it is
-// free again well before the end, as the store's last writes have nowhere else to go.
-TEST(Runner, MatchesPlayedWhileTheDiskIsFullAreAllCountedOnceItIsFreed) {
+// A small disk (4 MB) that fills up now and then during 30 matches: every match is counted
+// once, every win once, and no ended match comes back as a saved game; the store's own log
+// never fills the disk for good. The disk fills at counted writes of the frame's thread (some
+// 9,000 in this run), so each run meets it at the same moments; it is free again well before
+// the end, as the store's last writes have nowhere else to go.
+TEST(Runner, MatchesPlayedWhileASmallDiskIsFullAreAllCountedOnceItIsFreed) {
     TempDir dir;
     const fs::path data = dir / "data";
     ASSERT_EQ(RunIn(dir, "first",
@@ -497,7 +498,7 @@ TEST(Runner, MatchesPlayedWhileTheDiskIsFullAreAllCountedOnceItIsFreed) {
                data.string(), "--log", (dir / "game.log").string()},
               {std::string("LD_PRELOAD=") + BG_FULL_DISK_SHIM, "BG_FULL_DIR=" + data.string(),
                "BG_FULL_WINDOWS=400:60,1500:300,3000:40,4500:600,6500:150,7200:20",
-               "BG_FULL_REPORT=" + report.string(),
+               "BG_FULL_CAPACITY=" + std::to_string(4 << 20), "BG_FULL_REPORT=" + report.string(),
                std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
     ASSERT_EQ(run.status, 0) << run.err;
     long writes = 0, refused = 0;

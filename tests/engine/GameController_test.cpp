@@ -36,6 +36,9 @@ static_assert(
 static_assert(
     !WritesAChecker<decltype(std::declval<const GameController&>().match().GameColumns[1].back())>);
 static_assert(!WritesAChecker<decltype(*std::declval<const rules::Stack&>().begin())>);
+static_assert(!WritesAChecker<decltype(&std::declval<const GameController&>().record(
+                  std::declval<const ChipController&>()))>);
+static_assert(!WritesAChecker<decltype(std::declval<const GameController&>().lifted())>);
 static_assert(
     !WritesAChecker<decltype(rules::topChip(std::declval<const rules::MatchState&>(), 1))>);
 static_assert(WritesAChecker<decltype(rules::topChip(std::declval<rules::MatchState&>(), 1))>);
@@ -188,7 +191,7 @@ TEST_F(GameControllerTest, AWinningMoveLandsAndUnlocksBeforeTheMatchEnds) {
         EXPECT_EQ(o.winner, 1);
         EXPECT_FALSE(gc.boardLocked());
         for (const ChipController* chip : gc.chips())
-            EXPECT_FALSE(chip->isTaken) << "checker " << chip->id << " still in the air";
+            EXPECT_FALSE(chip->isTaken) << "checker " << gc.record(*chip).id << " still in the air";
     });
     s.Throw(1, 2);
     s.Move(12, 0);

@@ -57,8 +57,8 @@ TEST_F(UndoTest, MovesComeBackOneByOneToTheTurnsStartAHitIncluded) {
     GameController& g = t.Start(1, SavedText(1, {{1, 24, 2}, {1, 13, 13}, {2, 3, 1}, {2, 12, 14}}));
     t.Throw(3, 6);
     const rules::MatchState& n = g.match();
-    const auto* hit = static_cast<const ChipController*>(rules::topChip(n, 3));
-    const glm::vec3 hitHome = hit->object().Position();
+    const ChipData* hit = rules::topChip(n, 3);
+    const glm::vec3 hitHome = g.checkerOf(hit)->object().Position();
     t.Move(24, 3);
     ASSERT_TRUE(g.canUndo());
     ASSERT_EQ(hit->chipPosition, rules::kBarColor2);
@@ -68,7 +68,7 @@ TEST_F(UndoTest, MovesComeBackOneByOneToTheTurnsStartAHitIncluded) {
     EXPECT_EQ(hit->mileage, rules::mileageAt(1, 2, 3));
     EXPECT_EQ(rules::stackSize(n, 24), 2u);
     EXPECT_EQ(n.availableMoves, (std::vector<int32_t>{3, 6}));
-    EXPECT_LT(glm::distance(hit->object().Position(), hitHome), 1e-4f);
+    EXPECT_LT(glm::distance(g.checkerOf(hit)->object().Position(), hitHome), 1e-4f);
     EXPECT_FALSE(g.canUndo()) << "nothing before the turn's start";
     EXPECT_EQ(g.phase(), MatchPhase::PlayerMove);
 }

@@ -579,8 +579,10 @@ TEST_F(GameWindowsTest, LeavingMidRoundResumesThePositionOfTheLastCompleteRound)
         s.Frames(1);
     ASSERT_EQ(gc.match().currentPlayer, 1) << "the computer's turn ended the round";
     std::vector<std::array<int32_t, 3>> saved;
-    for (const ChipController* c : gc.chips())
-        saved.push_back({c->color, c->chipPosition, c->in_game ? 1 : 0});
+    for (const ChipController* chip : gc.chips()) {
+        const ChipData& c = gc.record(*chip);
+        saved.push_back({c.color, c.chipPosition, c.in_game ? 1 : 0});
+    }
     s.Throw(5, 6);
     s.Move(8, 3);
     MatchWindows::Of(&gc)->showMenu();
@@ -590,8 +592,10 @@ TEST_F(GameWindowsTest, LeavingMidRoundResumesThePositionOfTheLastCompleteRound)
 
     GameController& again = s.Start(1);
     std::vector<std::array<int32_t, 3>> resumed;
-    for (const ChipController* c : again.chips())
-        resumed.push_back({c->color, c->chipPosition, c->in_game ? 1 : 0});
+    for (const ChipController* chip : again.chips()) {
+        const ChipData& c = again.record(*chip);
+        resumed.push_back({c.color, c.chipPosition, c.in_game ? 1 : 0});
+    }
     EXPECT_EQ(resumed, saved);
 }
 

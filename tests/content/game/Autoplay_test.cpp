@@ -40,8 +40,9 @@ void PlayOneMatch(int32_t type, std::uint64_t seed) {
     int32_t borneOff = 0;
     director->onMatch = [&](const MatchRecord& r) {
         records.push_back(r);
-        for (const ChipController* chip : FindController(scene.world)->chips())
-            if (chip->color == r.winner && !chip->in_game) ++borneOff;
+        const GameController* gc = FindController(scene.world);
+        for (const ChipController* chip : gc->chips())
+            if (gc->record(*chip).color == r.winner && !gc->record(*chip).in_game) ++borneOff;
     };
     // Every turn but the last ends in exactly one pass; each begins with one throw.
     int32_t throws = 0;
@@ -101,10 +102,12 @@ std::string MatchFingerprint(int32_t type, std::uint64_t seed, bool strongComput
     director->onFinished = [&](int32_t, int32_t, bool ok) { finished = ok; };
     director->onMatch = [&](const MatchRecord& r) {
         fingerprint = MatchJson(r);
-        for (const ChipController* chip : FindController(scene.world)->chips()) {
+        const GameController* gc = FindController(scene.world);
+        for (const ChipController* chip : gc->chips()) {
             const glm::vec3 p = chip->object().Position();
-            fingerprint += " " + std::to_string(chip->chipPosition) + "@" + std::to_string(p.x) +
-                           "," + std::to_string(p.y) + "," + std::to_string(p.z);
+            fingerprint += " " + std::to_string(gc->record(*chip).chipPosition) + "@" +
+                           std::to_string(p.x) + "," + std::to_string(p.y) + "," +
+                           std::to_string(p.z);
         }
     };
     platform::StepFramesUntil(

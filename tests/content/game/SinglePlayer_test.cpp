@@ -73,14 +73,12 @@ TEST_F(GameSceneTest, SetUpHonoursTheSceneContractAndPlacesTheStartPosition) {
     ASSERT_EQ(m.GameColumns[1].size(), 15u);
     EXPECT_EQ(rules::topColor(m, 13), 1);
     // The sixth checker of a point starts a second row, raised by extraZ at the first slot.
-    const glm::vec3 first =
-        static_cast<const ChipController*>(m.GameColumns[13][0])->object().Position();
-    const glm::vec3 sixth =
-        static_cast<const ChipController*>(m.GameColumns[13][5])->object().Position();
+    const glm::vec3 first = gc.checkerOf(m.GameColumns[13][0])->object().Position();
+    const glm::vec3 sixth = gc.checkerOf(m.GameColumns[13][5])->object().Position();
     EXPECT_NEAR(sixth.y - first.y, gc.extraZ, 1e-5);
     EXPECT_NEAR(sixth.z, first.z, 1e-5);
     // Points 1...12 stack from the near end, 13...24 from the far end of a column.
-    EXPECT_LT(static_cast<const ChipController*>(m.GameColumns[1][0])->object().Position().z, 0.0f);
+    EXPECT_LT(gc.checkerOf(m.GameColumns[1][0])->object().Position().z, 0.0f);
     EXPECT_GT(first.z, 0.0f);
 
     EXPECT_EQ(m.currentPlayer, 0) << "a new match opens with the opening roll";
@@ -173,9 +171,10 @@ TEST_F(GameSceneTest, TurnCycleKeepsItsPacing) {
     EXPECT_THAT(m.availableMoves, ElementsAre(2, 3));
     EXPECT_EQ(framesUntil([&] { return gc.selectedChip() != nullptr; }), 60);
     EXPECT_EQ(gc.phase(), MatchPhase::ComputerMove);
-    EXPECT_EQ(gc.selectedChip()->chipPosition, rules::kBarColor2);
+    EXPECT_EQ(gc.lifted()->chipPosition, rules::kBarColor2);
     ASSERT_TRUE(gc.currentAutoMove().has_value());
     const ChipController* lifted = gc.selectedChip();
+    const ChipData* liftedRecord = gc.lifted();
 
     // Taps during the computer's turn are not the computer's: they change nothing.
     platform::log::Capture log;
@@ -186,7 +185,7 @@ TEST_F(GameSceneTest, TurnCycleKeepsItsPacing) {
     EXPECT_EQ(framesUntil([&] { return !gc.currentAutoMove(); }), 28)
         << "the move 0.5 s after the choice";
     EXPECT_TRUE(gc.boardLocked());
-    EXPECT_NE(lifted->chipPosition, rules::kBarColor2);
+    EXPECT_NE(liftedRecord->chipPosition, rules::kBarColor2);
     EXPECT_EQ(framesUntil([&] { return !gc.boardLocked(); }), 36) << "unlocked 0.6 s on";
     EXPECT_EQ(gc.selectedChip(), nullptr);
     EXPECT_EQ(framesUntil([&] { return gc.selectedChip() != nullptr; }), 120 - 36)
@@ -212,12 +211,12 @@ TEST_F(GameSceneTest, TapsMeanPointsByScreenHalf) {
     s.TapAt(20);
     EXPECT_TRUE(log.Contains("NAME: Column5"));
     ASSERT_NE(gc.selectedChip(), nullptr);
-    EXPECT_EQ(gc.selectedChip()->chipPosition, 20);
+    EXPECT_EQ(gc.lifted()->chipPosition, 20);
     s.TapAt(20);
     EXPECT_EQ(gc.selectedChip(), nullptr) << "tapping the lifted checker's point puts it down";
     s.TapAt(5);
     ASSERT_NE(gc.selectedChip(), nullptr);
-    EXPECT_EQ(gc.selectedChip()->chipPosition, 5);
+    EXPECT_EQ(gc.lifted()->chipPosition, 5);
     EXPECT_THAT(gc.availableColums(), ElementsAre(8, 6, 9));
     EXPECT_TRUE(gc.ColumnSelectors()[8]->activeSelf());
 
@@ -227,7 +226,7 @@ TEST_F(GameSceneTest, TapsMeanPointsByScreenHalf) {
     EXPECT_FALSE(gc.ColumnSelectors()[8]->activeSelf());
     s.Seconds(0.2);
     ASSERT_NE(gc.selectedChip(), nullptr);
-    EXPECT_EQ(gc.selectedChip()->chipPosition, 13);
+    EXPECT_EQ(gc.lifted()->chipPosition, 13);
 }
 
 TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWindowShape) {
@@ -248,8 +247,9 @@ TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWin
         const float fieldHalf =
             (12 * kColumnWidth + kBarWidth) * 0.5f * board->transform.localScale.x;
         const platform::render::Camera* camera = platform::render::Camera::Main(s.world);
-        for (const ChipData* chip : gc.chips()) {
-            const glm::vec3 at = static_cast<const ChipController*>(chip)->object().Position();
+        for (const ChipController* checker : gc.chips()) {
+            const ChipData* chip = &gc.record(*checker);
+            const glm::vec3 at = checker->object().Position();
             EXPECT_LE(std::abs(at.x) + kCheckerRadius, fieldHalf + 1e-4f)
                 << w << "x" << h << ": checker " << chip->id << " of colour " << chip->color
                 << " reaches past the field";
@@ -291,11 +291,11 @@ TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWin
         s.Throw(3, 1);
         s.TapAt(24);
         ASSERT_NE(gc.selectedChip(), nullptr) << w << "x" << h << ": the corner point";
-        EXPECT_EQ(gc.selectedChip()->chipPosition, 24);
+        EXPECT_EQ(gc.lifted()->chipPosition, 24);
         s.TapAt(1);
         s.Seconds(0.3);
         ASSERT_NE(gc.selectedChip(), nullptr) << w << "x" << h << ": the near corner point";
-        EXPECT_EQ(gc.selectedChip()->chipPosition, 1);
+        EXPECT_EQ(gc.lifted()->chipPosition, 1);
     }
 }
 
@@ -367,7 +367,7 @@ TEST(GameSceneLooks, MatchesShareTheLooksDrawnAndUploadedAheadOfThem) {
         GameController& gc = s.Start(1 + match);
         const auto look = fieldLook(s);
         ASSERT_TRUE(look && look->texture);
-        const auto* chip = static_cast<const ChipController*>(gc.chips().front());
+        const ChipController* chip = gc.chips().front();
         if (match == 0) {
             first = look;
             firstChecker = chip->MaterialsList.at(0).get();
@@ -398,7 +398,7 @@ TEST(GameSceneLooks, EveryPictureIsDrawnAndEachTrayHoldsFifteenCheckers) {
             EXPECT_TRUE(r->mesh && !r->mesh->indices.empty()) << r->object().name();
             materials.insert(materials.end(), r->materials.begin(), r->materials.end());
         }
-        const auto* chip = static_cast<const ChipController*>(gc.chips().front());
+        const ChipController* chip = gc.chips().front();
         ASSERT_FALSE(chip->MaterialsList.empty());
         materials.insert(materials.end(), chip->MaterialsList.begin(), chip->MaterialsList.end());
         for (const auto& m : materials) {
@@ -436,8 +436,8 @@ TEST_F(GameSceneTest, AHitCheckerFliesToItsBar) {
         s.Start(1, SavedText(1, {{1, 24, 2}, {1, 13, 13}, {2, 3, 1}, {2, 12, 14}}));
     s.Throw(3, 6);
     const rules::MatchState& m = gc.match();
-    auto* victim = static_cast<const ChipController*>(rules::topChip(m, 3));
-    auto* hitter = static_cast<const ChipController*>(rules::topChip(m, 24));
+    const ChipData* victim = rules::topChip(m, 3);
+    const ChipData* hitter = rules::topChip(m, 24);
     std::vector<MoveMade> moves;
     gc.moveMade.Add([&](const MoveMade& move) { moves.push_back(move); });
     s.Move(24, 3);
@@ -446,9 +446,10 @@ TEST_F(GameSceneTest, AHitCheckerFliesToItsBar) {
     EXPECT_EQ(rules::topChip(m, rules::kBarColor2), victim);
     EXPECT_EQ(rules::topChip(m, 3), hitter);
     const glm::vec3 bar = gc.StackPlace(rules::kBarColor2, 0);
-    EXPECT_NEAR(glm::distance(victim->object().Position(), bar), 0.0f, 1e-4f);
-    EXPECT_NEAR(glm::distance(hitter->object().Position(), gc.StackPlace(3, 0)), 0.0f, 1e-4f);
-    EXPECT_FALSE(victim->isTaken);
+    EXPECT_NEAR(glm::distance(gc.checkerOf(victim)->object().Position(), bar), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(gc.checkerOf(hitter)->object().Position(), gc.StackPlace(3, 0)), 0.0f,
+                1e-4f);
+    EXPECT_FALSE(gc.checkerOf(victim)->isTaken);
     EXPECT_THAT(m.availableMoves, ElementsAre(0, 6));
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].from, 24);
@@ -462,7 +463,7 @@ TEST_F(GameSceneTest, BearingOffThroughTheSideAreaFillsTheTray) {
     GameController& gc = s.Start(2, SavedText(2, {{1, 12, 1}, {1, 10, 11}, {2, 20, 15}}, 3));
     s.Throw(1, 1);
     const rules::MatchState& m = gc.match();
-    auto* chip = static_cast<const ChipController*>(rules::topChip(m, 12));
+    const ChipData* chip = rules::topChip(m, 12);
     // While a checker flies the board is locked: taps lift nothing and bear nothing off.
     s.TapAt(10);
     s.TapAt(11);
@@ -483,7 +484,8 @@ TEST_F(GameSceneTest, BearingOffThroughTheSideAreaFillsTheTray) {
     EXPECT_FALSE(chip->in_game);
     EXPECT_EQ(chip->mileage, rules::kBorneOff);
     EXPECT_TRUE(m.GameColumns[12].empty());
-    EXPECT_NEAR(glm::distance(chip->object().Position(), gc.TrayPlace(1, 3)), 0.0f, 1e-4f)
+    EXPECT_NEAR(glm::distance(gc.checkerOf(chip)->object().Position(), gc.TrayPlace(1, 3)), 0.0f,
+                1e-4f)
         << "next to the three borne off before it";
     EXPECT_FALSE(gc.HouseZones[1]->activeSelf());
 }
@@ -510,25 +512,27 @@ TEST_F(GameSceneTest, TheRoundEndSavesTheBoardAndTheNextStartRestoresIt) {
     const auto rows = s.metrics->GetTableData<MetricsTypes::SavedGames>();
     ASSERT_EQ(rows.size(), 1u);
     const std::string saved = rows[0]->game_data.value_or("");
-    std::vector<const ChipData*> chips(gc.chips().begin(), gc.chips().end());
     EXPECT_EQ(saved.rfind("{\"gameTime\":\"99\", \"dicesDrop\":\"8\",\"chipPosition\":[[", 0), 0u);
     const rules::SavedGameParse parsed = rules::parseSavedGame(saved, 1);
     ASSERT_TRUE(parsed.data) << parsed.error;
 
     std::vector<std::array<int32_t, 4>> before;
-    for (const ChipController* c : gc.chips())
-        before.push_back({c->color, c->chipPosition, c->mileage, c->in_game ? 1 : 0});
+    for (const ChipController* checker : gc.chips()) {
+        const ChipData& c = gc.record(*checker);
+        before.push_back({c.color, c.chipPosition, c.mileage, c.in_game ? 1 : 0});
+    }
     GameController& again = s.Start(1);
     std::vector<std::array<int32_t, 4>> after;
-    for (const ChipController* c : again.chips())
-        after.push_back({c->color, c->chipPosition, c->mileage, c->in_game ? 1 : 0});
+    for (const ChipController* checker : again.chips()) {
+        const ChipData& c = again.record(*checker);
+        after.push_back({c.color, c.chipPosition, c.mileage, c.in_game ? 1 : 0});
+    }
     EXPECT_EQ(after, before);
     EXPECT_EQ(again.match().currentPlayer, 1);
     EXPECT_EQ(again.match().roundNumber, 2);
     EXPECT_EQ(s.Games(1), 0);
     // The bar checker lies on the bar column's far end, the borne-off ones in their tray.
-    const ChipController* barChip =
-        static_cast<const ChipController*>(rules::topChip(again.match(), 26));
+    const ChipController* barChip = again.checkerOf(rules::topChip(again.match(), 26));
     EXPECT_NEAR(glm::distance(barChip->object().Position(), again.StackPlace(26, 0)), 0.0f, 1e-4f);
 }
 
@@ -547,7 +551,7 @@ TEST_F(GameSceneTest, AnUnusableSavedTextStartsAfreshYetCountsAsResumed) {
     EXPECT_EQ(gc.diceDrops(), 0);
     EXPECT_EQ(s.Games(2), 0);
     for (const ChipController* c : gc.chips())
-        EXPECT_TRUE(c->in_game);
+        EXPECT_TRUE(gc.record(*c).in_game);
 }
 
 TEST_F(GameSceneTest, AHumanWinIsRecordedOnceWithTheDayCounters) {
