@@ -1,6 +1,7 @@
 // Plays whole games of one side against another through the rules alone and prints the first
 // side's wins with a 95 % interval; with --times, the time of each of the first side's decisions
-// on this core; with --decisions FILE, every decision of the first side as one line for the judge:
+// on this core, by the clock and by the thread's processor time; with --decisions FILE, every
+// decision of the first side as one line for the judge:
 //   gameType player die1 die2 before end [legal end ...]
 // (positions as 27 signed counts joined by commas), only where the throw has two or more plays.
 // With --serve it plays no games: it reads lines "choose|plays gameType player die1 die2 round
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -42,6 +44,14 @@ std::string text(const eval::Position& p) {
         out += std::to_string(p.at[i]);
     }
     return out;
+}
+
+// The processor time of the calling thread: on a loaded machine the clock on the wall also
+// counts the time other programs had the core.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
 }
 
 }  // namespace
@@ -133,6 +143,7 @@ int main(int argc, char** argv) {
     std::ofstream out;
     if (!decisions.empty()) out.open(decisions);
     std::vector<double> spent;
+    std::vector<double> spentCpu;
     int32_t won = 0;
     int32_t played = 0;
     auto work = [&](int32_t t) {
@@ -142,16 +153,19 @@ int main(int argc, char** argv) {
         for (int32_t g = t; g < games; g += threads) {
             const bool recording = times || out.is_open();
             std::vector<double> mine;
+            std::vector<double> mineCpu;
             std::vector<std::string> lines;
             const eval::TurnPolicy timed = [&](rules::MatchState& s, platform::Random& random) {
                 const eval::Position before = eval::Position::FromState(s);
                 std::vector<eval::Play> plays;
                 if (out.is_open()) plays = eval::legalPlays(s);
                 const auto start = std::chrono::steady_clock::now();
+                const double cpuStart = threadCpuMs();
                 watched(s, random);
                 mine.push_back(std::chrono::duration<double, std::milli>(
                                    std::chrono::steady_clock::now() - start)
                                    .count());
+                mineCpu.push_back(threadCpuMs() - cpuStart);
                 if (plays.size() > 1) {
                     std::string line =
                         std::to_string(gameType) + " " + std::to_string(s.currentPlayer) + " " +
@@ -170,6 +184,7 @@ int main(int argc, char** argv) {
             ++played;
             if (w == 1) ++won;
             spent.insert(spent.end(), mine.begin(), mine.end());
+            spentCpu.insert(spentCpu.end(), mineCpu.begin(), mineCpu.end());
             for (const std::string& l : lines)
                 out << l << "\n";
         }
@@ -185,8 +200,12 @@ int main(int argc, char** argv) {
                 side.c_str(), against.c_str(), won, played, 100 * p, 100 * (p - h), 100 * (p + h));
     if (times && !spent.empty()) {
         std::sort(spent.begin(), spent.end());
-        std::printf("decisions: %zu, median %.2f ms, 99th %.2f ms, worst %.2f ms\n", spent.size(),
-                    spent[spent.size() / 2], spent[spent.size() * 99 / 100], spent.back());
+        std::sort(spentCpu.begin(), spentCpu.end());
+        std::printf(
+            "decisions: %zu, median %.2f ms, 99th %.2f ms, worst %.2f ms; on the deciding "
+            "thread's processor time: median %.2f ms, 99th %.2f ms, worst %.2f ms\n",
+            spent.size(), spent[spent.size() / 2], spent[spent.size() * 99 / 100], spent.back(),
+            spentCpu[spentCpu.size() / 2], spentCpu[spentCpu.size() * 99 / 100], spentCpu.back());
     }
     return 0;
 }

@@ -88,7 +88,10 @@ std::shared_ptr<Image> FieldImage(const FieldLayout& f, int texelsPerMetre) {
     std::vector<float> key{f.width,       f.depth,    f.pointWidth,
                            f.pointLength, f.barWidth, static_cast<float>(texelsPerMetre)};
     key.insert(key.end(), f.columnX.begin(), f.columnX.end());
-    if (auto it = drawn.find(key); it != drawn.end()) return it->second;
+    // A picture whose pixels a renderer has let go is painted again: handing it out empty
+    // would leave a second renderer nothing to draw.
+    if (auto it = drawn.find(key); it != drawn.end() && !it->second->rgba.empty())
+        return it->second;
 
     const BoardPalette& p = Palette();
     const int w = std::max(1, static_cast<int>(f.width * static_cast<float>(texelsPerMetre)));

@@ -138,11 +138,11 @@ SearchBudget bestSearch(int32_t gameType) {
 }
 
 const Level& level(int32_t number) {
-    // The noise of each level is set by the outside judge's loss per decision, so that the levels
-    // step from about the rule table's error rate down to the best, each about 1.6 times the
-    // next one's.
+    // The noise of each level is set by the outside judge's loss per decision: the weakest loses
+    // about what the rule table loses by the same judge, and each level about 1.7 times what the
+    // next one loses, down to the best.
     static const Level levels[kLevels] = {
-        Level{1, "Novice", {}, {}, 0.078f},
+        Level{1, "Novice", {}, {}, 0.16f},
         Level{2, "Casual", {}, {}, 0.048f},
         Level{3, "Club", {}, {}, 0.018f},
         Level{4, "Expert", {}, {}, 0.0f},

@@ -8,7 +8,9 @@
 #include <glm/vec3.hpp>
 
 #include "content/game/Looks.h"
+#include "content/game/SceneParts.h"
 #include "content/ui/CheckerArt.h"
+#include "platform/render/Material.h"
 
 namespace singleplayer {
 namespace {
@@ -92,6 +94,30 @@ TEST(BoardLooks, TheFieldPaintsEachPointInItsColourWithTheBorderRoundIt) {
                           {-0.2f, -0.3f, "dark"}};
     for (const Case& c : cases)
         EXPECT_STREQ(nearest(at(c.x, c.z)), c.expected) << c.x << ", " << c.z;
+}
+
+// A renderer lets a picture's pixels go once it holds them; another renderer (a new window)
+// asks for them again and must get the same picture, not an empty one that draws as a fault.
+TEST(BoardLooks, EveryPictureGivenUpPaintsTheSamePixelsAgain) {
+    const auto looks = parts::MakeLooks();
+    std::vector<std::shared_ptr<platform::render::Material>> materials = {
+        looks->frameWood,     looks->field, looks->trayFelt, looks->brass, looks->table,
+        looks->tableUnshaded, looks->hint,  looks->house,    looks->dice};
+    materials.insert(materials.end(), looks->checkerSets.begin(), looks->checkerSets.end());
+    for (std::size_t m = 0; m < materials.size(); ++m) {
+        const auto& material = materials[m];
+        if (!material || !material->texture) continue;
+        platform::render::Image& image = *material->texture;
+        image.EnsurePixels();
+        const std::vector<std::uint8_t> first = image.rgba;
+        ASSERT_EQ(first.size(), std::size_t(image.width) * image.height * 4) << "material " << m;
+        for (int round = 0; round < 2; ++round) {
+            if (!image.ReleasePixels()) break;
+            image.EnsurePixels();
+            EXPECT_TRUE(image.rgba == first)
+                << "material " << m << " " << material->name << ", painted again " << round + 1;
+        }
+    }
 }
 
 }  // namespace

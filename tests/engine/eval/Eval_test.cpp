@@ -317,8 +317,9 @@ TEST(TrainedPlayer, ASeedReplaysTheGameAndLevelsAreOrdered) {
     auto play = [&](uint64_t seed) {
         platform::Random random(seed);
         GameLog log;
-        const int32_t w = playGame(1, trainedPolicy(evaluator, 2), trainedPolicy(evaluator, 5),
-                                   random, 2000, &log);
+        // Two dozen throws replay the deeper look a dozen times, at a small part of a game's cost.
+        const int32_t w =
+            playGame(1, trainedPolicy(evaluator, 2), trainedPolicy(evaluator, 5), random, 24, &log);
         std::string text = std::to_string(w);
         for (const GameLog::Turn& t : log.turns)
             text += show(t.before) + std::to_string(t.die1) + std::to_string(t.die2);

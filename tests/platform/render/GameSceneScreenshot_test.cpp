@@ -289,7 +289,38 @@ TEST(GameSceneScreenshot, ShowsTheBoardItsCheckersTheDiceAndTheirReadout) {
 // A checker picked up, the player's by a tap or the computer's by its choice, is still the
 // checker of its colour, lifted off the board, with an orange outline round it, from the lift
 // until it lands: never a ring of light over a washed-out disc.
-TEST(GameSceneScreenshot, ALiftedCheckerOfEitherSideStaysItsColourRaisedAndOutlined) {
+// The window pixels of a die in the picture: the light faces joined to the one at its middle,
+// from their top row to their bottom one.
+int DieHeightInPixels(const Picture& shot, glm::vec2 middle) {
+    auto light = [&](int x, int y) {
+        const unsigned char* p = shot.At(x, y);
+        return p[0] > 140 && p[1] > 140 && p[2] > 120 && std::abs(int(p[0]) - int(p[2])) < 70;
+    };
+    std::vector<bool> seen(std::size_t(shot.w) * shot.h, false);
+    std::vector<glm::ivec2> todo{glm::ivec2(middle)};
+    int top = shot.h, bottom = -1;
+    while (!todo.empty()) {
+        const glm::ivec2 q = todo.back();
+        todo.pop_back();
+        if (q.x < 0 || q.y < 0 || q.x >= shot.w || q.y >= shot.h) continue;
+        const std::size_t i = std::size_t(q.y) * shot.w + q.x;
+        if (seen[i] || !light(q.x, q.y)) continue;
+        seen[i] = true;
+        top = std::min(top, q.y);
+        bottom = std::max(bottom, q.y);
+        // The pips are dark: step over them to the face beyond.
+        for (const glm::ivec2 d :
+             {glm::ivec2(1, 0), glm::ivec2(-1, 0), glm::ivec2(0, 1), glm::ivec2(0, -1),
+              glm::ivec2(3, 0), glm::ivec2(-3, 0), glm::ivec2(0, 3), glm::ivec2(0, -3)})
+            todo.push_back(q + d);
+    }
+    return bottom < 0 ? 0 : bottom - top + 1;
+}
+
+class LiftedCheckers : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(LiftedCheckers, EitherSidesCheckerStaysItsColourRaisedAndOutlined) {
+    const auto [width, height] = GetParam();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const TempDir temp;
     ASSERT_FALSE(temp.path.empty());
@@ -304,8 +335,8 @@ TEST(GameSceneScreenshot, ALiftedCheckerOfEitherSideStaysItsColourRaisedAndOutli
     singleplayer::RegisterScene(world);
     world.LoadScene(shell::kGlobalsScene);
     platform::render::WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
+    options.width = width;
+    options.height = height;
     std::string error;
     auto backend = platform::render::WindowBackend::Open(world, options, &error);
     ASSERT_TRUE(backend) << error;
@@ -344,22 +375,46 @@ TEST(GameSceneScreenshot, ALiftedCheckerOfEitherSideStaysItsColourRaisedAndOutli
         if (!lifted || liftedFor < 20) continue;
         // On a fresh data folder the player's set is the white one, the computer's the black.
         const int colour = lifted->object().name() == singleplayer::kWhiteChipTemplate ? 1 : 2;
-        if (!seen.insert({colour, flying}).second) continue;
-        const Picture shot = Capture(world);
-        ASSERT_EQ(shot.w, 1280);
-        const std::string what = std::string(colour == 1 ? "the player's" : "the computer's") +
-                                 (flying ? " checker in flight" : " lifted checker");
         const platform::SceneObject* mesh = lifted->MeshObject;
-        EXPECT_GT(mesh->Position().y, singleplayer::kCheckerThickness) << what << " is not raised";
         const glm::vec3 top =
             mesh->Position() + glm::vec3(0.0f, singleplayer::kCheckerThickness * 0.5f, 0.0f);
-        const glm::ivec3 m = shot.Mean(OnScreen(world, top), 2);
+        // Under a panel of the head-up display the picture shows the panel: a later lift.
+        const glm::vec2 at = OnScreen(world, top);
+        const float reach = glm::length(
+            OnScreen(world, top + glm::vec3(singleplayer::kCheckerRadius + 0.02f, 0, 0)) - at);
+        bool covered = false;
+        for (const char* panel :
+             {"StatusBand", "DicePanel", "PipsPanel", "RollButton", "MenuButton", "UndoButton",
+              "DoneButton", "RulesButton", "HintButton"}) {
+            const platform::SceneObject* o = world.Find(panel);
+            if (!o || !o->activeInHierarchy()) continue;
+            const glm::vec4 r = OnScreen(world, panel);
+            covered = covered || (at.x + reach > r.x && at.x - reach < r.x + r.z &&
+                                  at.y + reach > r.y && at.y - reach < r.y + r.w);
+        }
+        if (covered || !seen.insert({colour, flying}).second) continue;
+        const Picture shot = Capture(world);
+        ASSERT_EQ(shot.w, width);
+        const std::string what = std::string(colour == 1 ? "the player's" : "the computer's") +
+                                 (flying ? " checker in flight" : " lifted checker") + " at " +
+                                 std::to_string(width) + "x" + std::to_string(height);
+        EXPECT_GT(mesh->Position().y, singleplayer::kCheckerThickness) << what << " is not raised";
+        const glm::ivec3 m = shot.Mean(at, 2);
         if (colour == 1) {
             EXPECT_TRUE(m.r > 190 && m.g > 180 && m.b > 150)
                 << what << " is not light: " << m.r << " " << m.g << " " << m.b;
         } else {
             EXPECT_TRUE(m.r < 100 && m.g < 100 && m.b < 100)
                 << what << " is not dark: " << m.r << " " << m.g << " " << m.b;
+        }
+        // While the computer plays, its throw stands in the display: at 720p each die is at
+        // least 28 pixels high in the picture.
+        if (colour == 2 && !flying && width == 1280 && height == 720) {
+            for (const platform::SceneObject* die : world.FindAllWithTag("Dice")) {
+                const int tall = DieHeightInPixels(shot, OnScreen(world, die->Position()));
+                EXPECT_GE(tall, 28) << die->name() << " in the display";
+                EXPECT_LT(tall, 60) << die->name() << ": the measure ran past the die";
+            }
         }
         // The outline just outside the rim, left, right and beyond.
         const float out = singleplayer::kCheckerRadius + 0.003f;
@@ -373,5 +428,13 @@ TEST(GameSceneScreenshot, ALiftedCheckerOfEitherSideStaysItsColourRaisedAndOutli
     EXPECT_EQ(seen.size(), 4u) << "each side's checker, held and in flight";
     EXPECT_EQ(player->failedTaps, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LiftedCheckers,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{800, 600},
+                                           std::pair{720, 1280}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
 
 }  // namespace
