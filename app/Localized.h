@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
 #include <string>
 
 #include "app/G.h"
@@ -18,4 +19,17 @@ inline std::string Localized(const char* key, const char* english) {
         }
     }
     return english;
+}
+
+// A text with each "@@" in turn replaced by the next value; the texts keep "@@" where the game
+// fills in a number, a move or a path.
+inline std::string Filled(std::string text, std::initializer_list<std::string> values) {
+    std::size_t from = 0;
+    for (const std::string& value : values) {
+        const auto at = text.find("@@", from);
+        if (at == std::string::npos) break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
 }

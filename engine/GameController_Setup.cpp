@@ -12,6 +12,7 @@
 #include "data/DataManager.h"
 #include "data/MetricsTypes.h"
 #include "engine/BoardPlaces.h"
+#include "engine/CheckerLooks.h"
 #include "engine/ChipController.h"
 #include "engine/DiceController.h"
 #include "engine/GameController.h"
@@ -146,15 +147,9 @@ void GameController::ReadPlayerSettings() {
     if (number("moves_hint_off") == 1) showHints_ = false;
     if (const auto speed = number("game_speed"); speed == 2 || speed == 4) gameSpeed = *speed;
     if (number("confirm_turn_end") == 1) confirmTurnEnd = true;
-    // The variables name owned-set records; the look is the one of the record's dictionary set
-    // (the two coincide for the two sets every player starts with, not for sets won later).
-    auto dictSet = [&](int32_t ownedId) {
-        bool exists = false;
-        auto row = metrics->GetRowData<MetricsTypes::chips>(ownedId, exists);
-        return exists && row ? row->dict_chip_id : ownedId;
-    };
-    if (auto id = number("user_chip_id")) Player1Material = dictSet(*id) - 1;
-    if (auto id = number("opponent_chip_id")) Player2Material = dictSet(*id) - 1;
+    const std::array<int32_t, 2> looks = ChosenCheckerLooks(metrics);
+    Player1Material = looks[0];
+    Player2Material = looks[1];
     opponent_ = rules::storedOpponent(number("opponent_level").value_or(0),
                                       number("opponent_strong").value_or(0));
 }

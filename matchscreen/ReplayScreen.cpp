@@ -32,17 +32,6 @@ std::optional<Pending>& PendingReplay() {
     return pending;
 }
 
-std::string Filled(std::string text, std::initializer_list<std::string> values) {
-    std::size_t from = 0;
-    for (const std::string& value : values) {
-        const auto at = text.find("@@", from);
-        if (at == std::string::npos) break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
-
 std::string WithPips(std::string text, int32_t pips) {
     if (auto at = text.find("{pips}"); at != std::string::npos)
         text.replace(at, 6, std::to_string(pips));
@@ -97,7 +86,10 @@ void ReplayScreen::OnStart() {
 void ReplayScreen::OnUpdate() {
     if (!cursor_ || leaving_) return;
     platform::Input& in = world().input();
-    const bool shift = in.ShiftHeld();
+    // Shift pressed and let go within one frame (a quick tap, a key sent by a tool) still
+    // counts for the arrow pressed with it.
+    const bool shift = in.ShiftHeld() || in.KeyPressedThisFrame(platform::keys::LeftShift) ||
+                       in.KeyPressedThisFrame(platform::keys::RightShift);
     if (in.KeyPressedThisFrame(platform::keys::Right)) shift ? NextTurn() : Next();
     if (in.KeyPressedThisFrame(platform::keys::Left)) shift ? PreviousTurn() : Previous();
     if (in.KeyPressedThisFrame(platform::keys::Home)) Home();

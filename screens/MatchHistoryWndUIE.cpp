@@ -22,11 +22,6 @@
 
 namespace {
 
-std::string Filled(std::string text, const std::string& value) {
-    if (auto at = text.find("@@"); at != std::string::npos) text.replace(at, 2, value);
-    return text;
-}
-
 DataManager* Metrics() {
     return G::O ? G::O->Metrics.Get() : nullptr;
 }
@@ -88,7 +83,7 @@ void MatchHistoryWndUIE::ShowPage(std::size_t first) {
         SetText(row + "Match", data->started.value_or("") + " · " + variant + " · " + opponent);
         SetText(row + "Result",
                 result + " · " +
-                    Filled(Localized("match_turns", "@@ turns"), std::to_string(data->turns)));
+                    Filled(Localized("match_turns", "@@ turns"), {std::to_string(data->turns)}));
     }
     SetText("EmptyText", ids_.empty() ? Localized("history_empty", "No match played yet") : "");
     if (map.ContainsKey("OlderButton"))
@@ -117,8 +112,8 @@ void MatchHistoryWndUIE::Save(int row) {
         problem = matchfiles::SaveInDataFolder(device->DataFolder(), *record, file);
     platform::log::Line(problem.empty() ? "Match saved to " + file.string() : problem);
     SetText("StatusText", problem.empty()
-                              ? Filled(Localized("saved_to", "Saved to @@"), file.string())
-                              : Filled(Localized("save_failed", "Not saved: @@"), problem));
+                              ? Filled(Localized("saved_to", "Saved to @@"), {file.string()})
+                              : Filled(Localized("save_failed", "Not saved: @@"), {problem}));
 }
 
 void MatchHistoryWndUIE::Replay(int row) {

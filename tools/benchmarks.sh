@@ -15,7 +15,9 @@ bin=$build/bin
 frames=${BG_BENCH_FRAMES:-1500}
 out=$root/bench/RESULTS.md
 # The sections after the first table are kept as they are: the game server's (measured again
-# with BG_BENCH_SERVER=1) and the strong opponent's, by tools/bench-strong.sh.
+# with BG_BENCH_SERVER=1, by tools/bench-server.sh: both stores against nginx in interleaved
+# rounds, with the load) and those from the strong opponent's on (tools/bench-strong.sh, the
+# attack, the trained opponent, the test suite's times).
 later_sections=$(sed -n '/^## Game server/,$p' "$out" 2>/dev/null || true)
 strong_section=$(sed -n '/^## Strong opponent/,$p' "$out" 2>/dev/null || true)
 work=$(mktemp -d)

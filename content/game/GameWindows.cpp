@@ -307,11 +307,9 @@ void ConnectResultActions(World& world, GameOverWndUIE& window, GameController& 
         platform::log::Line(problem.empty() ? "Match saved to " + file.string() : problem);
         SceneObject* status = KorviBehavior::GetChild("SaveStatus", &w.object());
         if (auto* label = status ? status->GetComponent<Text>() : nullptr) {
-            std::string text = problem.empty() ? Localized("saved_to", "Saved to @@")
-                                               : Localized("save_failed", "Not saved: @@");
-            if (auto at = text.find("@@"); at != std::string::npos)
-                text.replace(at, 2, problem.empty() ? file.string() : problem);
-            label->text = text;
+            label->text = problem.empty()
+                              ? Filled(Localized("saved_to", "Saved to @@"), {file.string()})
+                              : Filled(Localized("save_failed", "Not saved: @@"), {problem});
         }
     });
 }

@@ -3,14 +3,20 @@
 
 #include "content/game/ReplayScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
+#include "app/G.h"
+#include "app/Global.h"
 #include "app/Localized.h"
 #include "content/game/SceneParts.h"
 #include "content/ui/UiKit.h"
+#include "data/DataManager.h"
+#include "engine/CheckerLooks.h"
 #include "engine/ChipController.h"
 #include "matchscreen/ReplayScreen.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -29,6 +35,31 @@ using namespace parts;
 
 const glm::vec4 kPanel{0.05f, 0.04f, 0.03f, 0.6f};
 const glm::vec4 kControl{0.05f, 0.04f, 0.03f, 0.78f};
+
+// The moves' band between the throw panel and the back control where the screen is wide
+// enough for the three side by side, else under the throw panel, still over the board's far
+// side: a portrait screen leaves its top to the panels.
+class ReplayArrange : public Component {
+public:
+    ui::RectTransform* band = nullptr;
+
+protected:
+    void OnUpdate() override {
+        const auto* hud = object().GetComponent<ui::RectTransform>();
+        if (!hud || !band) return;
+        const float width = hud->rect().width;
+        if (width >= kTopRow) {
+            band->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {860.0f, 200.0f});
+        } else {
+            band->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -370.0f},
+                        {std::min(860.0f, width - 80.0f), 200.0f});
+        }
+    }
+
+private:
+    // The throw panel, the band and the back control with the margins around them.
+    static constexpr float kTopRow = 460.0f + 860.0f + 360.0f + 4.0f * 40.0f;
+};
 
 ui::Image* Panel(SceneObject* o, glm::vec4 color) {
     auto* image = o->AddComponent<ui::Image>();
@@ -77,13 +108,15 @@ void BuildReplay(World& world) {
     for (SceneObject* house : zones.houses)
         if (house) house->SetActive(false);
 
+    // In the looks the player chose for its matches.
+    const std::array<int32_t, 2> chosen = ChosenCheckerLooks(G::O ? G::O->Metrics.Get() : nullptr);
     SceneObject* chips = world.CreateObject("Chips", root);
     for (int color = 1; color <= 2; ++color) {
         for (int i = 0; i < 15; ++i) {
             SceneObject* o = BuildChip(world, chips, *looks, color);
             auto* chip = o ? o->GetComponent<ChipController>() : nullptr;
             if (!chip) continue;
-            chip->ApplyMaterial(color);
+            chip->ApplyMaterial(chosen[static_cast<std::size_t>(color - 1)]);
             replay->chips[static_cast<std::size_t>(color - 1)].push_back(chip);
         }
     }
@@ -100,7 +133,7 @@ void BuildReplay(World& world) {
 
     // The throw, whose move it is and both sides' pips, where the game screen has its dice.
     SceneObject* info = UiBox(world, "ThrowPanel", hud, {0.0f, 1.0f}, {0.0f, 1.0f}, {40.0f, -40.0f},
-                              {520.0f, 300.0f});
+                              {460.0f, 300.0f});
     Panel(info, kPanel);
     replay->throwText =
         Label(world, "ThrowText", info, "", {0.5f, 1.0f}, {0.0f, -50.0f}, {420.0f, 80.0f}, 52.0f);
@@ -122,6 +155,7 @@ void BuildReplay(World& world) {
     SceneObject* band =
         UiBox(world, "MoveBand", hud, {0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -30.0f}, {860.0f, 200.0f});
     Panel(band, kPanel);
+    hud->AddComponent<ReplayArrange>()->band = band->GetComponent<ui::RectTransform>();
     replay->moveText =
         Label(world, "MoveText", band, "", {0.5f, 1.0f}, {0.0f, -45.0f}, {820.0f, 76.0f}, 52.0f);
     replay->moveText->bold = true;

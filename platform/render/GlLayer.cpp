@@ -48,6 +48,7 @@ void GlRendererImpl::EndLayerNotes() {
 
 bool GlRendererImpl::DrawLayer(glm::ivec2 size, const glm::vec4& bg, const DirectionalLight* light,
                                bool shadows, std::uint64_t viewHash, int rows) {
+    layerUsed_ = drawnFrame_;
     if (!layerFbo_ || layerSize_ != size) {
         ReleaseLayer();
         glGenFramebuffers(1, &layerFbo_);

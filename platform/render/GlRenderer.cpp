@@ -473,6 +473,7 @@ void GlRendererImpl::Render(World& world) {
         }
         if (presented_) Present(scene, width, height, only);
     }
+    if (layerFbo_ && drawnFrame_ - layerUsed_ > kLayerIdleFrames) ReleaseLayer();
     SweepDeadResources();
 }
 

@@ -345,6 +345,10 @@ private:
     ScreenRect layerDirty_, moving_;
     bool layerWhole_ = true;
     std::uint64_t layerView_ = 0;
+    // Most frames redraw only what changed and never read the layer: after this many frames
+    // unread it goes, and its memory (a picture the size of the scene) with it, until needed.
+    static constexpr std::uint64_t kLayerIdleFrames = 600;
+    std::uint64_t layerUsed_ = 0;  // in drawnFrame_
     glm::ivec2 layerSize_{0};
     GLuint layerFbo_ = 0, layerColor_ = 0;
     std::vector<std::pair<const MeshRenderer*, Instance>> casterList_;

@@ -16,6 +16,7 @@
 #include "matchscreen/ReplayScreen.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "tests/content/game/GameScene.h"
 #include "tests/engine/rules/PlayedMatch.h"
@@ -78,6 +79,14 @@ TEST(Replay, ShowsTheRecordOnTheBoardStepsByItsKeysAndGoesBackToTheMatch) {
         ReplayScreen* replay = Replay(s.world);
         ASSERT_NE(replay, nullptr);
         ASSERT_NE(replay->cursor(), nullptr);
+        // Each side's checkers in the looks they have in play.
+        for (const ChipController* played : gc.chips()) {
+            const int32_t color = gc.record(*played).color;
+            ChipController* shown = replay->chips[static_cast<std::size_t>(color - 1)].front();
+            EXPECT_EQ(shown->meshRenderer()->materials,
+                      const_cast<ChipController*>(played)->meshRenderer()->materials)
+                << "colour " << color;
+        }
         // Opened at the throw of the turn asked for, over the hidden match.
         EXPECT_FALSE(game->activeInHierarchy());
         EXPECT_EQ(replay->cursor()->frame().turn, 3u);
@@ -92,6 +101,14 @@ TEST(Replay, ShowsTheRecordOnTheBoardStepsByItsKeysAndGoesBackToTheMatch) {
         EXPECT_EQ(replay->moveText->text, replay->cursor()->frame().moves);
         Key(s, platform::keys::Right, true);
         EXPECT_EQ(replay->cursor()->frame().turn, 4u);
+        // Shift let go in the same frame as the arrow still means a turn.
+        s.world.input().InjectKeyDown(platform::keys::LeftShift);
+        s.world.input().InjectKeyDown(platform::keys::Left);
+        s.world.input().InjectKeyUp(platform::keys::Left);
+        s.world.input().InjectKeyUp(platform::keys::LeftShift);
+        s.Frames(1);
+        EXPECT_EQ(replay->cursor()->frame().turn, 3u);
+        EXPECT_EQ(replay->cursor()->frame().movesMade, 0u);
         Key(s, platform::keys::Home);
         EXPECT_TRUE(replay->cursor()->frame().start);
         EXPECT_EQ(replay->positionText->text, played.record.start);

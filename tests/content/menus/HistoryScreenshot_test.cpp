@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -130,6 +133,16 @@ void ExpectLaidOut(const std::string& dump, const std::string& root, int width, 
 struct Shot {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
+    glm::vec3 Mean(const Box& r) const {
+        glm::vec3 sum(0.0f);
+        int n = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(h, int(r.y + r.h)); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(w, int(r.x + r.w)); ++x, ++n) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+                sum += glm::vec3(p[0], p[1], p[2]);
+            }
+        return n ? sum / float(n) : sum;
+    }
     template <typename Fn>
     int Count(const Box& r, Fn test) const {
         int n = 0;
@@ -234,26 +247,33 @@ TEST(HistoryScreenshot, TheListTheAnalysisAndTheReplayInBothLanguagesAtTwoSizes)
             dump = platform::ui::SceneDump(s.world);
             ExpectLaidOut(dump, "ReplayHUD", width, height, where + " replay");
             const Shot replay = capture("replay");
-            // Each side's checkers where the replay put them: the player's dark, the
-            // computer's red, seen from the camera over the board.
+            // Each side's checkers where the replay put them, seen from the camera: every one
+            // of a side in that side's colour, and the two sides' colours apart.
             ReplayScreen* screen = s.Find(ReplayScreen::kSceneName)->GetComponent<ReplayScreen>();
             const auto* camera = platform::render::Camera::Main(s.world);
-            const std::function<bool(const std::uint8_t*)> looks[2] = {
-                [](const std::uint8_t* p) { return p[0] < 110 && p[1] < 110 && p[2] < 110; },
-                [](const std::uint8_t* p) { return p[0] > p[1] + 60 && p[0] > p[2] + 40; }};
+            std::array<std::vector<glm::vec3>, 2> colours;
             for (std::size_t side = 0; side < 2; ++side) {
-                int seen = 0, shown = 0;
                 for (const ChipController* chip : screen->chips[side]) {
                     // Only those lying on the board's points face the camera whole.
                     const glm::vec3 at = chip->object().Position();
                     if (!chip->object().activeInHierarchy() || std::abs(at.x) > 0.6f) continue;
                     const glm::vec3 p = camera->WorldToScreenPoint(at);
-                    ++shown;
-                    seen += replay.Count(Box{"chip", p.x - 3, p.y - 3, 6, 6}, looks[side]) > 18;
+                    colours[side].push_back(replay.Mean(Box{"chip", p.x - 3, p.y - 3, 6, 6}));
                 }
-                EXPECT_GT(shown, 0) << where;
-                EXPECT_GE(seen * 10, shown * 8) << where << ": side " << side + 1;
+                ASSERT_FALSE(colours[side].empty()) << where;
             }
+            auto mean = [](const std::vector<glm::vec3>& v) {
+                glm::vec3 sum(0.0f);
+                for (const glm::vec3& c : v)
+                    sum += c;
+                return sum / float(v.size());
+            };
+            const glm::vec3 looks[2] = {mean(colours[0]), mean(colours[1])};
+            EXPECT_GT(glm::distance(looks[0], looks[1]), 80.0f) << where;
+            for (std::size_t side = 0; side < 2; ++side)
+                for (const glm::vec3& c : colours[side])
+                    EXPECT_LT(glm::distance(c, looks[side]), glm::distance(c, looks[1 - side]))
+                        << where << ": a checker of side " << side + 1 << " looks like the other's";
             s.Find(ReplayScreen::kSceneName)->GetComponent<ReplayScreen>()->Back();
             frames(5);
         }
