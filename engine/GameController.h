@@ -153,6 +153,9 @@ public:
     // Who plays the computer's side: the variable "opponent_strong" (1 = strong), or the run's
     // choice over it, read at set-up.
     rules::OpponentKind opponent() const { return opponent_; }
+    // How long the match has run, as its record keeps it: every frame since it started, paused
+    // or not, carried across a saved game. The saved game, the result and the server's ratings
+    // read this duration; nothing of the turn waits on it (see MatchClock).
     float gameTime() const { return gameTime_; }
     int32_t diceDrops() const { return diceDrops_; }
     const ChipController* selectedChip() const { return selectedChip_; }
@@ -259,7 +262,10 @@ private:
     // Waits until the match clock reaches `at`; not at all when it has.
     platform::Routine WaitForClock(double at);
     void SetPhase(MatchPhase phase);
-    // The match's one clock: game time without the time spent paused.
+    // The clock the turn is paced on: the world's time without the time spent paused, so a
+    // pause holds every wait of the turn where it stood. Unlike gameTime it stops in a pause and
+    // starts afresh with the scene; the two are kept apart because the recorded duration counts
+    // the paused time.
     double MatchClock() const;
     // Waits for the read of a throw that has been made: kDiceRead after the throw itself, even
     // when the routine learns of it on a later frame.

@@ -8,8 +8,9 @@
 // read. Everything here is plain data and free functions, so a test can set up a position in a
 // few lines without a scene.
 
-// The rule-relevant fields of one checker. The scene's checker component derives from it, so the
-// stacks of the match state point straight at the scene's checkers.
+// The rule-relevant fields of one checker. Whoever holds a match state owns its checkers' records
+// (the game controller, OwnedMatch, MatchCopy); the stacks point at them, and a scene checker only
+// names the record it shows.
 struct ChipData {
     int32_t color = 1;
     int32_t id = 1;
