@@ -36,13 +36,15 @@ protected:
     void OnUpdate() override;
 };
 
-// Keeps the head-up display's middle clear on narrow screens: the status line moves under the
-// corner controls and takes the screen's width, and the rules control moves under the pips.
+// Keeps the board clear of the head-up display on narrow screens: the status line moves into the
+// top row or under the corner controls, the hint above the board, and the rules control under the
+// pips.
 class HudArrange : public platform::Component {
 public:
     platform::ui::RectTransform* statusBand = nullptr;
     platform::ui::Text* statusText = nullptr;
     platform::ui::RectTransform* rulesButton = nullptr;
+    platform::ui::RectTransform* hintButton = nullptr;
 
 protected:
     void OnUpdate() override;

@@ -126,6 +126,7 @@ void BuildControls(World& world, SceneObject* root, const Hud& hud, GameControll
     arrange->statusBand = hud.statusBand;
     arrange->statusText = hud.statusText;
     arrange->rulesButton = help->GetComponent<ui::RectTransform>();
+    arrange->hintButton = hintObject->GetComponent<ui::RectTransform>();
     auto* controls = root->AddComponent<MatchControls>();
     controls->controller = controller;
     controls->windows = &windows;

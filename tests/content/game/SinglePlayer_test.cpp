@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include "app/Variables.h"
@@ -31,6 +32,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "profile/PlayerData.h"
 #include "tests/content/game/GameScene.h"
@@ -229,6 +231,28 @@ TEST_F(GameSceneTest, TapsMeanPointsByScreenHalf) {
     EXPECT_EQ(gc.lifted()->chipPosition, 13);
 }
 
+// Whether two convex polygons, each listed around its outline, share no more than a pixel's
+// sliver: some side of one of them has the other wholly beyond it.
+bool Separated(const std::vector<glm::vec2>& a, const std::vector<glm::vec2>& b) {
+    for (const std::vector<glm::vec2>* poly : {&a, &b}) {
+        for (std::size_t i = 0; i < poly->size(); ++i) {
+            const glm::vec2 edge = (*poly)[(i + 1) % poly->size()] - (*poly)[i];
+            const glm::vec2 axis = glm::normalize(glm::vec2(-edge.y, edge.x));
+            float aLow = 1e9f, aHigh = -1e9f, bLow = 1e9f, bHigh = -1e9f;
+            for (const glm::vec2 p : a) {
+                aLow = std::min(aLow, glm::dot(p, axis));
+                aHigh = std::max(aHigh, glm::dot(p, axis));
+            }
+            for (const glm::vec2 p : b) {
+                bLow = std::min(bLow, glm::dot(p, axis));
+                bHigh = std::max(bHigh, glm::dot(p, axis));
+            }
+            if (aHigh <= bLow + 1.0f || bHigh <= aLow + 1.0f) return true;
+        }
+    }
+    return false;
+}
+
 TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWindowShape) {
     // 4:3, 16:9, 21:9 and two portrait shapes.
     const std::pair<int, int> sizes[] = {
@@ -267,6 +291,38 @@ TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWin
             }
         }
         EXPECT_GT(high - low, 0.45f * static_cast<float>(std::max(w, h))) << w << "x" << h;
+        // No panel of the head-up display lies over the board: its outline in the picture is the
+        // quadrilateral through the four brass corners, which no panel's rectangle may cut.
+        std::vector<glm::vec2> outline;
+        for (const float sx : {-1.0f, 1.0f}) {
+            for (const float sz : {-sx, sx}) {
+                for (const auto& part : board->Children()) {
+                    const glm::vec3 at = part->transform.localPosition;
+                    if (part->name() != "corner" || at.x * sx < 0 || at.z * sz < 0) continue;
+                    const glm::vec3 p = camera->WorldToScreenPoint(part->Position());
+                    outline.push_back({p.x, p.y});
+                }
+            }
+        }
+        ASSERT_EQ(outline.size(), 4u);
+        // Before the throw and during the player's move, when the hint is offered.
+        const auto hudClearOfBoard = [&](const char* when) {
+            for (const char* name : {"StatusBand", "DicePanel", "PipsPanel", "RollButton",
+                                     "MenuButton", "RulesButton", "HintButton"}) {
+                const platform::SceneObject* panel = s.world.Find(name);
+                if (!panel || !panel->activeInHierarchy()) continue;
+                const auto& rt = *panel->GetComponent<platform::ui::RectTransform>();
+                const platform::ui::Rect r = rt.rect();
+                const glm::vec3 a = panel->TransformPoint({r.x, r.y + r.height, 0.0f});
+                const glm::vec3 b = panel->TransformPoint({r.x + r.width, r.y, 0.0f});
+                const float top = static_cast<float>(h) - a.y, bottom = static_cast<float>(h) - b.y;
+                const std::vector<glm::vec2> box = {
+                    {a.x, top}, {b.x, top}, {b.x, bottom}, {a.x, bottom}};
+                EXPECT_TRUE(Separated(outline, box))
+                    << w << "x" << h << ": " << name << " covers the board " << when;
+            }
+        };
+        hudClearOfBoard("before the throw");
         // The points' numbers as the player counts them, each on the screen and nearest to its
         // own point: 1 on the last point before bearing off, 24 on the far corner.
         const platform::SceneObject* numbers = s.world.Find("PointNumbers");
@@ -289,6 +345,7 @@ TEST(GameSceneShape, EveryCheckerStandsOnItsPointAndTheCornersTakeTapsAtEveryWin
             EXPECT_EQ(nearest, p) << w << "x" << h << ": number " << n;
         }
         s.Throw(3, 1);
+        hudClearOfBoard("in the player's move");
         s.TapAt(24);
         ASSERT_NE(gc.selectedChip(), nullptr) << w << "x" << h << ": the corner point";
         EXPECT_EQ(gc.lifted()->chipPosition, 24);
