@@ -203,7 +203,7 @@ SceneObject* BuildChip(World& world, SceneObject* parent, const Looks& looks, in
     // surface toward the outline's gold washes a dark checker out into a ring of light.
     auto* glow = mesh->AddComponent<HighlightEffect>();
     glow->outlineColor = {1.0f, 0.55f, 0.08f, 1.0f};
-    glow->outlineWidth = 0.016f;
+    glow->outlineWidth = 0.02f;
     c->MeshObject = mesh;
     return chip;
 }
