@@ -4,7 +4,6 @@
 // text and button stands on the screen (a window's inside its frame), and no two overlap. The
 // pictures show the windows' wood and the replay's board. BG_HISTORY_SCREENSHOTS=DIR keeps them.
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
@@ -12,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,17 +27,18 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 #include "platform/ui/SceneDump.h"
 #include "screens/AnalysisWndUIE.h"
 #include "screens/MatchHistoryWndUIE.h"
 #include "tests/content/menus/MenuScene.h"
+#include "tests/content/menus/ShotWindow.h"
 #include "tests/engine/rules/PlayedMatch.h"
 #include "ui/WindowFactory.h"
 
 namespace {
 
 using menus::testing::MenuScene;
+using menus::testing::ShotWindow;
 using platform::json::Node;
 
 struct Box {
@@ -178,32 +177,13 @@ TEST(HistoryScreenshot, TheListTheAnalysisAndTheReplayInBothLanguagesAtTwoSizes)
                                       std::to_string(width) + "x" + std::to_string(height);
             MenuScene s(0, false);
             s.language = language;
-            platform::render::WindowOptions options;
-            options.width = width;
-            options.height = height;
-            std::string error;
-            auto backend = platform::render::WindowBackend::Open(s.world, options, &error);
-            ASSERT_TRUE(backend) << error;
-            backend->SetPacing(false);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    backend->BeginFrame(s.world);
-                    s.world.Step(1.0 / 60.0);
-                    backend->EndFrame(s.world);
-                }
-            };
+            ShotWindow window(s, width, height, "BG_HISTORY_SCREENSHOTS");
+            ASSERT_TRUE(window.IsOpen()) << window.Error();
+            auto frames = [&](int n) { window.Frames(n); };
             auto capture = [&](const char* what) {
-                platform::render::Image image;
-                EXPECT_TRUE(
-                    s.world.GetService<platform::render::Renderer>()->CaptureFrame(s.world, image));
-                Shot shot{image.width, image.height, image.rgba};
-                if (const char* dir = std::getenv("BG_HISTORY_SCREENSHOTS")) {
-                    const std::string file =
-                        std::string(dir) + "/" + what + "-" + std::string(LanguageName(language)) +
-                        "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
-                    stbi_write_png(file.c_str(), shot.w, shot.h, 4, shot.rgba.data(), shot.w * 4);
-                }
-                return shot;
+                platform::render::Image image = window.Capture(what);
+                EXPECT_FALSE(image.rgba.empty()) << "the frame could not be read back";
+                return Shot{image.width, image.height, std::move(image.rgba)};
             };
             auto wood = [](const std::uint8_t* p) {
                 return p[0] > p[1] && p[1] > p[2] && p[0] > 50;

@@ -3,10 +3,8 @@
 // its place, the play button's felt, the past matches' name on one line, the settings frame's
 // wood with its light labels, and the award's Take button on the frame's wood.
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,14 +12,15 @@
 #include "app/Settings.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 #include "platform/ui/RectTransform.h"
 #include "profile/AwardWnd.h"
 #include "tests/content/menus/MenuScene.h"
+#include "tests/content/menus/ShotWindow.h"
 
 namespace {
 
 using menus::testing::MenuScene;
+using menus::testing::ShotWindow;
 using platform::ui::Rect;
 using platform::ui::RectTransform;
 
@@ -67,32 +66,13 @@ TEST(MenuScreenshot, TheMenuAndItsSettingsInBothLanguagesLandscapeAndPortrait) {
         for (const auto& [language, title] : languages) {
             MenuScene s(0, false);
             s.language = language;
-            platform::render::WindowOptions options;
-            options.width = width;
-            options.height = height;
-            std::string error;
-            auto backend = platform::render::WindowBackend::Open(s.world, options, &error);
-            ASSERT_TRUE(backend) << error;
-            backend->SetPacing(false);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    backend->BeginFrame(s.world);
-                    s.world.Step(1.0 / 60.0);
-                    backend->EndFrame(s.world);
-                }
-            };
+            ShotWindow window(s, width, height, "BG_MENU_SCREENSHOTS");
+            ASSERT_TRUE(window.IsOpen()) << window.Error();
+            auto frames = [&](int n) { window.Frames(n); };
             auto capture = [&](const char* what) {
-                platform::render::Image image;
-                EXPECT_TRUE(
-                    s.world.GetService<platform::render::Renderer>()->CaptureFrame(s.world, image));
-                Shot shot{image.width, image.height, image.rgba};
-                if (const char* dir = std::getenv("BG_MENU_SCREENSHOTS")) {
-                    const std::string file =
-                        std::string(dir) + "/" + what + "-" + std::string(LanguageName(language)) +
-                        "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
-                    stbi_write_png(file.c_str(), shot.w, shot.h, 4, shot.rgba.data(), shot.w * 4);
-                }
-                return shot;
+                platform::render::Image image = window.Capture(what);
+                EXPECT_FALSE(image.rgba.empty()) << "the frame could not be read back";
+                return Shot{image.width, image.height, std::move(image.rgba)};
             };
             s.world.LoadScene("MainMenu");
             frames(20);
