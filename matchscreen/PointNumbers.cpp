@@ -27,10 +27,9 @@ const platform::SceneObject* PointNumbers::Column(int32_t column) {
 
 void PointNumbers::OnUpdate() {
     GameController* gc = gameController.Get();
-    const platform::render::Camera* camera = platform::render::Camera::Main(world());
+    const platform::render::Camera* camera = lookups_.Camera(world());
     auto* ui = platform::ui::UISystem::Find(world());
-    const platform::SceneObject* root = world().Find("Canvas");
-    const auto* canvas = root ? root->GetComponent<platform::ui::Canvas>() : nullptr;
+    const platform::ui::Canvas* canvas = lookups_.Canvas(world());
     if (!gc || !camera || !ui || !canvas || canvas->scaleFactor() <= 0.0f) return;
     const int32_t type = gc->match().gameTypeID;
     for (int32_t p = 1; p <= 24; ++p) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "matchscreen/ScreenLookups.h"
 #include "platform/core/Object.h"
 #include "ui/KorviBehavior.h"
 
@@ -29,5 +30,6 @@ private:
     // Found once: a search walks the whole scene, too dear for every frame.
     const platform::SceneObject* Column(int32_t column);
     std::array<platform::ObjectRef<platform::SceneObject>, 13> columns_;
+    ScreenLookups lookups_;
     bool shown_ = true;
 };

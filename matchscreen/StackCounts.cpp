@@ -13,26 +13,11 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
-const platform::render::Camera* StackCounts::Camera() {
-    if (!camera_ || !camera_->IsActiveAndEnabled())
-        camera_ = platform::render::Camera::Main(world());
-    return camera_.Get();
-}
-
-const platform::ui::Canvas* StackCounts::Canvas() {
-    if (!canvas_ || !canvas_->object().activeInHierarchy() ||
-        canvas_->object().name() != "Canvas") {
-        const platform::SceneObject* root = world().Find("Canvas");
-        canvas_ = root ? root->GetComponent<platform::ui::Canvas>() : nullptr;
-    }
-    return canvas_.Get();
-}
-
 void StackCounts::LateUpdate() {
     std::size_t used = 0;
-    const platform::render::Camera* camera = Camera();
+    const platform::render::Camera* camera = lookups_.Camera(world());
     auto* ui = platform::ui::UISystem::Find(world());
-    const platform::ui::Canvas* canvas = Canvas();
+    const platform::ui::Canvas* canvas = lookups_.Canvas(world());
     const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
     if (gameController && camera && ui) {
         const rules::MatchState& m = gameController->match();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "matchscreen/ScreenLookups.h"
 #include "platform/core/Object.h"
 #include "ui/KorviBehavior.h"
 
@@ -34,11 +35,5 @@ protected:
     void OnUpdate() override { LateUpdate(); }
 
 private:
-    // Looked up again only when it is gone or switched off: finding it walks the whole scene,
-    // which every frame cost a headless match a fifth of its time.
-    const platform::render::Camera* Camera();
-    platform::ObjectRef<platform::render::Camera> camera_;
-    // The same for the scene's canvas, found by name.
-    const platform::ui::Canvas* Canvas();
-    platform::ObjectRef<platform::ui::Canvas> canvas_;
+    ScreenLookups lookups_;
 };

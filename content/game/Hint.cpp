@@ -45,10 +45,9 @@ void Hint::OnUpdate() {
     if (button) button->SetActive(playerMoves);
     if (playerMoves && world().input().KeyPressedThisFrame('h')) Show();
     if (lit_.empty()) return;
-    const platform::render::Camera* camera = platform::render::Camera::Main(world());
+    const platform::render::Camera* camera = lookups_.Camera(world());
     auto* ui = platform::ui::UISystem::Find(world());
-    const platform::SceneObject* root = world().Find("Canvas");
-    const auto* canvas = root ? root->GetComponent<platform::ui::Canvas>() : nullptr;
+    const platform::ui::Canvas* canvas = lookups_.Canvas(world());
     const float scale = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
     if (!camera || !ui) return;
     for (std::size_t i = 0; i < markers.size(); ++i) {

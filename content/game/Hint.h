@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/rules/MoveJudge.h"
+#include "matchscreen/ScreenLookups.h"
 #include "platform/core/Component.h"
 
 class GameController;
@@ -51,6 +52,7 @@ private:
     // Board positions lit, each with the stack height its marker stands over.
     std::vector<std::pair<int32_t, std::size_t>> lit_;
     bool subscribed_ = false;
+    ScreenLookups lookups_;
 };
 
 }  // namespace singleplayer
